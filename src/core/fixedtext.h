@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace vidlark {
+
+// A text with a fixed capacity: storing a longer value keeps its first
+// N characters. The job record's fields rely on this cut everywhere they
+// are written, so it lives in the type rather than at each writer.
+template <int N>
+class FixedText {
+public:
+    FixedText() = default;
+    FixedText(const QString &value) : m_value(value.left(N)) {}  // NOLINT: implicit by design
+    FixedText(const char *value) : FixedText(QString::fromUtf8(value)) {}
+
+    FixedText &operator=(const QString &value)
+    {
+        m_value = value.left(N);
+        return *this;
+    }
+
+    operator const QString &() const { return m_value; }  // NOLINT: implicit by design
+    const QString &str() const { return m_value; }
+    bool isEmpty() const { return m_value.isEmpty(); }
+    static constexpr int capacity() { return N; }
+
+    bool operator==(const FixedText &other) const { return m_value == other.m_value; }
+    bool operator==(const QString &other) const { return m_value == other; }
+    bool operator!=(const QString &other) const { return m_value != other; }
+
+private:
+    QString m_value;
+};
+
+}  // namespace vidlark

@@ -1,0 +1,87 @@
+#include "testmedia.h"
+
+#include <QDebug>
+#include <QProcess>
+
+namespace testsupport {
+
+QString runProgram(const QString &program, const QStringList &args, int *exitCode, int timeoutMs)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForStarted()) {
+        if (exitCode)
+            *exitCode = -1;
+        return QString();
+    }
+    p.closeWriteChannel();
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAll());
+}
+
+bool makeClip(const QString &path, const ClipSpec &spec)
+{
+    QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                     QStringLiteral("error"), QStringLiteral("-y")};
+    const QString duration = QString::number(spec.seconds, 'f', 3);
+    if (spec.video) {
+        args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+             << QStringLiteral("testsrc=size=%1x%2:rate=%3:duration=%4")
+                    .arg(spec.size.width())
+                    .arg(spec.size.height())
+                    .arg(spec.rate)
+                    .arg(duration);
+    }
+    if (spec.audio) {
+        args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+             << QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(duration);
+    }
+    if (spec.video)
+        args << QStringLiteral("-c:v") << spec.videoCodec;
+    if (spec.audio)
+        args << QStringLiteral("-c:a") << spec.audioCodec << QStringLiteral("-ar")
+             << QStringLiteral("44100");
+    if (spec.videoCodec == QLatin1String("libx264"))
+        args << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
+    args << QStringLiteral("-f") << spec.container << path;
+    int code = 0;
+    const QString out = runProgram(QStringLiteral("ffmpeg"), args, &code);
+    if (code != 0)
+        qWarning().noquote() << "ffmpeg could not make" << path << ":" << out;
+    return code == 0;
+}
+
+QString probeStreamField(const QString &path, const QString &kind, const QString &field)
+{
+    int code = 0;
+    const QString out = runProgram(
+        QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+         kind + QStringLiteral(":0"), QStringLiteral("-show_entries"),
+         QStringLiteral("stream=") + field, QStringLiteral("-of"),
+         QStringLiteral("default=noprint_wrappers=1:nokey=1"), path},
+        &code);
+    return code == 0 ? out.trimmed() : QString();
+}
+
+double probeDuration(const QString &path)
+{
+    int code = 0;
+    const QString out = runProgram(
+        QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+         QStringLiteral("format=duration"), QStringLiteral("-of"),
+         QStringLiteral("default=noprint_wrappers=1:nokey=1"), path},
+        &code);
+    bool ok = false;
+    const double d = out.trimmed().toDouble(&ok);
+    return (code == 0 && ok) ? d : -1.0;
+}
+
+}  // namespace testsupport

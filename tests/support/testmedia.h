@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// What a generated clip holds. Media for tests is always made here with
+// ffmpeg's test sources; nothing is downloaded.
+struct ClipSpec {
+    double seconds = 2.0;
+    QSize size = QSize(320, 240);
+    bool video = true;
+    bool audio = true;
+    QString videoCodec = QStringLiteral("flv1");   // Sorenson Spark
+    QString audioCodec = QStringLiteral("libmp3lame");
+    QString container = QStringLiteral("flv");
+    int rate = 25;
+};
+
+// Writes the clip to `path` with the real ffmpeg; returns false (and logs
+// ffmpeg's text as a warning) when ffmpeg fails.
+bool makeClip(const QString &path, const ClipSpec &spec = ClipSpec());
+
+// Runs a program from an argument list and returns its merged output.
+// `exitCode` receives the exit status (-1 when it did not start or crashed).
+QString runProgram(const QString &program, const QStringList &args, int *exitCode = nullptr,
+                   int timeoutMs = 120000);
+
+// ffprobe's view of a file's first stream of a kind ("v" or "a"):
+// key=value pairs of -show_entries, for example "codec_name", "width".
+QString probeStreamField(const QString &path, const QString &kind, const QString &field);
+// Container duration in seconds from ffprobe, -1 when unreadable.
+double probeDuration(const QString &path);
+
+}  // namespace testsupport

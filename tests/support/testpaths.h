@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace testsupport {
+
+// Folder of the built program and its bundled tools (build/bin).
+inline QString programDir() { return QStringLiteral(VIDLARK_PROGRAM_DIR); }
+inline QString sourceDir() { return QStringLiteral(VIDLARK_SOURCE_DIR); }
+inline QString fixturesDir() { return QStringLiteral(VIDLARK_FIXTURES_DIR); }
+
+}  // namespace testsupport
