@@ -1,3 +1,4 @@
+#include "appcontext.h"
 #include "mainfrm.h"
 
 #include <QApplication>
@@ -5,7 +6,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    TForm1 form;
+    AppContext context;
+    InstallDesktopServices(context);
+    TForm1 form(context);
     form.show();
     return app.exec();
 }

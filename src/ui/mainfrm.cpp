@@ -1,7 +1,112 @@
 #include "mainfrm.h"
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent)
+#include "convertarea.h"
+#include "destinationarea.h"
+#include "dialogarea.h"
+#include "jobitem.h"
+#include "listarea.h"
+#include "previewarea.h"
+#include "profilearea.h"
+#include "skinbutton.h"
+#include "skinpanel.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainterPath>
+#include <QRegion>
+#include <QSlider>
+#include <QTreeWidget>
+#include <QWindow>
+
+TForm1::TForm1(const AppContext &context, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_context(context)
 {
     setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("Vidlark"));
     setFixedSize(795, 562);
+    createControls();
+    placeCaptionLabels();
+    applyRoundedOutline();
+
+    m_destinationArea = new DestinationArea(*this);
+    m_previewArea = new PreviewArea(*this);
+    m_profileArea = new ProfileArea(*this);
+    m_listArea = new ListArea(*this);
+    m_convertArea = new ConvertArea(*this);
+    m_dialogArea = new DialogArea(*this);
+
+    connect(suiImagePanel1, &SkinPanel::backgroundPressed, this, &TForm1::suiImagePanel1MouseDown);
+    connect(closeBtn, &SkinButton::clicked, this, &TForm1::closeBtnClick);
+    connect(minBtn, &SkinButton::clicked, this, &TForm1::minBtnClick);
+    connect(logBtn, &SkinButton::clicked, this, &TForm1::logBtnClick);
+    connect(aboutBtn, &SkinButton::clicked, this, &TForm1::aboutBtnClick);
+    connect(helpBtn, &SkinButton::clicked, this, &TForm1::helpBtnClick);
+
+    addButton->setEnabled(true);
+    m_destinationArea->loadHistory();
 }
+
+TForm1::~TForm1()
+{
+    delete m_jobs;
+}
+
+QPoint TForm1::confirmationTopLeft() const
+{
+    return frameGeometry().topLeft() + QPoint(310, 150);
+}
+
+QPoint TForm1::dialogTopLeft(const QSize &dialogSize) const
+{
+    const QRect frame = frameGeometry();
+    return QPoint(frame.left() + (frame.width() - dialogSize.width()) / 2, frame.top() + 94);
+}
+
+void TForm1::bringToFront()
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TForm1::applyRoundedOutline()
+{
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), 7.5, 7.5);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyRoundedOutline();
+}
+
+void TForm1::suiImagePanel1MouseDown()
+{
+    if (QWindow *handle = windowHandle())
+        handle->startSystemMove();
+}
+
+void TForm1::minBtnClick()
+{
+    showMinimized();
+}
+
+void TForm1::closeBtnClick()
+{
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+}
+
+void TForm1::logBtnClick() {}
+void TForm1::aboutBtnClick() {}
+void TForm1::helpBtnClick() {}

@@ -1,9 +1,133 @@
 #pragma once
 
+#include "appcontext.h"
+
 #include <QWidget>
 
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QSlider;
+class QTimer;
+class QTreeWidget;
+class SkinButton;
+class SkinPanel;
+class StillPanel;
+class ListJobs;
+class ListArea;
+class PreviewArea;
+class ProfileArea;
+class DestinationArea;
+class ConvertArea;
+class DialogArea;
+
+// The main window. It owns the controls and hands each area of the window
+// to a class of its own; its own handlers cover only the window itself.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit TForm1(const AppContext &context, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    const AppContext &context() const { return m_context; }
+    ListJobs &jobs() const { return *m_jobs; }
+    ListArea &listArea() const { return *m_listArea; }
+    PreviewArea &previewArea() const { return *m_previewArea; }
+    ProfileArea &profileArea() const { return *m_profileArea; }
+    DestinationArea &destinationArea() const { return *m_destinationArea; }
+    ConvertArea &convertArea() const { return *m_convertArea; }
+    DialogArea &dialogArea() const { return *m_dialogArea; }
+
+    // Top-left corner of the confirmations that belong to this window.
+    QPoint confirmationTopLeft() const;
+    // Where the Trim, Crop, Effect, settings and About dialogs go:
+    // centred over this window, 94 pixels below its top.
+    QPoint dialogTopLeft(const QSize &dialogSize) const;
+
+    // Restores, raises and focuses the window (a second start asked for it).
+    void bringToFront();
+
+    // Controls, named as the program's handlers and tests know them.
+    SkinPanel *suiImagePanel1 = nullptr;
+    QLabel *appLabel = nullptr;
+    SkinButton *minBtn = nullptr;
+    SkinButton *closeBtn = nullptr;
+    SkinButton *addButton = nullptr;
+    SkinButton *trimBtn = nullptr;
+    SkinButton *CropBtn = nullptr;
+    SkinButton *effectBtn = nullptr;
+    SkinButton *aboutBtn = nullptr;
+    SkinButton *helpBtn = nullptr;
+    QLabel *addLabel = nullptr;
+    QLabel *trimLabel = nullptr;
+    QLabel *cropLabel = nullptr;
+    QLabel *effectLabel = nullptr;
+    QLabel *aboutLabel = nullptr;
+    QLabel *helpLabel = nullptr;
+    QFrame *suiImageButton2 = nullptr;
+    QFrame *suiImageButton3 = nullptr;
+    QFrame *suiImageButton4 = nullptr;
+    QFrame *listPanel = nullptr;
+    QTreeWidget *listview = nullptr;
+    QLineEdit *listEdit = nullptr;
+    SkinButton *mUpBtn = nullptr;
+    SkinButton *mDownBtn = nullptr;
+    SkinButton *delBtn = nullptr;
+    SkinButton *clearBtn = nullptr;
+    QLabel *videoNamelabel = nullptr;
+    StillPanel *playpanel = nullptr;
+    QLabel *pretimeLabel = nullptr;
+    QLabel *moveEdit = nullptr;
+    QSlider *TrackBar1 = nullptr;
+    SkinButton *previewBtn = nullptr;
+    SkinButton *pauseBtn = nullptr;
+    SkinButton *stopBtn = nullptr;
+    SkinButton *snapshotBtn = nullptr;
+    SkinButton *shotDirButton = nullptr;
+    QLabel *Label10 = nullptr;
+    QComboBox *profileBox = nullptr;
+    SkinButton *settingBtn = nullptr;
+    QLabel *Label1 = nullptr;
+    QComboBox *VQualityBtn = nullptr;
+    QLabel *Label2 = nullptr;
+    QComboBox *AQualityBtn = nullptr;
+    QLabel *Label13 = nullptr;
+    QLineEdit *pathdir = nullptr;
+    SkinButton *browseBtn = nullptr;
+    SkinButton *OpenBtn = nullptr;
+    QLabel *Label14 = nullptr;
+    QComboBox *afterDoneBox = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QLabel *progressEdit = nullptr;
+    SkinButton *logBtn = nullptr;
+    SkinButton *startButton = nullptr;
+    QTimer *Timer1 = nullptr;
+
+public slots:
+    void closeBtnClick();
+    void minBtnClick();
+    void suiImagePanel1MouseDown();
+    void logBtnClick();
+    void aboutBtnClick();
+    void helpBtnClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void createControls();
+    void placeCaptionLabels();
+    void applyRoundedOutline();
+
+    AppContext m_context;
+    ListJobs *m_jobs = nullptr;
+    ListArea *m_listArea = nullptr;
+    PreviewArea *m_previewArea = nullptr;
+    ProfileArea *m_profileArea = nullptr;
+    DestinationArea *m_destinationArea = nullptr;
+    ConvertArea *m_convertArea = nullptr;
+    DialogArea *m_dialogArea = nullptr;
 };

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "encodertool.h"
+#include "toolcommand.h"
+
+#include <QString>
+
+namespace vidlark {
+
+// The probe's scratch output in the program's folder; every probe
+// overwrites it, and adding files removes it afterwards.
+QString ProbeScratchPath(const QString &programDir);
+
+// A test conversion of a thousandth of a second whose report tells the
+// source's duration and picture size. The source path is made absolute.
+//   dizAredera zlt -y -i "/src/clip.flv" -t 0.001  "/prog/inadd.wmv"
+ToolCommand BuildProbeCommand(const EncoderTool &tool, const QString &sourceFile);
+
+// One frame at `seconds` of `previewPath`, written as a bitmap named after
+// the source and the second into `snapshotDir` (which ends with '/').
+//   dizAredera zlt -i "/v/clip.flv"   -f  image2  -t  0.0001 -ss  42   "/out/clip.flv-42.bmp"
+ToolCommand BuildSnapshotCommand(const EncoderTool &tool, const QString &previewPath,
+                                 const QString &snapshotDir, int seconds);
+
+// Output path of a snapshot: snapshotDir + source file name + "-" + seconds + ".bmp".
+QString SnapshotPath(const QString &previewPath, const QString &snapshotDir, int seconds);
+
+}  // namespace vidlark

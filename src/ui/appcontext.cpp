@@ -1,0 +1,17 @@
+#include "appcontext.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+
+void InstallDesktopServices(AppContext &context)
+{
+    context.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    context.pickFolder = [](QWidget *owner, const QString &title, const QString &start) {
+        return QFileDialog::getExistingDirectory(owner, title, start,
+                                                 QFileDialog::ShowDirsOnly);
+    };
+    context.pickSourceFiles = [](QWidget *owner) {
+        return QFileDialog::getOpenFileNames(owner, QString(), QString(),
+                                             QStringLiteral("Flash Video Format(*.flv)"));
+    };
+}
