@@ -9,7 +9,6 @@
 
 class QWidget;
 class Prompter;
-class TlogFrm;
 
 namespace vidlark {
 class PowerService;
@@ -21,7 +20,6 @@ class PowerService;
 struct AppContext {
     vidlark::StartupValues values;
     Prompter *prompter = nullptr;
-    TlogFrm *log = nullptr;
     vidlark::PowerService *power = nullptr;
     // Opens a folder in the file manager or a page in the browser.
     std::function<bool(const QUrl &)> openUrl;

@@ -28,6 +28,7 @@ TForm1::TForm1(const AppContext &context, QWidget *parent)
     createControls();
     placeCaptionLabels();
     applyRoundedOutline();
+    createLogWindow();
 
     m_destinationArea = new DestinationArea(*this);
     m_previewArea = new PreviewArea(*this);
@@ -106,7 +107,3 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     event->accept();
 }
-
-void TForm1::logBtnClick() {}
-void TForm1::aboutBtnClick() {}
-void TForm1::helpBtnClick() {}

@@ -21,6 +21,8 @@ class PreviewArea;
 class ProfileArea;
 class DestinationArea;
 class ConvertArea;
+class TlogFrm;
+class TaboutFrm;
 class DialogArea;
 
 // The main window. It owns the controls and hands each area of the window
@@ -48,6 +50,12 @@ public:
 
     // Restores, raises and focuses the window (a second start asked for it).
     void bringToFront();
+
+    // The log window (created with the main window, kept until the end).
+    TlogFrm &logWindow() const { return *m_log; }
+    // Appends encoder text to the log; `follow` puts the caret at the end
+    // so the newest text stays in view.
+    void appendLog(const QString &text, bool follow);
 
     // Controls, named as the program's handlers and tests know them.
     SkinPanel *suiImagePanel1 = nullptr;
@@ -121,6 +129,7 @@ private:
     void createControls();
     void placeCaptionLabels();
     void applyRoundedOutline();
+    void createLogWindow();
 
     AppContext m_context;
     ListJobs *m_jobs = nullptr;
@@ -130,4 +139,6 @@ private:
     DestinationArea *m_destinationArea = nullptr;
     ConvertArea *m_convertArea = nullptr;
     DialogArea *m_dialogArea = nullptr;
+    TlogFrm *m_log = nullptr;
+    TaboutFrm *m_about = nullptr;
 };

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "prompter.h"
+
+#include <QList>
+#include <QStringList>
+
+// Answers message boxes from a script and records what was shown.
+class FakePrompter : public Prompter {
+public:
+    QStringList shown;          // every text shown, in order
+    QList<bool> answers;        // answers to confirm(), taken from the front
+    bool defaultAnswer = false; // when the script has run out
+
+    void inform(QWidget *, const QString &text, const QString & = {}) override { shown << text; }
+    void informAt(QWidget *, const QString &text, QPoint) override { shown << text; }
+    bool confirm(QWidget *, const QString &text, QPoint) override
+    {
+        shown << text;
+        return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+    }
+};
