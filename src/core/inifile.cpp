@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 
-// The parser works on bytes; texts are UTF-8 both ways.
+// The parser works on bytes; texts are UTF-8 both ways. The template's
+// member definitions are compiled here, in the one file that uses it.
 #define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 namespace vidlark {

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QProcess>
+#include <QRect>
 #include <QTimer>
 
 namespace vidlark {
@@ -14,32 +15,48 @@ namespace vidlark {
 // at -5,-33 with 272 x 232 so its frame lies outside the host, and drives it
 // with the 'p' (pause/play) and 'q' (quit) keys.
 //
+// Of several windows titled "Preview" the one of the started process (or of
+// a process it started) is taken; a window of another program with that
+// title is never taken.
+//
 // Without an X11 display (offscreen tests) the process still starts but no
 // window is ever found, so `lookFinished(false)` follows the last look.
+//
+// The operations are virtual so that tests of the windows can put a fake
+// player in place of the real one.
 class PreviewPlayer : public QObject {
     Q_OBJECT
 public:
     explicit PreviewPlayer(const QString &programDir, QObject *parent = nullptr);
     ~PreviewPlayer() override;
 
+    // Where the player window goes inside its host.
+    static QRect embeddedGeometry() { return QRect(-5, -33, 272, 232); }
+    static int lookIntervalMs() { return 50; }
+
     // Ends earlier players of ours, starts `command` and begins looking for
     // its window; `maxLooks` looks 50 ms apart. False when the process could
-    // not be started (nothing else happens then).
-    bool start(const ToolCommand &command, quintptr hostWindow, int maxLooks);
+    // not be started (nothing else happens then). Every successful start is
+    // answered by exactly one `lookFinished`.
+    virtual bool start(const ToolCommand &command, quintptr hostWindow, int maxLooks);
 
     // The player's X11 window, 0 while none is known.
-    quintptr window() const;
+    virtual quintptr window() const;
     // Forgets the window without sending it anything (a seek restarts the
     // player; the next start ends the old process).
-    void forgetWindow();
+    virtual void forgetWindow();
 
-    void sendPauseKey();  // 'p': toggles pause and play
-    void sendQuitKey();   // 'q': the player closes and ends
+    // Each returns false when there is no window or the key could not be
+    // sent.
+    virtual bool sendPauseKey();  // 'p': toggles pause and play
+    virtual bool sendQuitKey();   // 'q': the player closes and ends
 
     // Ends every `preview` process of ours (same user, executable in the
-    // program folder), including this one's.
-    void endAll();
+    // program folder), including this one's, and forgets the window. Looks
+    // still under way end with `lookFinished(false)`.
+    virtual void endAll();
 
+    // The last started process; nullptr before the first start.
     QProcess *process() const;
 
 signals:
@@ -48,6 +65,9 @@ signals:
     void lookFinished(bool found);
 
 private:
+    void look();
+    void finishLooking(bool found);
+
     struct Impl;
     Impl *d;
 };

@@ -12,6 +12,7 @@ class Prompter;
 
 namespace vidlark {
 class PowerService;
+class ProcessTable;
 }
 
 // What the windows need from outside: the start-up values and the services
@@ -21,6 +22,8 @@ struct AppContext {
     vidlark::StartupValues values;
     Prompter *prompter = nullptr;
     vidlark::PowerService *power = nullptr;
+    // Ends our bundled tools by name when the program closes.
+    vidlark::ProcessTable *processes = nullptr;
     // Opens a folder in the file manager or a page in the browser.
     std::function<bool(const QUrl &)> openUrl;
     // The folder dialog: an empty text when cancelled.

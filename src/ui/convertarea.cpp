@@ -1,9 +1,194 @@
 #include "convertarea.h"
 
+#include "appinfo.h"
+#include "convertqueue.h"
+#include "destinationarea.h"
+#include "encoderjob.h"
+#include "encodertool.h"
+#include "jobitem.h"
 #include "mainfrm.h"
+#include "powerservice.h"
+#include "previewarea.h"
+#include "prompter.h"
+#include "skinbutton.h"
 
-ConvertArea::ConvertArea(TForm1 &form) : QObject(&form), m_form(form) {}
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSessionManager>
+#include <QTimer>
+#include <QTreeWidget>
 
-bool ConvertArea::isConverting() const { return false; }
-void ConvertArea::abort() {}
-void ConvertArea::startButtonClick() {}
+namespace {
+
+enum AfterDone { NoAction = 0, BrowseOutput, TurnOff, Hibernate, StandBy };
+
+}  // namespace
+
+ConvertArea::ConvertArea(TForm1 &form)
+    : QObject(&form),
+      m_form(form),
+      m_queue(new vidlark::ConvertQueue(
+          form.jobs(),
+          vidlark::EncoderTool{form.context().values.ProgramDir, form.context().values.AccessToken},
+          this))
+{
+    connect(form.startButton, &SkinButton::clicked, this, &ConvertArea::startButtonClick);
+    // The encoder's text reaches the log in 100 ms batches: a busy encoder
+    // then costs one append per tick, not one per line.
+    connect(form.Timer1, &QTimer::timeout, this, &ConvertArea::flushLog);
+    connect(m_queue, &vidlark::ConvertQueue::encoderText, this,
+            [this](const QString &text) { m_pendingLog += text; });
+    connect(m_queue, &vidlark::ConvertQueue::rowStarted, this, &ConvertArea::onRowStarted);
+    connect(m_queue, &vidlark::ConvertQueue::progressChanged, this,
+            [this](int value, const QString &) { onProgress(value); });
+    connect(m_queue, &vidlark::ConvertQueue::rowFinished, this, &ConvertArea::onRowFinished);
+    connect(m_queue, &vidlark::ConvertQueue::queueFinished, this, &ConvertArea::onQueueFinished);
+    if (vidlark::PowerService *power = form.context().power) {
+        connect(power, &vidlark::PowerService::sleepOrShutdownAnnounced, this,
+                &ConvertArea::onSleepOrShutdownAnnounced);
+    }
+}
+
+ConvertArea::~ConvertArea() = default;
+
+bool ConvertArea::isConverting() const
+{
+    return m_queue->isRunning();
+}
+
+int ConvertArea::convertingRow() const
+{
+    return m_queue->currentRow();
+}
+
+void ConvertArea::abort()
+{
+    m_queue->abort();
+}
+
+QString ConvertArea::skinPicture(const QString &name) const
+{
+    return m_form.context().values.ProgramDir + QStringLiteral("/skin/") + name;
+}
+
+void ConvertArea::setListButtonsEnabled(bool enabled)
+{
+    m_form.delBtn->setEnabled(enabled);
+    m_form.mUpBtn->setEnabled(enabled);
+    m_form.mDownBtn->setEnabled(enabled);
+    m_form.clearBtn->setEnabled(enabled);
+}
+
+void ConvertArea::startButtonClick()
+{
+    if (m_queue->isRunning())
+        return;
+    m_form.ProgressBar1->setTextVisible(true);
+    setListButtonsEnabled(false);
+    m_form.progressEdit->hide();
+    if (vidlark::PowerService *power = m_form.context().power)
+        power->holdSleepShutdownInhibitor();
+    m_queue->start();
+}
+
+void ConvertArea::onRowStarted(int, int progressMax)
+{
+    m_form.Timer1->start();
+    m_form.startButton->setDisabledPicture(skinPicture(QStringLiteral("start-e.bmp")));
+    m_form.startButton->setEnabled(false);
+    m_form.ProgressBar1->show();
+    // A clip length of 0 seconds would turn the bar into a busy indicator.
+    m_form.ProgressBar1->setRange(0, qMax(1, progressMax));
+    m_form.ProgressBar1->setValue(0);
+    m_form.logBtn->show();
+}
+
+void ConvertArea::onProgress(int value)
+{
+    m_form.ProgressBar1->setValue(qBound(0, value, m_form.ProgressBar1->maximum()));
+}
+
+void ConvertArea::onRowFinished()
+{
+    flushLog();
+    m_form.startButton->setEnabled(true);
+    m_form.Timer1->stop();
+    m_form.ProgressBar1->setValue(0);
+}
+
+void ConvertArea::flushLog()
+{
+    if (m_pendingLog.isEmpty())
+        return;
+    m_form.appendLog(m_pendingLog, true);
+    m_pendingLog.clear();
+}
+
+void ConvertArea::onQueueFinished(bool aborted)
+{
+    flushLog();
+    m_form.Timer1->stop();
+    m_form.startButton->setDisabledPicture(skinPicture(QStringLiteral("start-a.bmp")));
+    m_form.startButton->setEnabled(m_form.jobs().rowCount() > 0);
+    setListButtonsEnabled(true);
+    m_form.progressEdit->show();
+    m_form.ProgressBar1->setTextVisible(false);
+    if (vidlark::PowerService *power = m_form.context().power)
+        power->releaseInhibitor();
+    // Closing the program ends the run too; then nothing more must happen.
+    if (!aborted)
+        runAfterDoneAction();
+    emit queueDone();
+}
+
+void ConvertArea::runAfterDoneAction()
+{
+    vidlark::PowerService *power = m_form.context().power;
+    Prompter *prompter = m_form.context().prompter;
+    switch (m_form.afterDoneBox->currentIndex()) {
+    case BrowseOutput:
+        m_form.destinationArea().openFolder();
+        break;
+    case TurnOff:
+        m_form.close();
+        if (power)
+            power->powerOff();
+        break;
+    case Hibernate:
+        m_form.close();
+        if ((!power || !power->hibernate()) && prompter)
+            prompter->inform(nullptr, QStringLiteral("Can't  Hiberate !"));
+        break;
+    case StandBy:
+        m_form.close();
+        if ((!power || !power->suspend()) && prompter)
+            prompter->inform(nullptr, QStringLiteral("Can't  StandBy !"));
+        break;
+    default:
+        break;
+    }
+}
+
+void ConvertArea::onSleepOrShutdownAnnounced()
+{
+    // The inhibitor keeps the machine up while converting; a sleep that is
+    // announced anyway happens when nothing runs, so only the preview stops.
+    if (!isConverting())
+        m_form.previewArea().stopBtnClick();
+}
+
+void ConvertArea::commitDataRequest(QSessionManager &manager)
+{
+    if (!isConverting()) {
+        m_form.previewArea().stopBtnClick();
+        return;
+    }
+    manager.cancel();
+    if (Prompter *prompter = m_form.context().prompter) {
+        prompter->inform(&m_form,
+                         vidlark::appNameAndVersion() +
+                             QStringLiteral(" is running!\r\n\r\nNO Turning off!"),
+                         QStringLiteral("System Message"));
+    }
+}

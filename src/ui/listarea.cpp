@@ -1,12 +1,285 @@
 #include "listarea.h"
 
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include "convertarea.h"
+#include "destinationarea.h"
+#include "encodercommands.h"
+#include "jobitem.h"
+#include "listcolumns.h"
+#include "listeditor.h"
 #include "mainfrm.h"
+#include "previewarea.h"
+#include "probequeue.h"
+#include "profilearea.h"
+#include "prompter.h"
+#include "rowpaths.h"
+#include "skinbutton.h"
 
-ListArea::ListArea(TForm1 &form) : QObject(&form), m_form(form) {}
+using namespace vidlark;
 
-void ListArea::addFiles(const QStringList &) {}
-void ListArea::addButtonClick() {}
-void ListArea::mUpBtnClick() {}
-void ListArea::mDownBtnClick() {}
-void ListArea::delBtnClick() {}
-void ListArea::clearBtnClick() {}
+namespace {
+
+// The local files of a drag, in the order the drag lists them.
+QStringList LocalPathsOf(const QMimeData *mime) {
+    QStringList paths;
+    if (!mime || !mime->hasUrls())
+        return paths;
+    for (const QUrl &url : mime->urls()) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+}  // namespace
+
+ListArea::ListArea(TForm1 &form)
+    : QObject(&form),
+      m_form(form),
+      m_editor(new ListEditor(form, this)),
+      m_probes(new ProbeQueue(
+          EncoderTool{form.context().values.ProgramDir, form.context().values.AccessToken}, this)) {
+    connect(m_form.addButton, &SkinButton::clicked, this, &ListArea::addButtonClick);
+    connect(m_form.mUpBtn, &SkinButton::clicked, this, &ListArea::mUpBtnClick);
+    connect(m_form.mDownBtn, &SkinButton::clicked, this, &ListArea::mDownBtnClick);
+    connect(m_form.delBtn, &SkinButton::clicked, this, &ListArea::delBtnClick);
+    connect(m_form.clearBtn, &SkinButton::clicked, this, &ListArea::clearBtnClick);
+
+    connect(m_probes, &ProbeQueue::reportArrived, this,
+            [this](const QString &report) { m_form.appendLog(report, false); });
+    connect(m_probes, &ProbeQueue::accepted, this, &ListArea::appendProbedRow);
+    connect(m_probes, &ProbeQueue::rejected, this, &ListArea::onProbeRejected);
+    connect(m_probes, &ProbeQueue::failedToStart, this, &ListArea::onProbeFailedToStart);
+    connect(m_probes, &ProbeQueue::drained, this, &ListArea::onProbesDrained);
+
+    // Files dropped on the list, on its viewport or on the panel behind it.
+    m_form.listPanel->setAcceptDrops(true);
+    m_form.listview->setAcceptDrops(true);
+    m_form.listview->viewport()->setAcceptDrops(true);
+    m_form.listPanel->installEventFilter(this);
+    m_form.listview->installEventFilter(this);
+    m_form.listview->viewport()->installEventFilter(this);
+}
+
+ListArea::~ListArea() = default;
+
+bool ListArea::isProbing() const {
+    return m_probes->isBusy();
+}
+
+void ListArea::addFiles(const QStringList &paths) {
+    for (const QString &path : paths) {
+        // The profile chosen at the moment of adding goes with the file,
+        // whatever the boxes show by the time its probe has ended.
+        TStartRecord draft;
+        m_form.profileArea().fillNewRecord(draft);
+        m_probes->enqueue(path, draft);
+    }
+}
+
+void ListArea::addButtonClick() {
+    const QStringList files = m_form.context().pickSourceFiles(&m_form);
+    if (files.isEmpty())
+        return;
+    m_removeScratchWhenDrained = true;
+    addFiles(files);
+}
+
+bool ListArea::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return handleDragEvent(event);
+        case QEvent::MouseButtonPress:
+            if (watched == m_form.listview->viewport())
+                listviewMouseDown(static_cast<QMouseEvent *>(event)->position().toPoint());
+            return false;
+        default:
+            return false;
+    }
+}
+
+bool ListArea::handleDragEvent(QEvent *event) {
+    auto *drop = static_cast<QDropEvent *>(event);
+    const QStringList paths = LocalPathsOf(drop->mimeData());
+    if (paths.isEmpty()) {
+        drop->ignore();
+        return true;
+    }
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (event->type() == QEvent::Drop)
+        addFiles(paths);
+    return true;
+}
+
+void ListArea::appendProbedRow(const QString &path, const ProbeReport &report,
+                               TStartRecord record) {
+    const QFileInfo source(QFileInfo(path).absoluteFilePath());
+    record.SourceFile = source.absoluteFilePath();
+    record.Duration = report.durationText;
+    record.StartTime = QStringLiteral("00:00:00");
+    record.ClipLength = report.durationText;
+    record.SourceWidth = report.width;
+    record.SourceHeight = report.height;
+    record.ZoomMode = ZoomKeepOriginal;
+    record.CropTop = record.CropLeft = record.CropRight = record.CropBottom = QString();
+    record.Volume = 100;
+
+    // The folder is settled first so that the name is made unique in the
+    // folder it will really be written to.
+    m_form.destinationArea().ensureDestinationFolder();
+    const QString destination =
+        ComposeDestination(source.fileName(), record.OutputExt, m_form.pathdir->text());
+    record.DestinationFile = destination;
+
+    auto *row = new JobItem;
+    row->record = record;
+    row->setText(ColSource, source.fileName());
+    row->setText(ColFileSize, FileSizeText(FileSizeOf(record.SourceFile)));
+    row->setText(ColDuration, report.durationText);
+    row->setText(ColDestination, FileNameOf(destination));
+    row->setText(ColStatus, statusReady());
+    for (int column = ColFileSize; column < ColumnCount; ++column)
+        row->setTextAlignment(column, Qt::AlignCenter);
+    m_form.listview->addTopLevelItem(row);
+    updateListVisibility();
+
+    if (!m_form.trimBtn->isEnabled()) {
+        m_form.trimBtn->setEnabled(true);
+        m_form.CropBtn->setEnabled(true);
+        m_form.effectBtn->setEnabled(true);
+        m_form.previewBtn->setEnabled(true);
+        if (!m_form.convertArea().isConverting())
+            m_form.startButton->setEnabled(true);
+    }
+}
+
+void ListArea::onProbeRejected(const QString &path) {
+    m_form.context().prompter->informAt(&m_form,
+                                        ProbeRejectedMessage(QFileInfo(path).absoluteFilePath()),
+                                        m_form.confirmationTopLeft());
+}
+
+void ListArea::onProbeFailedToStart(const QString &path) {
+    m_form.context().prompter->inform(&m_form, ProbeStartFailedMessage(QFileInfo(path).fileName()));
+}
+
+void ListArea::onProbesDrained() {
+    if (m_removeScratchWhenDrained) {
+        m_removeScratchWhenDrained = false;
+        QFile::remove(ProbeScratchPath(m_form.context().values.ProgramDir));
+    }
+    updateListVisibility();
+    emit probesFinished();
+}
+
+void ListArea::updateListVisibility() {
+    m_form.listview->setVisible(m_form.jobs().rowCount() > 0);
+}
+
+void ListArea::listviewMouseDown(const QPoint &viewportPos) {
+    QTreeWidget *list = m_form.listview;
+    auto *row = static_cast<JobItem *>(list->itemAt(viewportPos));
+    if (!row) {
+        m_editor->close();
+        m_form.listEdit->hide();
+        if (!m_form.previewArea().hasPlayer())
+            m_form.videoNamelabel->setText(QStringLiteral("Preview the source file"));
+        return;
+    }
+    const int left = list->header()->sectionViewportPosition(ColDestination);
+    const int right = left + list->columnWidth(ColDestination);
+    if (viewportPos.x() > left && viewportPos.x() < right) {
+        m_editor->close();
+        const QRect bounds = list->visualItemRect(row);
+        m_editor->open(*row, QRect(left, bounds.top(), right - left, bounds.height()));
+        return;
+    }
+    m_editor->close();
+    loadRow(*row);
+}
+
+void ListArea::loadRow(JobItem &row) {
+    PreviewArea &preview = m_form.previewArea();
+    preview.stopBtnClick();
+    preview.loadRow(row);
+    m_form.pathdir->setText(FolderWithSlashOf(row.record.DestinationFile));
+    m_form.profileArea().showRowProfile(row.record);
+    preview.setSnapshotDir(m_form.pathdir->text());
+}
+
+void ListArea::MoveListItem(JobItem *row, bool upwards, bool focusList) {
+    QTreeWidget *list = m_form.listview;
+    if (!row)
+        return;
+    const int index = list->indexOfTopLevelItem(row);
+    if (index < 0 || (upwards && index == 0) ||
+        (!upwards && index == list->topLevelItemCount() - 1))
+        return;
+    m_editor->close();
+    list->setUpdatesEnabled(false);
+    // The row object itself moves, and with it the record it owns.
+    list->takeTopLevelItem(index);
+    list->insertTopLevelItem(upwards ? index - 1 : index + 1, row);
+    list->clearSelection();
+    list->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->setUpdatesEnabled(true);
+    if (focusList)
+        list->setFocus(Qt::OtherFocusReason);
+    list->scrollToItem(row);
+}
+
+JobItem *ListArea::firstSelectedRow() const {
+    for (int i = 0; i < m_form.jobs().rowCount(); ++i) {
+        if (m_form.jobs().item(i)->isSelected())
+            return m_form.jobs().item(i);
+    }
+    return nullptr;
+}
+
+void ListArea::mUpBtnClick() {
+    MoveListItem(firstSelectedRow(), true, true);
+}
+
+void ListArea::mDownBtnClick() {
+    MoveListItem(firstSelectedRow(), false, true);
+}
+
+void ListArea::delBtnClick() {
+    const QList<QTreeWidgetItem *> going = m_form.listview->selectedItems();
+    m_editor->closeBeforeRemoving(going);
+    qDeleteAll(going);
+    m_form.previewArea().reset();
+    afterRowsRemoved();
+}
+
+void ListArea::clearBtnClick() {
+    QList<QTreeWidgetItem *> going;
+    for (int i = 0; i < m_form.jobs().rowCount(); ++i)
+        going << m_form.jobs().item(i);
+    m_editor->closeBeforeRemoving(going);
+    m_form.listview->clear();
+    afterRowsRemoved();
+    m_form.previewArea().reset();
+}
+
+void ListArea::afterRowsRemoved() {
+    if (m_form.jobs().rowCount() > 0)
+        return;
+    m_form.startButton->setEnabled(false);
+    m_form.trimBtn->setEnabled(false);
+    m_form.CropBtn->setEnabled(false);
+    m_form.effectBtn->setEnabled(false);
+    updateListVisibility();
+}

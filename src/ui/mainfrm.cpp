@@ -3,10 +3,13 @@
 #include "convertarea.h"
 #include "destinationarea.h"
 #include "dialogarea.h"
+#include "toolcommand.h"
 #include "jobitem.h"
 #include "listarea.h"
 #include "previewarea.h"
+#include "processtable.h"
 #include "profilearea.h"
+#include "prompter.h"
 #include "skinbutton.h"
 #include "skinpanel.h"
 
@@ -103,7 +106,39 @@ void TForm1::closeBtnClick()
     close();
 }
 
+void TForm1::endTools()
+{
+    if (vidlark::ProcessTable *processes = m_context.processes) {
+        processes->endProcessesNamed(vidlark::EncoderToolName());
+        processes->endProcessesNamed(vidlark::PreviewToolName());
+    }
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    if (m_shutDown) {
+        event->accept();
+        return;
+    }
+    // Every way out passes here, so a conversion is never lost unasked and
+    // the history is always saved: the program leaves through its normal
+    // exit instead of ending its own process.
+    if (m_convertArea->isConverting()) {
+        const bool leave = m_context.prompter &&
+                           m_context.prompter->confirm(
+                               this,
+                               QStringLiteral("The current conversion will fail if you exit "
+                                              "Vidlark now.\r\n\r\nDo you want to continue?"),
+                               confirmationTopLeft());
+        if (!leave) {
+            event->ignore();
+            return;
+        }
+        m_convertArea->abort();
+    }
+    m_shutDown = true;
+    m_previewArea->quitPlayer();
+    endTools();
+    m_destinationArea->saveHistory();
     event->accept();
 }

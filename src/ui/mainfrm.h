@@ -130,6 +130,7 @@ private:
     void placeCaptionLabels();
     void applyRoundedOutline();
     void createLogWindow();
+    void endTools();
 
     AppContext m_context;
     ListJobs *m_jobs = nullptr;
@@ -141,4 +142,5 @@ private:
     DialogArea *m_dialogArea = nullptr;
     TlogFrm *m_log = nullptr;
     TaboutFrm *m_about = nullptr;
+    bool m_shutDown = false;
 };

@@ -1,15 +1,276 @@
 #include "previewarea.h"
 
+#include "encodercommands.h"
+#include "encodertool.h"
+#include "jobitem.h"
 #include "mainfrm.h"
+#include "previewplayer.h"
+#include "previewtext.h"
+#include "prompter.h"
+#include "rowpaths.h"
+#include "skinbutton.h"
+#include "skinpanel.h"
+#include "timetext.h"
+#include "toolprocess.h"
 
-PreviewArea::PreviewArea(TForm1 &form) : QObject(&form), m_form(form) {}
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QTreeWidget>
+#include <QUrl>
 
-bool PreviewArea::hasPlayer() const { return false; }
-void PreviewArea::loadRow(const JobItem &) {}
-void PreviewArea::reset() {}
-void PreviewArea::quitPlayer() {}
-void PreviewArea::previewBtnClick() {}
-void PreviewArea::pauseBtnClick() {}
-void PreviewArea::stopBtnClick() {}
-void PreviewArea::snapshotBtnClick() {}
-void PreviewArea::shotDirButtonClick() {}
+namespace {
+
+const QString kNoPreview = QStringLiteral("Preview the source file");
+const int kPlayerLooks = 41;
+
+}  // namespace
+
+PreviewArea::PreviewArea(TForm1 &form, vidlark::PreviewPlayer *player)
+    : QObject(&form),
+      m_form(form),
+      m_player(player ? player : new vidlark::PreviewPlayer(form.context().values.ProgramDir, this))
+{
+    m_ticker.setInterval(1000);
+    m_ticker.setTimerType(Qt::PreciseTimer);
+    connect(&m_ticker, &QTimer::timeout, this, &PreviewArea::PreviewTick);
+    connect(m_player, &vidlark::PreviewPlayer::lookFinished, this, &PreviewArea::onLookFinished);
+    connect(form.previewBtn, &SkinButton::clicked, this, &PreviewArea::previewBtnClick);
+    connect(form.pauseBtn, &SkinButton::clicked, this, &PreviewArea::pauseBtnClick);
+    connect(form.stopBtn, &SkinButton::clicked, this, &PreviewArea::stopBtnClick);
+    connect(form.snapshotBtn, &SkinButton::clicked, this, &PreviewArea::snapshotBtnClick);
+    connect(form.shotDirButton, &SkinButton::clicked, this, &PreviewArea::shotDirButtonClick);
+    connect(form.TrackBar1, &QSlider::valueChanged, this, &PreviewArea::TrackBar1Change);
+    form.TrackBar1->installEventFilter(this);
+}
+
+PreviewArea::~PreviewArea() = default;
+
+bool PreviewArea::hasPlayer() const
+{
+    return m_player->window() != 0;
+}
+
+void PreviewArea::showPlayButton(bool playVisible)
+{
+    m_form.previewBtn->setVisible(playVisible);
+    m_form.previewBtn->setEnabled(playVisible);
+    m_form.pauseBtn->setVisible(!playVisible);
+    m_form.pauseBtn->setEnabled(!playVisible);
+}
+
+void PreviewArea::showPosition(int seconds)
+{
+    m_form.pretimeLabel->setText(vidlark::SecondsToTimeText(seconds) + QStringLiteral(" / ") +
+                                 m_durationText);
+}
+
+void PreviewArea::takeRow(const JobItem &row)
+{
+    m_durationText = row.record.Duration;
+    // An unknown duration ("--:--:--") plays until the first tick.
+    m_duration = vidlark::TimeTextToSeconds(m_durationText).value_or(0);
+    m_previewPath = row.record.SourceFile;
+    m_form.videoNamelabel->setText(vidlark::ShortPreviewName(vidlark::FileNameOf(m_previewPath)));
+    m_form.videoNamelabel->setToolTip(m_previewPath);
+}
+
+void PreviewArea::previewBtnClick()
+{
+    if (hasPlayer()) {
+        m_ticker.start();
+        m_player->sendPauseKey();
+        showPlayButton(false);
+        return;
+    }
+    JobItem *row = m_form.jobs().targetRow();
+    if (!row) {
+        if (Prompter *prompter = m_form.context().prompter)
+            prompter->inform(&m_form, QStringLiteral("First select a file in the filelist!"));
+        return;
+    }
+    m_form.listEdit->hide();
+    m_form.TrackBar1->setEnabled(true);
+    m_form.previewBtn->setEnabled(true);
+    takeRow(*row);
+    m_form.pretimeLabel->setText(QStringLiteral("00:00:00 / ") + m_durationText);
+    m_form.TrackBar1->setRange(0, m_duration);
+    m_form.TrackBar1->setEnabled(true);
+    m_seconds = m_form.TrackBar1->value();
+    const AppContext &context = m_form.context();
+    m_player->start(vidlark::BuildPreviewCommand(context.values.ProgramDir,
+                                                 context.values.AccessToken, m_previewPath,
+                                                 m_seconds),
+                    m_form.playpanel->winId(), kPlayerLooks);
+}
+
+void PreviewArea::onLookFinished(bool found)
+{
+    if (!found) {
+        // A player whose window never came would play unseen: end it.
+        m_player->endAll();
+        return;
+    }
+    m_ticker.start();
+    showPlayButton(false);
+    m_form.stopBtn->setEnabled(true);
+}
+
+void PreviewArea::PreviewTick()
+{
+    ++m_seconds;
+    if (m_seconds <= m_duration) {
+        m_form.TrackBar1->setValue(m_seconds);
+        showPosition(m_seconds);
+        return;
+    }
+    m_player->sendQuitKey();
+    m_ticker.stop();
+    m_player->forgetWindow();
+    showPlayButton(true);
+    m_form.stopBtn->setEnabled(false);
+    m_form.TrackBar1->setValue(0);
+    m_form.pretimeLabel->setText(QStringLiteral("00:00:00 / ") + m_durationText);
+}
+
+void PreviewArea::pauseBtnClick()
+{
+    m_player->sendPauseKey();
+    showPlayButton(true);
+    m_ticker.stop();
+}
+
+void PreviewArea::stopBtnClick()
+{
+    m_ticker.stop();
+    m_form.TrackBar1->setValue(0);
+    m_seconds = 0;
+    m_player->sendQuitKey();
+    m_player->forgetWindow();
+    showPlayButton(true);
+    m_form.stopBtn->setEnabled(false);
+    if (m_form.listview->selectedItems().isEmpty())
+        m_form.videoNamelabel->setText(kNoPreview);
+}
+
+void PreviewArea::TrackBar1Change(int position)
+{
+    showPosition(position);
+}
+
+bool PreviewArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_form.TrackBar1)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_form.moveEdit->show();
+        m_form.moveEdit->raise();
+        break;
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        m_form.moveEdit->move(m_form.TrackBar1->x() + int(mouse->position().x()) - 16,
+                              m_form.moveEdit->y());
+        m_form.moveEdit->setText(vidlark::SecondsToTimeText(m_form.TrackBar1->value()));
+        m_form.moveEdit->adjustSize();
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        // Let the bar take its final position before the new player starts.
+        QTimer::singleShot(0, this, [this] {
+            m_ticker.stop();
+            m_player->forgetWindow();
+            previewBtnClick();
+            m_form.moveEdit->hide();
+            showPosition(m_form.TrackBar1->value());
+        });
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PreviewArea::loadRow(const JobItem &row)
+{
+    stopBtnClick();
+    m_form.TrackBar1->setEnabled(true);
+    m_form.previewBtn->setEnabled(true);
+    takeRow(row);
+    m_form.pretimeLabel->setText(QStringLiteral("00:00:00 / ") + m_durationText);
+    m_snapshotDir = vidlark::FolderWithSlashOf(row.record.DestinationFile);
+    m_form.TrackBar1->setRange(0, m_duration);
+    m_form.TrackBar1->setEnabled(true);
+    m_form.TrackBar1->setValue(0);
+}
+
+void PreviewArea::reset()
+{
+    m_previewPath.clear();
+    m_duration = 0;
+    m_form.videoNamelabel->setText(kNoPreview);
+    m_form.videoNamelabel->setToolTip(QString());
+    m_form.TrackBar1->setValue(0);
+    m_form.TrackBar1->setEnabled(false);
+    m_form.pretimeLabel->setText(QStringLiteral("00:00:00 / 00:00:00"));
+    m_form.previewBtn->setEnabled(false);
+    m_form.previewBtn->show();
+    m_form.pauseBtn->setEnabled(false);
+    m_form.pauseBtn->hide();
+    m_form.stopBtn->setEnabled(false);
+    if (hasPlayer()) {
+        m_player->sendQuitKey();
+        m_player->forgetWindow();
+        m_ticker.stop();
+    }
+}
+
+void PreviewArea::quitPlayer()
+{
+    m_ticker.stop();
+    m_player->sendQuitKey();
+    m_player->forgetWindow();
+    m_player->endAll();
+}
+
+void PreviewArea::snapshotBtnClick()
+{
+    if (!hasPlayer() || m_snapshotDir.isEmpty() || !QFileInfo(m_snapshotDir).isDir())
+        return;
+    const AppContext &context = m_form.context();
+    const vidlark::EncoderTool tool{context.values.ProgramDir, context.values.AccessToken};
+    auto *run = new vidlark::ToolProcess(this);
+    // Nobody waits for the snapshot; the run cleans up after itself.
+    connect(run, &vidlark::ToolProcess::ended, run, &QObject::deleteLater);
+    connect(run, &vidlark::ToolProcess::failedToStart, run, &QObject::deleteLater);
+    run->start(vidlark::BuildSnapshotCommand(tool, m_previewPath, m_snapshotDir, m_seconds));
+}
+
+void PreviewArea::openFolder(const QString &folder, const QString &failureText)
+{
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+        if (m_form.context().openUrl)
+            m_form.context().openUrl(QUrl::fromLocalFile(folder));
+        return;
+    }
+    if (Prompter *prompter = m_form.context().prompter)
+        prompter->inform(&m_form, failureText);
+}
+
+void PreviewArea::shotDirButtonClick()
+{
+    const ListJobs &jobs = m_form.jobs();
+    for (int row = 0; row < jobs.rowCount(); ++row) {
+        if (!jobs.item(row)->isSelected())
+            continue;
+        m_snapshotDir = vidlark::FolderWithSlashOf(jobs.item(row)->record.DestinationFile);
+        openFolder(m_snapshotDir,
+                   QStringLiteral("Destination path  ") + m_snapshotDir + QStringLiteral(" : is not valid!"));
+        return;
+    }
+    const QString box = m_form.pathdir->text();
+    openFolder(box, box + QStringLiteral(" : is not valid!"));
+}

@@ -2,21 +2,34 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class TForm1;
 class JobItem;
 
+namespace vidlark {
+class PreviewPlayer;
+}
+
 // The preview panel: playing a source file in the embedded player, pause,
-// stop, the seek bar with its one-second ticker, and snapshots.
+// stop, the seek bar with its one-second ticker, and snapshots. The player
+// never tells its position: the panel starts it at a second and counts.
 class PreviewArea : public QObject {
     Q_OBJECT
 public:
-    explicit PreviewArea(TForm1 &form);
+    // `player` may be a test's fake; without one the real player is made.
+    explicit PreviewArea(TForm1 &form, vidlark::PreviewPlayer *player = nullptr);
+    ~PreviewArea() override;
 
     bool hasPlayer() const;            // a player is playing or paused
     void loadRow(const JobItem &row);  // a click on a row
     void reset();                      // rows removed or list cleared
     void quitPlayer();                 // closing the program
+
+    void setSnapshotDir(const QString &folder) { m_snapshotDir = folder; }
+    QString snapshotDir() const { return m_snapshotDir; }
+    int previewSeconds() const { return m_seconds; }
+    vidlark::PreviewPlayer &player() const { return *m_player; }
 
 public slots:
     void previewBtnClick();
@@ -25,6 +38,24 @@ public slots:
     void snapshotBtnClick();
     void shotDirButtonClick();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void PreviewTick();
+    void TrackBar1Change(int position);
+    void onLookFinished(bool found);
+    void takeRow(const JobItem &row);
+    void showPlayButton(bool playVisible);
+    void showPosition(int seconds);
+    void openFolder(const QString &folder, const QString &failureText);
+
     TForm1 &m_form;
+    vidlark::PreviewPlayer *m_player;
+    QTimer m_ticker;
+    QString m_previewPath;
+    QString m_durationText;
+    int m_duration = 0;
+    int m_seconds = 0;
+    QString m_snapshotDir;
 };

@@ -1,12 +1,206 @@
 #include "profilearea.h"
 
+#include "convertarea.h"
+#include "destinationarea.h"
+#include "inifile.h"
+#include "jobitem.h"
+#include "listcolumns.h"
 #include "mainfrm.h"
+#include "profilefiles.h"
+#include "qualityselection.h"
+#include "rowpaths.h"
+#include "saveas.h"
+#include "setting.h"
+#include "skinbutton.h"
 
-ProfileArea::ProfileArea(TForm1 &form) : QObject(&form), m_form(form) {}
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
 
-void ProfileArea::fillNewRecord(vidlark::TStartRecord &) const {}
-void ProfileArea::showRowProfile(const vidlark::TStartRecord &) {}
-void ProfileArea::profileBoxSelect() {}
-void ProfileArea::VQualityBtnSelect() {}
-void ProfileArea::AQualityBtnSelect() {}
-void ProfileArea::settingBtnClick() {}
+using namespace vidlark;
+
+ProfileArea::ProfileArea(TForm1 &form)
+    : QObject(&form), m_form(form), m_saveas(new TsaveasFrm(&form))
+{
+    listUserProfiles();
+    // Only a choice of the user runs the handlers; the boxes set from a row
+    // or from the settings dialog leave the rows as they are.
+    connect(form.profileBox, &QComboBox::activated, this, &ProfileArea::profileBoxSelect);
+    connect(form.VQualityBtn, &QComboBox::activated, this, &ProfileArea::VQualityBtnSelect);
+    connect(form.AQualityBtn, &QComboBox::activated, this, &ProfileArea::AQualityBtnSelect);
+    connect(form.settingBtn, &SkinButton::clicked, this, &ProfileArea::settingBtnClick);
+}
+
+void ProfileArea::listUserProfiles()
+{
+    const QStringList names = IniFile(m_form.context().values.UserProfileIniPath).sectionNames();
+    if (names.isEmpty())
+        return;
+    const QSignalBlocker block(m_form.profileBox);
+    m_form.profileBox->addItems(names);
+    m_form.profileBox->setCurrentIndex(0);
+}
+
+QStringList ProfileArea::profiles() const
+{
+    QStringList items;
+    for (int i = 0; i < m_form.profileBox->count(); ++i)
+        items.append(m_form.profileBox->itemText(i));
+    return items;
+}
+
+QString ProfileArea::shownProfileFile() const
+{
+    return ProfileFileOf(m_form.profileBox->currentIndex(), m_form.context().values);
+}
+
+QList<JobItem *> ProfileArea::rowsToChange() const
+{
+    QList<JobItem *> rows = m_form.jobs().targetRows();
+    const int converting = m_form.convertArea().convertingRow();
+    if (converting >= 0)
+        rows.removeAll(m_form.jobs().item(converting));
+    return rows;
+}
+
+void ProfileArea::setDestination(JobItem *row, const QString &path)
+{
+    row->record.DestinationFile = path;
+    row->setText(ColDestination, FileNameOf(row->record.DestinationFile));
+}
+
+void ProfileArea::fillNewRecord(TStartRecord &record) const
+{
+    const QString profile = m_form.profileBox->currentText();
+    record.ProfileName = profile;
+    record.OutputExt = ExtFromProfileName(profile);
+    ReadProfileForAdd(shownProfileFile(), profile, m_form.VQualityBtn->currentIndex(),
+                      m_form.AQualityBtn->currentIndex(), record);
+}
+
+void ProfileArea::profileBoxSelect()
+{
+    const QList<JobItem *> rows = rowsToChange();
+    if (rows.isEmpty())
+        return;
+    const QString profile = m_form.profileBox->currentText();
+    const QString file = shownProfileFile();
+    // A profile brings its own picture size (a 3G2 profile has another one
+    // than a 3GP profile), so a row after a profile choice converts as a
+    // file newly added under that profile would.
+    const QString videoSize = IniFile(file).readString(profile, ProfileKey::VideoSize, QString());
+    for (JobItem *row : rows) {
+        TStartRecord &record = row->record;
+        record.ProfileName = profile;
+        record.OutputExt = ExtFromProfileName(profile);
+        ReadProfileForChoice(file, profile, m_form.VQualityBtn->currentIndex(),
+                             m_form.AQualityBtn->currentIndex(), record);
+        record.VideoSize = videoSize;
+        m_form.destinationArea().ensureDestinationFolder();
+        setDestination(row, ComposeDestination(FileNameOf(record.SourceFile), record.OutputExt,
+                                               m_form.pathdir->text()));
+    }
+    VQualityBtnSelect();
+    AQualityBtnSelect();
+}
+
+void ProfileArea::VQualityBtnSelect()
+{
+    const QList<JobItem *> rows = rowsToChange();
+    if (rows.isEmpty())
+        return;
+    const QString bitRate = ReadVideoQualityBitRate(
+        shownProfileFile(), m_form.profileBox->currentText(), m_form.VQualityBtn->currentIndex());
+    for (JobItem *row : rows)
+        row->record.VideoBitRate = bitRate;
+}
+
+void ProfileArea::AQualityBtnSelect()
+{
+    const QList<JobItem *> rows = rowsToChange();
+    if (rows.isEmpty())
+        return;
+    const QString bitRate = ReadAudioQualityBitRate(
+        shownProfileFile(), m_form.profileBox->currentText(), m_form.AQualityBtn->currentIndex());
+    for (JobItem *row : rows)
+        row->record.AudioBitRate = bitRate;
+}
+
+void ProfileArea::showQualities(const QString &videoBitRate, const QString &audioBitRate,
+                                const QString &profileFile, const QString &profileText)
+{
+    const QualityChoice choice =
+        QualityFromBitRates(videoBitRate, audioBitRate, profileFile, profileText);
+    // A bit rate without a readable number leaves its box as it was.
+    if (choice.video) {
+        const QSignalBlocker block(m_form.VQualityBtn);
+        m_form.VQualityBtn->setCurrentIndex(*choice.video);
+    }
+    if (choice.audio) {
+        const QSignalBlocker block(m_form.AQualityBtn);
+        m_form.AQualityBtn->setCurrentIndex(*choice.audio);
+    }
+}
+
+void ProfileArea::showRowProfile(const TStartRecord &record)
+{
+    const int index = ProfileIndexOf(profiles(), record.ProfileName);
+    {
+        const QSignalBlocker block(m_form.profileBox);
+        m_form.profileBox->setCurrentIndex(index);
+    }
+    showQualities(record.VideoBitRate, record.AudioBitRate,
+                  ProfileFileOf(index, m_form.context().values), record.ProfileName);
+}
+
+void ProfileArea::replaceProfiles(const QStringList &profiles, int index)
+{
+    const QSignalBlocker block(m_form.profileBox);
+    m_form.profileBox->clear();
+    m_form.profileBox->addItems(profiles);
+    m_form.profileBox->setCurrentIndex(index < profiles.size() ? index : -1);
+}
+
+void ProfileArea::settingBtnClick()
+{
+    if (!m_setting)
+        m_setting = new TSettingFrm(m_saveas, m_form.context().prompter, &m_form);
+    JobItem *row = m_form.jobs().targetRow();
+    if (!row) {
+        m_form.context().prompter->inform(&m_form, QStringLiteral("First select a file(s)!"));
+        return;
+    }
+    SettingOpening opening;
+    opening.row = row->record;
+    opening.profiles = profiles();
+    opening.profileBoxIndex = m_form.profileBox->currentIndex();
+    opening.values = m_form.context().values;
+    if (!m_setting->prepare(opening))
+        return;
+    m_setting->move(m_form.dialogTopLeft(m_setting->frameGeometry().size()));
+    const SettingOutcome outcome = m_setting->outcome(m_setting->exec());
+    if (!outcome.accepted) {
+        // A profile saved before Cancel is on disk: list it, keep the choice.
+        if (outcome.profilesChanged)
+            replaceProfiles(outcome.profiles, opening.profileBoxIndex);
+        return;
+    }
+    applySettings(outcome);
+}
+
+void ProfileArea::applySettings(const SettingOutcome &outcome)
+{
+    if (outcome.profilesChanged)
+        replaceProfiles(outcome.profiles, outcome.profileBoxIndex);
+    else {
+        const QSignalBlocker block(m_form.profileBox);
+        m_form.profileBox->setCurrentIndex(outcome.profileBoxIndex);
+    }
+    const QString folder = m_form.pathdir->text();
+    for (JobItem *row : rowsToChange()) {
+        if (ApplySettingsToRecord(row->record, outcome.profileText, outcome.texts, folder))
+            row->setText(ColDestination, FileNameOf(row->record.DestinationFile));
+    }
+    showQualities(outcome.texts.VideoBitRate, outcome.texts.AudioBitRate, shownProfileFile(),
+                  m_form.profileBox->currentText());
+}

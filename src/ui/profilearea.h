@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QString>
+#include <QStringList>
 
 class TForm1;
 class JobItem;
+class TSettingFrm;
+class TsaveasFrm;
+struct SettingOutcome;
 
 namespace vidlark {
 struct TStartRecord;
@@ -20,6 +26,13 @@ public:
     // A click on a row shows its profile and the qualities of its bit rates.
     void showRowProfile(const vidlark::TStartRecord &record);
 
+    // The items of the profile box: the built-in profiles, then the user's.
+    QStringList profiles() const;
+    // The settings dialog once it has been opened; nullptr before.
+    TSettingFrm *settingDialog() const { return m_setting; }
+    // The Save As dialog the settings dialog asks for a new profile's name.
+    TsaveasFrm *saveAsDialog() const { return m_saveas; }
+
 public slots:
     void profileBoxSelect();
     void VQualityBtnSelect();
@@ -27,5 +40,23 @@ public slots:
     void settingBtnClick();
 
 private:
+    void listUserProfiles();
+    // The target rows without the one being converted: its encoder already
+    // runs with what its record held, so the record stays as it was.
+    QList<JobItem *> rowsToChange() const;
+    // The profile file of the profile shown in the box.
+    QString shownProfileFile() const;
+    // Sets the quality boxes to what the bit rates correspond to in the
+    // given profile, without running their handlers.
+    void showQualities(const QString &videoBitRate, const QString &audioBitRate,
+                       const QString &profileFile, const QString &profileText);
+    // Replaces the profile box's items and chooses `index`, without
+    // running the profile handler.
+    void replaceProfiles(const QStringList &profiles, int index);
+    void applySettings(const SettingOutcome &outcome);
+    void setDestination(JobItem *row, const QString &path);
+
     TForm1 &m_form;
+    TsaveasFrm *m_saveas = nullptr;
+    TSettingFrm *m_setting = nullptr;
 };

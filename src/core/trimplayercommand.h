@@ -1,0 +1,14 @@
+#pragma once
+
+#include "toolcommand.h"
+
+#include <QString>
+
+namespace vidlark {
+
+// The Trim dialog's player: `sourcePath` from `seconds` on, 320 x 240.
+//   preview zlt  -ss  42 -x 320 -y 240  "/v/clip.flv" 
+ToolCommand BuildTrimPlayerCommand(const QString &programDir, const QString &accessToken,
+                                   int seconds, const QString &sourcePath);
+
+}  // namespace vidlark

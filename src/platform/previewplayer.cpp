@@ -1,0 +1,154 @@
+#include "previewplayer.h"
+
+#include "processtable.h"
+#include "x11windows.h"
+
+#include <memory>
+
+namespace vidlark {
+
+namespace {
+
+const QString kWindowTitle = QStringLiteral("Preview");
+// A player that ends on request needs far less; this only bounds the wait.
+const int kStartTimeoutMs = 5000;
+const int kQuitGraceMs = 500;
+
+}  // namespace
+
+struct PreviewPlayer::Impl {
+    QString programDir;
+    std::unique_ptr<QProcess> process;
+    std::unique_ptr<X11Windows> x11;
+    QTimer lookTimer;
+    quintptr host = 0;
+    quintptr window = 0;
+    int looksLeft = 0;
+
+    // Opened on first use and again after the server went away, so that a
+    // program started without a display never asks for one.
+    X11Windows *display()
+    {
+        if (!x11 || !x11->isOpen())
+            x11 = std::make_unique<X11Windows>();
+        return x11->isOpen() ? x11.get() : nullptr;
+    }
+
+    // The newest player window of our process tree; a window that names no
+    // owner is taken only when none of ours is there.
+    quint32 findOwnWindow()
+    {
+        X11Windows *x = display();
+        if (!x || !process)
+            return 0;
+        const qint64 ours = process->processId();
+        quint32 unowned = 0;
+        const QList<quint32> windows = x->viewableWindowsTitled(kWindowTitle);
+        for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+            const qint64 owner = x->processOf(*it);
+            if (owner != 0 && IsSameOrDescendant(owner, ours))
+                return *it;
+            if (owner == 0 && unowned == 0)
+                unowned = *it;
+        }
+        return unowned;
+    }
+
+    bool sendKey(quint32 keysym)
+    {
+        X11Windows *x = display();
+        return window != 0 && x && x->sendKey(quint32(window), keysym);
+    }
+};
+
+PreviewPlayer::PreviewPlayer(const QString &programDir, QObject *parent)
+    : QObject(parent), d(new Impl)
+{
+    d->programDir = programDir;
+    d->lookTimer.setInterval(lookIntervalMs());
+    connect(&d->lookTimer, &QTimer::timeout, this, &PreviewPlayer::look);
+}
+
+PreviewPlayer::~PreviewPlayer()
+{
+    // Ask the player to end so that it can end its own children; the
+    // process object kills whatever is left.
+    if (d->process && d->process->state() != QProcess::NotRunning) {
+        d->process->terminate();
+        d->process->waitForFinished(kQuitGraceMs);
+    }
+    delete d;
+}
+
+bool PreviewPlayer::start(const ToolCommand &command, quintptr hostWindow, int maxLooks)
+{
+    endAll();
+    d->process = std::make_unique<QProcess>();
+    // The player's text is never read: it goes nowhere instead of filling a
+    // pipe until the player blocks on it.
+    d->process->setStandardInputFile(QProcess::nullDevice());
+    d->process->setStandardOutputFile(QProcess::nullDevice());
+    d->process->setStandardErrorFile(QProcess::nullDevice());
+    d->process->start(command.program, command.arguments);
+    if (!d->process->waitForStarted(kStartTimeoutMs))
+        return false;
+    d->host = hostWindow;
+    d->looksLeft = maxLooks;
+    d->lookTimer.start();
+    return true;
+}
+
+quintptr PreviewPlayer::window() const
+{
+    return d->window;
+}
+
+void PreviewPlayer::forgetWindow()
+{
+    d->window = 0;
+}
+
+bool PreviewPlayer::sendPauseKey()
+{
+    return d->sendKey('p');
+}
+
+bool PreviewPlayer::sendQuitKey()
+{
+    return d->sendKey('q');
+}
+
+void PreviewPlayer::endAll()
+{
+    KillProcessesByName(d->programDir, PreviewToolName());
+    d->window = 0;
+    if (d->lookTimer.isActive())
+        finishLooking(false);
+}
+
+QProcess *PreviewPlayer::process() const
+{
+    return d->process.get();
+}
+
+void PreviewPlayer::look()
+{
+    const quint32 found = d->findOwnWindow();
+    if (found != 0) {
+        const bool embedded = d->display()->embed(found, quint32(d->host), embeddedGeometry());
+        if (embedded)
+            d->window = found;
+        finishLooking(embedded);
+        return;
+    }
+    if (--d->looksLeft <= 0)
+        finishLooking(false);
+}
+
+void PreviewPlayer::finishLooking(bool found)
+{
+    d->lookTimer.stop();
+    emit lookFinished(found);
+}
+
+}  // namespace vidlark

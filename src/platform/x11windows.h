@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+struct xcb_connection_t;
+
+namespace vidlark {
+
+// A connection of our own to the X server, for handling another program's
+// window: finding it by title, re-parenting it into one of ours and sending
+// it keys. It is separate from Qt's connection, so Qt's event handling never
+// sees these requests. Without a display every operation fails cleanly.
+class X11Windows {
+public:
+    X11Windows();
+    ~X11Windows();
+    X11Windows(const X11Windows &) = delete;
+    X11Windows &operator=(const X11Windows &) = delete;
+
+    // False without a display or after the server went away.
+    bool isOpen() const;
+
+    // Mapped windows whose whole title is `title` (_NET_WM_NAME, else
+    // WM_NAME), top-level ones and those a window manager has framed.
+    QList<quint32> viewableWindowsTitled(const QString &title);
+    // The process that owns a window by its _NET_WM_PID, 0 when unknown.
+    qint64 processOf(quint32 window);
+
+    // Makes `window` a child of `host` with the given geometry and shows it.
+    bool embed(quint32 window, quint32 host, const QRect &geometry);
+    // A key press and release for a Latin-1 key symbol (such as 'p').
+    bool sendKey(quint32 window, quint32 keysym);
+
+private:
+    quint32 atom(const char *name);
+    quint8 keycodeOf(quint32 keysym);
+
+    xcb_connection_t *m_connection = nullptr;
+    quint32 m_root = 0;
+    quint32 m_netWmName = 0;
+    quint32 m_utf8String = 0;
+    quint32 m_netWmPid = 0;
+};
+
+}  // namespace vidlark

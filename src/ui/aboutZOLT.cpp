@@ -1,0 +1,156 @@
+#include "aboutZOLT.h"
+
+#include "appinfo.h"
+#include "dialogcontrols.h"
+#include "linklabel.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// The banner: the product's name and version on the skin's teal, with a
+// lark rising over a film strip.
+QPixmap bannerPicture(const QSize &size)
+{
+    QPixmap picture(size);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, size.width(), size.height());
+    sky.setColorAt(0, QColor(0x23, 0x7a, 0x75));
+    sky.setColorAt(1, QColor(0x0f, 0x3d, 0x3a));
+    p.fillRect(picture.rect(), sky);
+
+    // Film strip along the bottom.
+    const int stripTop = size.height() - 18;
+    p.fillRect(QRect(0, stripTop, size.width(), 14), QColor(0x08, 0x22, 0x20));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xd8, 0xee, 0xeb));
+    for (int x = 6; x < size.width(); x += 16)
+        p.drawRoundedRect(QRectF(x, stripTop + 4, 8, 6), 1.5, 1.5);
+
+    // The lark: two swept wings and a body.
+    QPainterPath bird;
+    bird.moveTo(36, 44);
+    bird.cubicTo(48, 22, 62, 18, 74, 30);
+    bird.cubicTo(80, 20, 94, 14, 108, 22);
+    bird.cubicTo(92, 26, 84, 36, 78, 48);
+    bird.cubicTo(66, 40, 52, 40, 36, 44);
+    p.setBrush(QColor(0xf6, 0xc4, 0x5a));
+    p.drawPath(bird);
+
+    QFont title = p.font();
+    title.setBold(true);
+    title.setPointSize(26);
+    p.setFont(title);
+    p.setPen(QColor(0xf2, 0xfb, 0xfa));
+    p.drawText(QRect(124, 6, size.width() - 130, 44), Qt::AlignLeft | Qt::AlignVCenter,
+               vidlark::appName());
+    QFont line = p.font();
+    line.setBold(false);
+    line.setPointSize(10);
+    p.setFont(line);
+    p.drawText(QRect(126, 48, size.width() - 130, 20), Qt::AlignLeft | Qt::AlignVCenter,
+               vidlark::appNameAndVersion() + QStringLiteral("  -  video converter"));
+    return picture;
+}
+
+QLabel *caption(QWidget *parent, const char *name, const QString &text, int x, int y)
+{
+    auto *label = Named(new QLabel(text, parent), name, text);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+}  // namespace
+
+TaboutFrm::TaboutFrm(UrlOpener openUrl, QWidget *parent)
+    : QDialog(parent, DialogFrameFlags()), m_openUrl(std::move(openUrl))
+{
+    setObjectName(QStringLiteral("TaboutFrm"));
+    setWindowTitle(QStringLiteral("About - ") + vidlark::appName());
+    setAccessibleName(windowTitle());
+    setFixedSize(444, 345);
+    createControls();
+
+    connect(supportLabel, &LinkLabel::mouseEntered, this, &TaboutFrm::supportLabelMouseEnter);
+    connect(supportLabel, &LinkLabel::mouseLeft, this, &TaboutFrm::supportLabelMouseLeave);
+    connect(supportLabel, &LinkLabel::clicked, this, &TaboutFrm::supportLabelClick);
+    connect(HomepageLabel, &LinkLabel::mouseEntered, this, &TaboutFrm::HomepageLabelMouseEnter);
+    connect(HomepageLabel, &LinkLabel::mouseLeft, this, &TaboutFrm::HomepageLabelMouseLeave);
+    connect(HomepageLabel, &LinkLabel::clicked, this, &TaboutFrm::HomepageLabelClick);
+}
+
+QUrl TaboutFrm::supportPage()
+{
+    return QUrl(QStringLiteral("https://vidlark.example.org/support"));
+}
+
+QUrl TaboutFrm::homepage()
+{
+    return QUrl(QStringLiteral("https://vidlark.example.org"));
+}
+
+QUrl TaboutFrm::productPage()
+{
+    return QUrl(QStringLiteral("https://vidlark.example.org/products/vidlark"));
+}
+
+void TaboutFrm::createControls()
+{
+    auto *panel = Named(new QWidget(this), "Panel1", windowTitle());
+    panel->setGeometry(rect());
+    panel->setAutoFillBackground(true);
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    panel->setPalette(white);
+
+    Image1 = Named(new QLabel(panel), "Image1", vidlark::appNameAndVersion());
+    Image1->setGeometry(15, 11, 411, 91);
+    Image1->setPixmap(bannerPicture(Image1->size()));
+
+    Label2 = caption(panel, "Label2", QStringLiteral("Support:"), 16, 142);
+    supportLabel = Named(new LinkLabel(supportPage().toString(), panel), "supportLabel",
+                         supportPage().toString());
+    supportLabel->move(87, 142);
+    Label3 = caption(panel, "Label3", QStringLiteral("Homepage:"), 16, 174);
+    HomepageLabel = Named(new LinkLabel(homepage().toString(), panel), "HomepageLabel",
+                          homepage().toString());
+    HomepageLabel->move(93, 174);
+}
+
+void TaboutFrm::supportLabelMouseEnter()
+{
+    supportLabel->markHovered();
+}
+
+void TaboutFrm::supportLabelMouseLeave()
+{
+    supportLabel->markIdle();
+}
+
+void TaboutFrm::HomepageLabelMouseEnter()
+{
+    HomepageLabel->markHovered();
+}
+
+void TaboutFrm::HomepageLabelMouseLeave()
+{
+    HomepageLabel->markIdle();
+}
+
+// An address that cannot be opened is not reported.
+void TaboutFrm::supportLabelClick()
+{
+    if (m_openUrl)
+        m_openUrl(supportPage());
+}
+
+void TaboutFrm::HomepageLabelClick()
+{
+    if (m_openUrl)
+        m_openUrl(productPage());
+}

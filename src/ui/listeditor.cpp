@@ -1,0 +1,140 @@
+#include "listeditor.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include "jobitem.h"
+#include "listcolumns.h"
+#include "mainfrm.h"
+#include "outputrename.h"
+#include "prompter.h"
+#include "replaceablefile.h"
+#include "rowpaths.h"
+#include "skinbutton.h"
+
+using namespace vidlark;
+
+ListEditor::ListEditor(TForm1 &form, QObject *parent) : QObject(parent), m_form(form) {
+    m_form.listEdit->installEventFilter(this);
+    connect(m_form.listEdit, &QLineEdit::textChanged, this, &ListEditor::listEditChange);
+}
+
+JobItem *ListEditor::editedRow() const {
+    if (!m_row.isValid())
+        return nullptr;
+    return m_form.jobs().item(m_row.row());
+}
+
+void ListEditor::open(JobItem &row, const QRect &cell) {
+    QTreeWidget *list = m_form.listview;
+    m_row = QPersistentModelIndex(list->model()->index(m_form.jobs().rowOf(&row), 0));
+    m_editing = true;
+    QLineEdit *edit = m_form.listEdit;
+    edit->setGeometry(cell.left() - 1, cell.top() - 1, cell.width(), cell.height() + 2);
+    edit->setText(row.text(ColDestination));
+    edit->show();
+    edit->raise();
+    edit->setFocus(Qt::MouseFocusReason);
+}
+
+void ListEditor::close() {
+    if (m_editing)
+        listEditExit();
+}
+
+void ListEditor::closeBeforeRemoving(const QList<QTreeWidgetItem *> &rowsToGo) {
+    if (!m_editing)
+        return;
+    if (rowsToGo.contains(editedRow())) {
+        m_editing = false;
+        m_row = QPersistentModelIndex();
+        m_form.listEdit->hide();
+        return;
+    }
+    listEditExit();
+}
+
+void ListEditor::listEditChange(const QString &text) {
+    if (JobItem *row = editedRow())
+        row->setText(ColDestination, text);
+}
+
+void ListEditor::listEditKeyPress() {
+    QTreeWidget *list = m_form.listview;
+    if (m_row.isValid())
+        list->selectionModel()->setCurrentIndex(m_row, QItemSelectionModel::NoUpdate);
+    list->setFocus(Qt::OtherFocusReason);
+    // Without an active window no focus moves and no focus-out comes.
+    close();
+}
+
+void ListEditor::listEditExit() {
+    if (!m_editing)
+        return;
+    m_editing = false;
+    QLineEdit *edit = m_form.listEdit;
+    edit->hide();
+    JobItem *row = editedRow();
+    if (!row)
+        return;
+    const QString name = settleOutputName(
+        *row, CorrectedOutputName(edit->text(), row->text(ColSource), row->record.OutputExt));
+    // The questions above let events run: the row may have gone meanwhile.
+    row = editedRow();
+    m_row = QPersistentModelIndex();
+    if (!row)
+        return;
+    edit->setText(name);
+    row->setText(ColDestination, name);
+    row->record.DestinationFile = JoinDestinationPath(m_form.pathdir->text(), name);
+    m_form.OpenBtn->setFocus(Qt::OtherFocusReason);
+}
+
+// Makes the name free in the destination folder. An existing file or link
+// of that name may be replaced once the user agrees: it is deleted only if
+// it is still the very entry asked about; a folder or other special entry
+// is never offered, nor the row's own source. Otherwise "(new)" is added.
+QString ListEditor::settleOutputName(const JobItem &row, QString name) {
+    const QString ext = row.record.OutputExt;
+    for (;;) {
+        const QString path = JoinDestinationPath(m_form.pathdir->text(), name);
+        const PathEntry entry = InspectPath(path);
+        if (entry.kind == PathEntry::Nothing)
+            return name;
+        const bool offer = entry.isReplaceable() && !IsSameRegularFile(path, row.record.SourceFile);
+        if (offer &&
+            m_form.context().prompter->confirm(&m_form, QStringLiteral("File exists,rewrite?"),
+                                               m_form.confirmationTopLeft())) {
+            switch (RemoveIfUnchanged(path, entry)) {
+                case RemoveOutcome::Removed:
+                    return name;
+                case RemoveOutcome::Changed:
+                    continue;  // look again at what lies there now
+                case RemoveOutcome::Refused:
+                case RemoveOutcome::Failed:
+                    break;
+            }
+        }
+        name = MarkedName(name, ext, QStringLiteral("(new)"));
+    }
+}
+
+bool ListEditor::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != m_form.listEdit)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            listEditKeyPress();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        // Switching to another window or opening a menu is no end of editing.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            listEditExit();
+    }
+    return false;
+}

@@ -1,0 +1,341 @@
+#include "accesstoken.h"
+#include "previewplayer.h"
+#include "processtable.h"
+#include "testmedia.h"
+#include "testpaths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace vidlark;
+
+namespace {
+
+const int kLooksToFind = 200;  // 10 s: a loaded machine starts ffplay slowly
+
+// The X server's view of a window, asked on a connection of the test's own
+// so that the checks do not go through the code under test.
+class XView {
+public:
+    XView() : m_connection(xcb_connect(nullptr, nullptr)) {}
+    ~XView() { xcb_disconnect(m_connection); }
+
+    quint32 parentOf(quint32 window)
+    {
+        auto *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window),
+                                          nullptr);
+        const quint32 parent = tree ? tree->parent : 0;
+        std::free(tree);
+        return parent;
+    }
+
+    QRect geometryOf(quint32 window)
+    {
+        auto *geometry = xcb_get_geometry_reply(
+            m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        const QRect rect = geometry ? QRect(geometry->x, geometry->y, geometry->width,
+                                            geometry->height)
+                                    : QRect();
+        std::free(geometry);
+        return rect;
+    }
+
+    qint64 processOf(quint32 window)
+    {
+        const char name[] = "_NET_WM_PID";
+        auto *atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 1, sizeof name - 1, name), nullptr);
+        if (!atom)
+            return 0;
+        auto *property = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 1),
+            nullptr);
+        std::free(atom);
+        qint64 pid = 0;
+        if (property && xcb_get_property_value_length(property) == 4)
+            pid = *static_cast<quint32 *>(xcb_get_property_value(property));
+        std::free(property);
+        return pid;
+    }
+
+    // What the screen shows where `window` lies, children included.
+    QByteArray capture(quint32 window)
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const QRect rect = geometryOf(window);
+        auto *origin = xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, window, root, 0, 0), nullptr);
+        if (!origin)
+            return QByteArray();
+        auto *image = xcb_get_image_reply(
+            m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, origin->dst_x,
+                          origin->dst_y, quint16(rect.width()), quint16(rect.height()), ~0u),
+            nullptr);
+        std::free(origin);
+        QByteArray pixels;
+        if (image)
+            pixels = QByteArray(reinterpret_cast<const char *>(xcb_get_image_data(image)),
+                                xcb_get_image_data_length(image));
+        std::free(image);
+        return pixels;
+    }
+
+private:
+    xcb_connection_t *m_connection;
+};
+
+bool IsGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const QByteArray state = text.mid(text.lastIndexOf(')') + 2, 1);
+    return state == "Z" || state == "X";
+}
+
+bool CopyExecutable(const QString &from, const QString &to)
+{
+    return QFile::copy(from, to) &&
+           QFile::setPermissions(to, QFile::permissions(to) | QFile::ExeOwner);
+}
+
+}  // namespace
+
+class TestPreviewPlayer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void embedsPlayerWindowIntoHost();
+    void pauseKeyFreezesAndResumesPicture();
+    void quitKeyEndsPlayer();
+    void endAllLeavesNoPlayer();
+    void newStartEndsOldPlayer();
+    void windowThatNeverOpensEndsLooking();
+    void playerThatCannotStart();
+
+private:
+    ToolCommand playerCommand() const;
+    // Starts the player and waits for its window; false when not found.
+    bool startAndEmbed(PreviewPlayer &player);
+
+    QTemporaryDir m_work;
+    QString m_programDir;
+    QString m_clip;
+    std::unique_ptr<QWidget> m_window;
+    QWidget *m_panel = nullptr;
+    // A window of another program with the same title, which must never be
+    // taken for the player's.
+    std::unique_ptr<QWidget> m_decoy;
+    std::unique_ptr<PreviewPlayer> m_player;
+};
+
+void TestPreviewPlayer::initTestCase()
+{
+    QVERIFY(m_work.isValid());
+    // The tool runs from a program folder of this test alone, so ending
+    // players by name never reaches players of other tests running at the
+    // same time.
+    m_programDir = m_work.filePath(QStringLiteral("program"));
+    QVERIFY(QDir().mkpath(m_programDir + QStringLiteral("/Config")));
+    const QString tool = testsupport::programDir() + QStringLiteral("/preview");
+    QVERIFY2(QFile::exists(tool), "build the preview tool first");
+    QVERIFY(CopyExecutable(tool, m_programDir + QStringLiteral("/preview")));
+    QVERIFY(QFile::copy(testsupport::sourceDir() + QStringLiteral("/data/Config/tools.ini"),
+                        m_programDir + QStringLiteral("/Config/tools.ini")));
+    QVERIFY(!ReadAccessToken(m_programDir).isEmpty());
+
+    m_clip = m_work.filePath(QStringLiteral("clip.flv"));
+    testsupport::ClipSpec spec;
+    spec.seconds = 60;
+    spec.audio = false;  // no sound device under Xvfb
+    QVERIFY(testsupport::makeClip(m_clip, spec));
+
+    m_window = std::make_unique<QWidget>();
+    m_window->setWindowTitle(QStringLiteral("Vidlark"));
+    m_window->resize(400, 300);
+    m_panel = new QWidget(m_window.get());
+    m_panel->setGeometry(20, 20, 263, 196);
+    m_panel->winId();  // a native window to host the player
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+    m_decoy = std::make_unique<QWidget>();
+    m_decoy->setWindowTitle(QStringLiteral("Preview"));
+    m_decoy->resize(100, 100);
+    m_decoy->move(600, 0);
+    m_decoy->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_decoy.get()));
+}
+
+void TestPreviewPlayer::cleanup()
+{
+    if (m_player)
+        m_player->endAll();
+    m_player.reset();
+    QVERIFY(FindProcessesByName(m_programDir, QStringLiteral("preview")).isEmpty());
+}
+
+ToolCommand TestPreviewPlayer::playerCommand() const
+{
+    ToolCommand command;
+    command.program = m_programDir + QStringLiteral("/preview");
+    command.arguments = {ReadAccessToken(m_programDir),
+                         QStringLiteral("-ss"),
+                         QStringLiteral("0"),
+                         QStringLiteral("-x"),
+                         QStringLiteral("320"),
+                         QStringLiteral("-y"),
+                         QStringLiteral("240"),
+                         m_clip};
+    return command;
+}
+
+bool TestPreviewPlayer::startAndEmbed(PreviewPlayer &player)
+{
+    QSignalSpy finished(&player, &PreviewPlayer::lookFinished);
+    if (!player.start(playerCommand(), m_panel->winId(), kLooksToFind))
+        return false;
+    if (!finished.wait(kLooksToFind * PreviewPlayer::lookIntervalMs() + 5000))
+        return false;
+    return finished.count() == 1 && finished.first().first().toBool();
+}
+
+void TestPreviewPlayer::embedsPlayerWindowIntoHost()
+{
+    m_player = std::make_unique<PreviewPlayer>(m_programDir);
+    QVERIFY(startAndEmbed(*m_player));
+
+    XView x;
+    const quint32 window = quint32(m_player->window());
+    QVERIFY(window != 0);
+    QCOMPARE(x.parentOf(window), quint32(m_panel->winId()));
+    QCOMPARE(x.geometryOf(window), QRect(-5, -33, 272, 232));
+    // The window is ffplay's, a child of the started tool, not the decoy.
+    const qint64 owner = x.processOf(window);
+    QVERIFY(owner != 0);
+    QVERIFY(owner != m_player->process()->processId());
+    QCOMPARE(ParentProcessId(owner), m_player->process()->processId());
+}
+
+void TestPreviewPlayer::pauseKeyFreezesAndResumesPicture()
+{
+    m_player = std::make_unique<PreviewPlayer>(m_programDir);
+    QVERIFY(startAndEmbed(*m_player));
+    XView x;
+    const quint32 panel = quint32(m_panel->winId());
+    const auto pictureMoves = [&] {
+        const QByteArray before = x.capture(panel);
+        QTest::qWait(1000);
+        const QByteArray after = x.capture(panel);
+        return !before.isEmpty() && before != after;
+    };
+
+    QTRY_VERIFY_WITH_TIMEOUT(pictureMoves(), 10000);
+    QVERIFY(m_player->sendPauseKey());
+    QTest::qWait(300);
+    QVERIFY(!pictureMoves());
+    QVERIFY(!pictureMoves());
+
+    QVERIFY(m_player->sendPauseKey());
+    QTRY_VERIFY_WITH_TIMEOUT(pictureMoves(), 5000);
+}
+
+void TestPreviewPlayer::quitKeyEndsPlayer()
+{
+    m_player = std::make_unique<PreviewPlayer>(m_programDir);
+    QVERIFY(startAndEmbed(*m_player));
+    const qint64 ffplay = XView().processOf(quint32(m_player->window()));
+    QVERIFY(ffplay != 0);
+
+    QVERIFY(m_player->sendQuitKey());
+    QProcess *tool = m_player->process();
+    QTRY_VERIFY_WITH_TIMEOUT(tool->state() == QProcess::NotRunning, 10000);
+    QCOMPARE(tool->exitStatus(), QProcess::NormalExit);
+    QTRY_VERIFY(IsGone(ffplay));
+}
+
+void TestPreviewPlayer::endAllLeavesNoPlayer()
+{
+    m_player = std::make_unique<PreviewPlayer>(m_programDir);
+    QVERIFY(startAndEmbed(*m_player));
+    const qint64 ffplay = XView().processOf(quint32(m_player->window()));
+    QVERIFY(ffplay != 0);
+
+    m_player->endAll();
+    QCOMPARE(m_player->window(), quintptr(0));
+    QVERIFY(!m_player->sendQuitKey());
+    QVERIFY(FindProcessesByName(m_programDir, QStringLiteral("preview")).isEmpty());
+    // The tool takes its ffplay with it.
+    QTRY_VERIFY_WITH_TIMEOUT(IsGone(ffplay), 5000);
+}
+
+void TestPreviewPlayer::newStartEndsOldPlayer()
+{
+    m_player = std::make_unique<PreviewPlayer>(m_programDir);
+    QVERIFY(startAndEmbed(*m_player));
+    const qint64 firstTool = m_player->process()->processId();
+    const quint32 firstWindow = quint32(m_player->window());
+
+    QVERIFY(startAndEmbed(*m_player));
+    QVERIFY(IsGone(firstTool));
+    QVERIFY(m_player->window() != firstWindow);
+    QCOMPARE(FindProcessesByName(m_programDir, QStringLiteral("preview")),
+             QList<qint64>{m_player->process()->processId()});
+}
+
+void TestPreviewPlayer::windowThatNeverOpensEndsLooking()
+{
+    // A "player" that runs but never shows a window, while another
+    // program's window titled "Preview" (the decoy) is on the screen.
+    QTemporaryDir folder;
+    QVERIFY(CopyExecutable(QStringLiteral("/bin/sleep"), folder.filePath(QStringLiteral("preview"))));
+    PreviewPlayer player(folder.path());
+    QSignalSpy finished(&player, &PreviewPlayer::lookFinished);
+
+    ToolCommand command{folder.filePath(QStringLiteral("preview")), {QStringLiteral("60")}, {}};
+    QVERIFY(player.start(command, m_panel->winId(), 10));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QCOMPARE(player.window(), quintptr(0));
+    QVERIFY(!player.sendPauseKey());
+    // No further answers after the last look.
+    QTest::qWait(200);
+    QCOMPARE(finished.count(), 1);
+
+    QProcess *process = player.process();
+    QCOMPARE(process->state(), QProcess::Running);
+    player.endAll();
+    QVERIFY(process->waitForFinished(5000));
+    QVERIFY(FindProcessesByName(folder.path(), QStringLiteral("preview")).isEmpty());
+}
+
+void TestPreviewPlayer::playerThatCannotStart()
+{
+    PreviewPlayer player(m_programDir);
+    QSignalSpy finished(&player, &PreviewPlayer::lookFinished);
+    ToolCommand command{m_work.filePath(QStringLiteral("missing/preview")), {}, {}};
+    QVERIFY(!player.start(command, m_panel->winId(), 5));
+    QTest::qWait(400);
+    QCOMPARE(finished.count(), 0);
+}
+
+QTEST_MAIN(TestPreviewPlayer)
+
+#include "tst_previewplayer_xvfb.moc"

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace dizaredera {
+
+// Writes whole UTF-8 lines to standard output and flushes at once: the
+// program reads the text while the tool is still working.
+void PrintLine(const QString &line);
+void PrintLines(const QStringList &lines);
+
+}  // namespace dizaredera

@@ -1,0 +1,154 @@
+#include "ffmpegarguments.h"
+
+#include "h263frame.h"
+
+namespace dizaredera {
+
+namespace {
+
+QString secondsText(double seconds) { return QString::number(seconds, 'f', 3); }
+
+QStringList quietStart()
+{
+    return {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
+            QStringLiteral("error")};
+}
+
+QString videoFilterChain(const EncodeSettings &settings, const Margins &pads)
+{
+    QStringList filters;
+    const Margins &crop = settings.crop;
+    if (!crop.isNull()) {
+        filters << QStringLiteral("crop=w=iw-%1:h=ih-%2:x=%3:y=%4")
+                       .arg(crop.left + crop.right)
+                       .arg(crop.top + crop.bottom)
+                       .arg(crop.left)
+                       .arg(crop.top);
+    }
+    if (settings.size) {
+        // Square pixels: the frame shows exactly the picture it was given,
+        // stretched if the size says so, as the old -s did.
+        filters << QStringLiteral("scale=w=%1:h=%2").arg(settings.size->width()).arg(settings.size->height())
+                << QStringLiteral("setsar=1");
+    }
+    if (!pads.isNull()) {
+        filters << QStringLiteral("pad=w=iw+%1:h=ih+%2:x=%3:y=%4:color=black")
+                       .arg(pads.left + pads.right)
+                       .arg(pads.top + pads.bottom)
+                       .arg(pads.left)
+                       .arg(pads.top);
+    }
+    return filters.join(QLatin1Char(','));
+}
+
+// The picture the encoder gets before padding, when it can be known.
+std::optional<QSize> pictureSize(const EncodeSettings &settings, std::optional<QSize> source)
+{
+    if (settings.size)
+        return settings.size;
+    if (!source)
+        return std::nullopt;
+    const QSize cropped(source->width() - settings.crop.left - settings.crop.right,
+                        source->height() - settings.crop.top - settings.crop.bottom);
+    if (cropped.width() <= 0 || cropped.height() <= 0)
+        return std::nullopt;
+    return cropped;
+}
+
+}  // namespace
+
+QString FileUrl(const QString &path) { return QStringLiteral("file:") + path; }
+
+QStringList FfprobeArguments(const QString &input)
+{
+    return {QStringLiteral("-hide_banner"),
+            QStringLiteral("-v"),
+            QStringLiteral("error"),
+            QStringLiteral("-show_entries"),
+            QStringLiteral("format=duration,format_name:stream=codec_type,codec_name,width,"
+                           "height,sample_rate,duration:stream_disposition=attached_pic"),
+            QStringLiteral("-of"),
+            QStringLiteral("json"),
+            FileUrl(input)};
+}
+
+bool NeedsSourcePicture(const EncodeSettings &settings)
+{
+    return settings.videoCodec == QLatin1String("h263") && !settings.size;
+}
+
+ArgumentsResult ConversionArguments(const LegacyCommand &command, const EncodeSettings &settings,
+                                    std::optional<QSize> sourcePicture)
+{
+    Margins pads = settings.pad;
+    if (settings.videoCodec == QLatin1String("h263")) {
+        if (const auto picture = pictureSize(settings, sourcePicture)) {
+            const auto legalPads = PadsForH263Frame(*picture, pads);
+            if (!legalPads)
+                return {{}, QStringLiteral("Unsupported picture size for the h263 codec")};
+            pads = *legalPads;
+        }
+    }
+
+    QStringList args = quietStart();
+    args << QStringLiteral("-nostats") << QStringLiteral("-progress") << QStringLiteral("pipe:1")
+         << QStringLiteral("-stats_period") << QStringLiteral("0.25");
+    args << (command.overwrite ? QStringLiteral("-y") : QStringLiteral("-n"));
+    // Seeking on the input decodes from the key frame before the start and
+    // drops what lies before it: exact and still fast.
+    if (settings.start > 0)
+        args << QStringLiteral("-ss") << secondsText(settings.start);
+    args << QStringLiteral("-i") << FileUrl(command.input);
+    if (settings.length)
+        args << QStringLiteral("-t") << secondsText(*settings.length);
+
+    if (!settings.videoCodec.isEmpty())
+        args << QStringLiteral("-c:v") << settings.videoCodec;
+    if (!settings.videoBitRate.isEmpty())
+        args << QStringLiteral("-b:v") << settings.videoBitRate;
+    else if (settings.quality)
+        args << QStringLiteral("-q:v") << QString::number(*settings.quality);
+    if (!settings.frameRate.isEmpty())
+        args << QStringLiteral("-r") << settings.frameRate;
+
+    if (!settings.audioCodec.isEmpty())
+        args << QStringLiteral("-c:a") << settings.audioCodec;
+    if (!settings.audioBitRate.isEmpty())
+        args << QStringLiteral("-b:a") << settings.audioBitRate;
+    if (settings.sampleRate > 0)
+        args << QStringLiteral("-ar") << QString::number(settings.sampleRate);
+    if (settings.channels > 0)
+        args << QStringLiteral("-ac") << QString::number(settings.channels);
+    if (command.has(QStringLiteral("-threads")) && !command.value(QStringLiteral("-threads")).isEmpty())
+        args << QStringLiteral("-threads") << QString::number(settings.threads);
+
+    const QString videoFilters = videoFilterChain(settings, pads);
+    if (!videoFilters.isEmpty())
+        args << QStringLiteral("-filter:v") << videoFilters;
+    if (settings.volumePercent != 100) {
+        args << QStringLiteral("-filter:a")
+             << QStringLiteral("volume=%1").arg(QString::number(settings.volumePercent / 100.0, 'g', 6));
+    }
+    if (!settings.aspect.isEmpty())
+        args << QStringLiteral("-aspect") << settings.aspect;
+    if (!settings.format.isEmpty())
+        args << QStringLiteral("-f") << settings.format;
+    args << FileUrl(command.output);
+    return {args, QString()};
+}
+
+QStringList SnapshotArguments(const LegacyCommand &command, const EncodeSettings &settings)
+{
+    QStringList args = quietStart();
+    args << QStringLiteral("-y");
+    if (settings.start > 0)
+        args << QStringLiteral("-ss") << secondsText(settings.start);
+    // One picture, written to exactly the given name (no %d pattern).
+    args << QStringLiteral("-i") << FileUrl(command.input) << QStringLiteral("-map")
+         << QStringLiteral("0:v:0") << QStringLiteral("-frames:v") << QStringLiteral("1")
+         << QStringLiteral("-update") << QStringLiteral("1") << QStringLiteral("-f")
+         << QStringLiteral("image2") << FileUrl(command.output);
+    return args;
+}
+
+}  // namespace dizaredera

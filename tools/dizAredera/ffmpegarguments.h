@@ -1,0 +1,39 @@
+#pragma once
+
+#include "encodesettings.h"
+#include "legacycommand.h"
+
+#include <QSize>
+#include <QStringList>
+#include <optional>
+
+namespace dizaredera {
+
+// A path as ffmpeg's file protocol: a name that begins with '-' or looks like
+// "http:" or "concat:" still means the file of that name.
+QString FileUrl(const QString &path);
+
+// ffprobe's JSON view of the facts the probe report needs, and nothing of
+// the source's own texts (titles, comments, tags).
+QStringList FfprobeArguments(const QString &input);
+
+// True when the frame of a conversion depends on the source's picture size,
+// which the caller then looks up and passes to ConversionArguments.
+bool NeedsSourcePicture(const EncodeSettings &settings);
+
+struct ArgumentsResult {
+    QStringList arguments;
+    QString error;  // set when no argument list could be made
+};
+
+// ffmpeg's argument list for a conversion. ffmpeg reports machine-readable
+// progress on its standard output and only errors on its standard error.
+// Cropping cuts the source first, then the picture is scaled to -s and the
+// pads put around it; -vol percent becomes a volume factor.
+ArgumentsResult ConversionArguments(const LegacyCommand &command, const EncodeSettings &settings,
+                                    std::optional<QSize> sourcePicture = std::nullopt);
+
+// ffmpeg's argument list for one still picture at -ss, replacing the file.
+QStringList SnapshotArguments(const LegacyCommand &command, const EncodeSettings &settings);
+
+}  // namespace dizaredera

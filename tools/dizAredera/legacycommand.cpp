@@ -1,0 +1,88 @@
+#include "legacycommand.h"
+
+#include <QFileInfo>
+
+namespace dizaredera {
+
+namespace {
+
+const QStringList &valuedOptions()
+{
+    static const QStringList options{
+        QStringLiteral("-i"),         QStringLiteral("-ss"),        QStringLiteral("-t"),
+        QStringLiteral("-vcodec"),    QStringLiteral("-b"),         QStringLiteral("-r"),
+        QStringLiteral("-acodec"),    QStringLiteral("-ar"),        QStringLiteral("-ac"),
+        QStringLiteral("-ab"),        QStringLiteral("-qscale"),    QStringLiteral("-threads"),
+        QStringLiteral("-s"),         QStringLiteral("-padtop"),    QStringLiteral("-padbottom"),
+        QStringLiteral("-padleft"),   QStringLiteral("-padright"),  QStringLiteral("-aspect"),
+        QStringLiteral("-croptop"),   QStringLiteral("-cropleft"),  QStringLiteral("-cropright"),
+        QStringLiteral("-cropbottom"), QStringLiteral("-vol"),      QStringLiteral("-f")};
+    return options;
+}
+
+bool isOption(const QString &argument)
+{
+    return argument == QLatin1String("-y") || valuedOptions().contains(argument);
+}
+
+// Options a probe may carry; anything else makes the command a conversion.
+bool onlyProbeOptions(const LegacyCommand &command)
+{
+    for (auto it = command.values.cbegin(); it != command.values.cend(); ++it) {
+        if (it.key() != QLatin1String("-i") && it.key() != QLatin1String("-t"))
+            return false;
+    }
+    return true;
+}
+
+CommandForm formOf(const LegacyCommand &command)
+{
+    if (command.value(QStringLiteral("-f")) == QLatin1String("image2"))
+        return CommandForm::Snapshot;
+    if (QFileInfo(command.output).fileName() == ProbeScratchName())
+        return CommandForm::Probe;
+    if (command.output.isEmpty() && onlyProbeOptions(command))
+        return CommandForm::Probe;
+    return CommandForm::Conversion;
+}
+
+}  // namespace
+
+QString ProbeScratchName() { return QStringLiteral("inadd.wmv"); }
+
+ParsedCommand ParseLegacyCommand(QStringList arguments)
+{
+    while (!arguments.isEmpty() && arguments.last().isEmpty())
+        arguments.removeLast();
+
+    LegacyCommand command;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument.isEmpty())
+            continue;
+        if (argument == QLatin1String("-y")) {
+            command.overwrite = true;
+        } else if (valuedOptions().contains(argument)) {
+            const bool hasNext = i + 1 < arguments.size();
+            const bool valueLeftOut = hasNext && argument != QLatin1String("-i") &&
+                                      isOption(arguments.at(i + 1));
+            QString value;
+            if (hasNext && !valueLeftOut)
+                value = arguments.at(++i);
+            command.values.insert(argument, value);
+        } else if (i == arguments.size() - 1) {
+            command.output = argument;
+        } else {
+            return {std::nullopt, QStringLiteral("Unknown option in the command line")};
+        }
+    }
+    command.input = command.value(QStringLiteral("-i"));
+    if (command.input.isEmpty())
+        return {std::nullopt, QStringLiteral("Incorrect command line: no input file given")};
+    command.form = formOf(command);
+    if (command.form != CommandForm::Probe && command.output.isEmpty())
+        return {std::nullopt, QStringLiteral("Incorrect command line: no output file given")};
+    return {command, QString()};
+}
+
+}  // namespace dizaredera

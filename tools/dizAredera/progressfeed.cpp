@@ -1,0 +1,76 @@
+#include "progressfeed.h"
+
+#include <QRegularExpression>
+
+namespace dizaredera {
+
+namespace {
+
+// Hundredths are cut, not rounded, so the time never runs ahead of the work.
+QString secondsWithTwoDecimals(qint64 microseconds)
+{
+    const qint64 hundredths = std::max<qint64>(0, microseconds) / 10000;
+    return QStringLiteral("%1.%2").arg(hundredths / 100).arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+}
+
+qint64 numberOr(const QByteArray &text, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok ? value : fallback;
+}
+
+}  // namespace
+
+QStringList ProgressFeed::feed(const QByteArray &chunk)
+{
+    m_partial += chunk;
+    QStringList lines;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < m_partial.size(); ++i) {
+        const char c = m_partial.at(i);
+        if (c != '\n' && c != '\r')
+            continue;
+        const QByteArray line = m_partial.mid(lineStart, i - lineStart);
+        lineStart = i + 1;
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0)
+            continue;
+        const QByteArray key = line.left(equals).trimmed();
+        const QByteArray value = line.mid(equals + 1).trimmed();
+        if (key == "progress") {
+            m_ended = m_ended || value == "end";
+            lines << closeBlock();
+        } else {
+            m_block.insert(key, value);
+        }
+    }
+    m_partial.remove(0, lineStart);
+    return lines;
+}
+
+QString ProgressFeed::closeBlock()
+{
+    // Before the first packet ffmpeg writes N/A or a large negative time.
+    m_outUs = std::max<qint64>(0, numberOr(m_block.value("out_time_us"), m_outUs));
+    m_frames = numberOr(m_block.value("frame"), m_frames);
+    const QString bitrate = QString::fromLatin1(m_block.value("bitrate"));
+    m_block.clear();
+    return ProgressLine(m_outUs, bitrate);
+}
+
+QString ProgressLine(qint64 outputMicroseconds, const QString &bitrate)
+{
+    static const QRegularExpression plainRate(QStringLiteral("^[0-9.]+[a-zA-Z/]*$"));
+    const QString rate = plainRate.match(bitrate).hasMatch() ? bitrate : QStringLiteral("N/A");
+    return QStringLiteral("time=%1 bitrate=%2").arg(secondsWithTwoDecimals(outputMicroseconds), rate);
+}
+
+QString FinishedLine(qint64 outputBytes, qint64 outputMicroseconds)
+{
+    return QStringLiteral("global: finished, %1 kB written, %2 s of output")
+        .arg((outputBytes + 1023) / 1024)
+        .arg(secondsWithTwoDecimals(outputMicroseconds));
+}
+
+}  // namespace dizaredera

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace dizaredera {
+
+// Reads ffmpeg's machine-readable progress (-progress: blocks of key=value
+// lines, each block closed by "progress=continue" or "progress=end") from
+// raw chunks that may split lines anywhere, and turns every block into one
+// progress line for the program.
+class ProgressFeed {
+public:
+    // The progress lines of the blocks this chunk completes.
+    QStringList feed(const QByteArray &chunk);
+
+    bool ended() const { return m_ended; }           // "progress=end" seen
+    qint64 outputMicroseconds() const { return m_outUs; }
+    qint64 frames() const { return m_frames; }
+
+private:
+    QString closeBlock();
+
+    QByteArray m_partial;
+    QHash<QByteArray, QByteArray> m_block;
+    qint64 m_outUs = 0;
+    qint64 m_frames = 0;
+    bool m_ended = false;
+};
+
+// "time=" + seconds with exactly two decimals + " bitrate=" + rate. The
+// program takes the whole seconds from between "time=" and the blank
+// before "bitrate", dropping the last three characters of the number.
+QString ProgressLine(qint64 outputMicroseconds, const QString &bitrate);
+
+// The last line of a conversion that produced its output; the only text the
+// tool writes that holds "global".
+QString FinishedLine(qint64 outputBytes, qint64 outputMicroseconds);
+
+}  // namespace dizaredera

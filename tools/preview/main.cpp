@@ -1,0 +1,56 @@
+// preview: the program's preview player. It shows a file with ffplay in a
+// top-level window titled "Preview" that the program embeds and drives with
+// ffplay's keys ('p' pause/play, 'q' quit), and takes ffplay with it when it
+// is ended.
+
+#include "accesstoken.h"
+#include "guardedchild.h"
+#include "previewoptions.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <cstdio>
+
+namespace {
+
+void printError(const char *text)
+{
+    std::fprintf(stderr, "Error: %s\n", text);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    vidlark::tools::InstallStopHandlers();
+
+    const QStringList arguments = app.arguments().mid(1);
+    const QString token = vidlark::ReadAccessToken(QCoreApplication::applicationDirPath());
+    if (token.isEmpty() || arguments.isEmpty() || arguments.first() != token) {
+        printError("Incorrect or missing access token.");
+        return 2;
+    }
+    const auto options = preview::ReadPreviewOptions(arguments.mid(1));
+    if (!options) {
+        printError("Incorrect command line; expected -ss <second> -x <width> -y <height> <file>.");
+        return 2;
+    }
+
+    QProcess player;
+    player.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!vidlark::tools::StartGuarded(player, QStringLiteral("ffplay"),
+                                      preview::FfplayArguments(*options))) {
+        if (vidlark::tools::StopSignalReceived() != 0)
+            vidlark::tools::RaiseStopSignal();
+        printError("Unable to start ffplay; is it installed?");
+        return 1;
+    }
+    player.closeWriteChannel();
+    vidlark::tools::WaitGuarded(player, 200, [] {});
+    vidlark::tools::ReleaseGuarded();
+    if (vidlark::tools::StopSignalReceived() != 0)
+        vidlark::tools::RaiseStopSignal();
+    return player.exitStatus() == QProcess::NormalExit ? player.exitCode() : 1;
+}
