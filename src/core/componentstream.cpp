@@ -18,8 +18,7 @@ constexpr int MaxDepth = 32;
 constexpr quint8 PrefixMark = 0xF0;
 constexpr quint8 ChildPositionFlag = 0x02;
 
-bool isAscii(const QString &text)
-{
+bool isAscii(const QString &text) {
     for (const QChar c : text) {
         if (c.unicode() > 0x7F)
             return false;
@@ -28,8 +27,7 @@ bool isAscii(const QString &text)
 }
 
 template <typename T>
-void appendLittleEndian(QByteArray &data, T value)
-{
+void appendLittleEndian(QByteArray &data, T value) {
     char bytes[sizeof(T)];
     qToLittleEndian(value, bytes);
     data.append(bytes, sizeof(T));
@@ -37,8 +35,7 @@ void appendLittleEndian(QByteArray &data, T value)
 
 // Short and long strings hold bytes in the writer's code page. Those we
 // write are ASCII; for others UTF-8 is tried first, then Latin-1.
-QString decodeCodePageText(const QByteArray &bytes)
-{
+QString decodeCodePageText(const QByteArray &bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
@@ -48,15 +45,13 @@ QString decodeCodePageText(const QByteArray &bytes)
 
 // --- writing ---------------------------------------------------------------
 
-void ComponentWriter::beginComponent(const QString &className, const QString &name)
-{
+void ComponentWriter::beginComponent(const QString &className, const QString &name) {
     m_data.append(Signature);
     putShortString(className.toLatin1());
     putShortString(name.toLatin1());
 }
 
-void ComponentWriter::writeStringList(const QString &property, const QStringList &values)
-{
+void ComponentWriter::writeStringList(const QString &property, const QStringList &values) {
     putShortString(property.toLatin1());
     putTag(ValueType::List);
     for (const QString &value : values)
@@ -64,39 +59,33 @@ void ComponentWriter::writeStringList(const QString &property, const QStringList
     putTag(ValueType::Null);
 }
 
-void ComponentWriter::writeString(const QString &property, const QString &value)
-{
+void ComponentWriter::writeString(const QString &property, const QString &value) {
     putShortString(property.toLatin1());
     putStringValue(value);
 }
 
-void ComponentWriter::writeInteger(const QString &property, qint32 value)
-{
+void ComponentWriter::writeInteger(const QString &property, qint32 value) {
     putShortString(property.toLatin1());
     putInteger(value);
 }
 
-void ComponentWriter::writeBoolean(const QString &property, bool value)
-{
+void ComponentWriter::writeBoolean(const QString &property, bool value) {
     putShortString(property.toLatin1());
     putTag(value ? ValueType::True : ValueType::False);
 }
 
-void ComponentWriter::endComponent()
-{
+void ComponentWriter::endComponent() {
     putTag(ValueType::Null);  // end of properties
     putTag(ValueType::Null);  // end of children
 }
 
-void ComponentWriter::putShortString(const QByteArray &bytes)
-{
+void ComponentWriter::putShortString(const QByteArray &bytes) {
     const QByteArray cut = bytes.left(255);
     m_data.append(char(cut.size()));
     m_data.append(cut);
 }
 
-void ComponentWriter::putStringValue(const QString &value)
-{
+void ComponentWriter::putStringValue(const QString &value) {
     if (!isAscii(value)) {
         const QByteArray bytes = value.toUtf8();
         putTag(ValueType::UTF8String);
@@ -115,8 +104,7 @@ void ComponentWriter::putStringValue(const QString &value)
     m_data.append(bytes);
 }
 
-void ComponentWriter::putInteger(qint32 value)
-{
+void ComponentWriter::putInteger(qint32 value) {
     if (value >= -128 && value <= 127) {
         putTag(ValueType::Int8);
         m_data.append(char(qint8(value)));
@@ -133,8 +121,7 @@ void ComponentWriter::putInteger(qint32 value)
 
 ComponentReader::ComponentReader(QByteArray data) : m_data(std::move(data)) {}
 
-std::optional<StreamComponent> ComponentReader::readComponent()
-{
+std::optional<StreamComponent> ComponentReader::readComponent() {
     QByteArray signature;
     if (!readBytes(Signature.size(), signature))
         return std::nullopt;
@@ -148,8 +135,7 @@ std::optional<StreamComponent> ComponentReader::readComponent()
     return component;
 }
 
-bool ComponentReader::readComponentBody(StreamComponent &component, int depth)
-{
+bool ComponentReader::readComponentBody(StreamComponent &component, int depth) {
     if (depth > MaxDepth)
         return fail(QStringLiteral("components nested too deeply"));
     quint8 next = 0;
@@ -189,8 +175,7 @@ bool ComponentReader::readComponentBody(StreamComponent &component, int depth)
     }
 }
 
-bool ComponentReader::readValue(StreamValue &value, int depth)
-{
+bool ComponentReader::readValue(StreamValue &value, int depth) {
     if (depth > MaxDepth)
         return fail(QStringLiteral("values nested too deeply"));
     quint8 tag = 0;
@@ -202,97 +187,96 @@ bool ComponentReader::readValue(StreamValue &value, int depth)
     return readValueOfType(ValueType(tag), value, depth);
 }
 
-bool ComponentReader::readValueOfType(ValueType type, StreamValue &value, int depth)
-{
+bool ComponentReader::readValueOfType(ValueType type, StreamValue &value, int depth) {
     QByteArray bytes;
     qint64 length = 0;
     switch (type) {
-    case ValueType::Null:
-        return fail(QStringLiteral("end marker where a value belongs at byte %1").arg(m_pos - 1));
-    case ValueType::List:
-        value.kind = StreamValue::List;
-        for (;;) {
-            quint8 next = 0;
-            if (!peek(next))
-                return false;
-            if (next == quint8(ValueType::Null)) {
-                ++m_pos;
-                return true;
+        case ValueType::Null:
+            return fail(
+                QStringLiteral("end marker where a value belongs at byte %1").arg(m_pos - 1));
+        case ValueType::List:
+            value.kind = StreamValue::List;
+            for (;;) {
+                quint8 next = 0;
+                if (!peek(next))
+                    return false;
+                if (next == quint8(ValueType::Null)) {
+                    ++m_pos;
+                    return true;
+                }
+                StreamValue item;
+                if (!readValue(item, depth + 1))
+                    return false;
+                value.items.append(std::move(item));
             }
-            StreamValue item;
-            if (!readValue(item, depth + 1))
+        case ValueType::Int8:
+        case ValueType::Int16:
+        case ValueType::Int32:
+        case ValueType::Int64:
+            value.kind = StreamValue::Integer;
+            return readIntegerBody(type, value.integer);
+        case ValueType::String:
+            value.kind = StreamValue::Text;
+            return readShortString(value.text);
+        case ValueType::Ident:
+            value.kind = StreamValue::Identifier;
+            return readShortString(value.text);
+        case ValueType::LString:
+            value.kind = StreamValue::Text;
+            if (!readLength(length) || !readBytes(length, bytes))
                 return false;
-            value.items.append(std::move(item));
-        }
-    case ValueType::Int8:
-    case ValueType::Int16:
-    case ValueType::Int32:
-    case ValueType::Int64:
-        value.kind = StreamValue::Integer;
-        return readIntegerBody(type, value.integer);
-    case ValueType::String:
-        value.kind = StreamValue::Text;
-        return readShortString(value.text);
-    case ValueType::Ident:
-        value.kind = StreamValue::Identifier;
-        return readShortString(value.text);
-    case ValueType::LString:
-        value.kind = StreamValue::Text;
-        if (!readLength(length) || !readBytes(length, bytes))
-            return false;
-        value.text = decodeCodePageText(bytes);
-        return true;
-    case ValueType::UTF8String:
-        value.kind = StreamValue::Text;
-        if (!readLength(length) || !readBytes(length, bytes))
-            return false;
-        value.text = QString::fromUtf8(bytes);
-        return true;
-    case ValueType::WString:
-        value.kind = StreamValue::Text;
-        if (!readLength(length))
-            return false;
-        if (length > (m_data.size() - m_pos) / 2)
-            return failEarlyEnd();
-        readBytes(length * 2, bytes);
-        value.text.resize(qsizetype(length));
-        for (qsizetype i = 0; i < value.text.size(); ++i)
-            value.text[i] = QChar(qFromLittleEndian<quint16>(bytes.constData() + 2 * i));
-        return true;
-    case ValueType::False:
-    case ValueType::True:
-        value.kind = StreamValue::Boolean;
-        value.boolean = type == ValueType::True;
-        return true;
-    case ValueType::Nil:
-        return true;
-    case ValueType::Extended:
-        return skip(10);
-    case ValueType::Single:
-        return skip(4);
-    case ValueType::Currency:
-    case ValueType::Date:
-    case ValueType::Double:
-        return skip(8);
-    case ValueType::Binary:
-        return readLength(length) && skip(length);
-    case ValueType::Set:
-        for (;;) {
-            QString member;
-            if (!readShortString(member))
+            value.text = decodeCodePageText(bytes);
+            return true;
+        case ValueType::UTF8String:
+            value.kind = StreamValue::Text;
+            if (!readLength(length) || !readBytes(length, bytes))
                 return false;
-            if (member.isEmpty())
-                return true;
-        }
-    case ValueType::Collection:
-        return readCollection(depth);
+            value.text = QString::fromUtf8(bytes);
+            return true;
+        case ValueType::WString:
+            value.kind = StreamValue::Text;
+            if (!readLength(length))
+                return false;
+            if (length > (m_data.size() - m_pos) / 2)
+                return failEarlyEnd();
+            readBytes(length * 2, bytes);
+            value.text.resize(qsizetype(length));
+            for (qsizetype i = 0; i < value.text.size(); ++i)
+                value.text[i] = QChar(qFromLittleEndian<quint16>(bytes.constData() + 2 * i));
+            return true;
+        case ValueType::False:
+        case ValueType::True:
+            value.kind = StreamValue::Boolean;
+            value.boolean = type == ValueType::True;
+            return true;
+        case ValueType::Nil:
+            return true;
+        case ValueType::Extended:
+            return skip(10);
+        case ValueType::Single:
+            return skip(4);
+        case ValueType::Currency:
+        case ValueType::Date:
+        case ValueType::Double:
+            return skip(8);
+        case ValueType::Binary:
+            return readLength(length) && skip(length);
+        case ValueType::Set:
+            for (;;) {
+                QString member;
+                if (!readShortString(member))
+                    return false;
+                if (member.isEmpty())
+                    return true;
+            }
+        case ValueType::Collection:
+            return readCollection(depth);
     }
     return fail(QStringLiteral("unknown value type"));
 }
 
 // Collection items: an optional order number, then a list of properties.
-bool ComponentReader::readCollection(int depth)
-{
+bool ComponentReader::readCollection(int depth) {
     for (;;) {
         quint8 next = 0;
         if (!peek(next))
@@ -324,8 +308,7 @@ bool ComponentReader::readCollection(int depth)
     }
 }
 
-bool ComponentReader::readInteger(qint64 &value)
-{
+bool ComponentReader::readInteger(qint64 &value) {
     quint8 tag = 0;
     if (!peek(tag))
         return false;
@@ -333,37 +316,35 @@ bool ComponentReader::readInteger(qint64 &value)
     return readIntegerBody(ValueType(tag), value);
 }
 
-bool ComponentReader::readIntegerBody(ValueType type, qint64 &value)
-{
+bool ComponentReader::readIntegerBody(ValueType type, qint64 &value) {
     QByteArray bytes;
     switch (type) {
-    case ValueType::Int8:
-        if (!readBytes(1, bytes))
-            return false;
-        value = qint8(bytes.at(0));
-        return true;
-    case ValueType::Int16:
-        if (!readBytes(2, bytes))
-            return false;
-        value = qFromLittleEndian<qint16>(bytes.constData());
-        return true;
-    case ValueType::Int32:
-        if (!readBytes(4, bytes))
-            return false;
-        value = qFromLittleEndian<qint32>(bytes.constData());
-        return true;
-    case ValueType::Int64:
-        if (!readBytes(8, bytes))
-            return false;
-        value = qFromLittleEndian<qint64>(bytes.constData());
-        return true;
-    default:
-        return fail(QStringLiteral("integer expected at byte %1").arg(m_pos - 1));
+        case ValueType::Int8:
+            if (!readBytes(1, bytes))
+                return false;
+            value = qint8(bytes.at(0));
+            return true;
+        case ValueType::Int16:
+            if (!readBytes(2, bytes))
+                return false;
+            value = qFromLittleEndian<qint16>(bytes.constData());
+            return true;
+        case ValueType::Int32:
+            if (!readBytes(4, bytes))
+                return false;
+            value = qFromLittleEndian<qint32>(bytes.constData());
+            return true;
+        case ValueType::Int64:
+            if (!readBytes(8, bytes))
+                return false;
+            value = qFromLittleEndian<qint64>(bytes.constData());
+            return true;
+        default:
+            return fail(QStringLiteral("integer expected at byte %1").arg(m_pos - 1));
     }
 }
 
-bool ComponentReader::readShortString(QString &text)
-{
+bool ComponentReader::readShortString(QString &text) {
     QByteArray length;
     QByteArray bytes;
     if (!readBytes(1, length) || !readBytes(quint8(length.at(0)), bytes))
@@ -372,8 +353,7 @@ bool ComponentReader::readShortString(QString &text)
     return true;
 }
 
-bool ComponentReader::readLength(qint64 &length)
-{
+bool ComponentReader::readLength(qint64 &length) {
     QByteArray bytes;
     if (!readBytes(4, bytes))
         return false;
@@ -381,8 +361,7 @@ bool ComponentReader::readLength(qint64 &length)
     return true;
 }
 
-bool ComponentReader::readBytes(qint64 count, QByteArray &bytes)
-{
+bool ComponentReader::readBytes(qint64 count, QByteArray &bytes) {
     if (count < 0 || count > m_data.size() - m_pos)
         return failEarlyEnd();
     bytes = m_data.mid(m_pos, count);
@@ -390,29 +369,25 @@ bool ComponentReader::readBytes(qint64 count, QByteArray &bytes)
     return true;
 }
 
-bool ComponentReader::skip(qint64 count)
-{
+bool ComponentReader::skip(qint64 count) {
     if (count < 0 || count > m_data.size() - m_pos)
         return failEarlyEnd();
     m_pos += count;
     return true;
 }
 
-bool ComponentReader::peek(quint8 &byte)
-{
+bool ComponentReader::peek(quint8 &byte) {
     if (m_pos >= m_data.size())
         return failEarlyEnd();
     byte = quint8(m_data.at(m_pos));
     return true;
 }
 
-bool ComponentReader::failEarlyEnd()
-{
+bool ComponentReader::failEarlyEnd() {
     return fail(QStringLiteral("data ends early at byte %1").arg(m_data.size()));
 }
 
-bool ComponentReader::fail(const QString &why)
-{
+bool ComponentReader::fail(const QString &why) {
     if (m_error.isEmpty())
         m_error = why;
     return false;

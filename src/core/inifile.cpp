@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -21,8 +20,7 @@ namespace {
 
 using Ini = CSimpleIniA;
 
-std::unique_ptr<Ini> newIni()
-{
+std::unique_ptr<Ini> newIni() {
     // Multi-key keeps every copy of a repeated key, so that the first one
     // can be read and none is lost when the file is written back.
     auto ini = std::make_unique<Ini>(/*utf8*/ true, /*multiKey*/ true, /*multiLine*/ false);
@@ -32,8 +30,7 @@ std::unique_ptr<Ini> newIni()
 
 // The file's entries, or nothing when it exists but cannot be read. A
 // missing file reads as an empty one.
-std::optional<std::unique_ptr<Ini>> loadIni(const QString &path)
-{
+std::optional<std::unique_ptr<Ini>> loadIni(const QString &path) {
     auto ini = newIni();
     QFile file(path);
     if (!file.exists())
@@ -48,21 +45,20 @@ std::optional<std::unique_ptr<Ini>> loadIni(const QString &path)
     return ini;
 }
 
-QByteArray bytesOf(const QString &text) { return text.trimmed().toUtf8(); }
+QByteArray bytesOf(const QString &text) {
+    return text.trimmed().toUtf8();
+}
 
-bool hasLineBreak(const QString &text)
-{
+bool hasLineBreak(const QString &text) {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
-bool isStorableSection(const QString &section)
-{
+bool isStorableSection(const QString &section) {
     const QString name = section.trimmed();
     return !name.isEmpty() && !hasLineBreak(name) && !name.contains(QLatin1Char(']'));
 }
 
-bool isStorableKey(const QString &key)
-{
+bool isStorableKey(const QString &key) {
     const QString name = key.trimmed();
     if (name.isEmpty() || hasLineBreak(name) || name.contains(QLatin1Char('=')))
         return false;
@@ -71,23 +67,36 @@ bool isStorableKey(const QString &key)
 }
 
 // Whatever line ends the parser kept (comments keep their own), the file
-// gets CR LF throughout.
-QByteArray withWindowsLineEnds(const std::string &text)
-{
+// gets CR LF throughout, with one blank line between sections.
+QByteArray withWindowsLineEnds(const std::string &text) {
     QByteArray out = QByteArray::fromStdString(text);
     out.replace("\r\n", "\n");
     out.replace('\r', '\n');
+    while (out.contains("\n\n\n"))
+        out.replace("\n\n\n", "\n\n");
     out.replace("\n", "\r\n");
     return out;
+}
+
+// The spelling a key already has in the section, so that a write changes
+// the value and not the name; the given one for a new key.
+QByteArray existingKeySpelling(const Ini &ini, const QByteArray &section, const QByteArray &key) {
+    Ini::TNamesDepend keys;
+    ini.GetAllKeys(section.constData(), keys);
+    const SI_NoCase<char> less;
+    for (const auto &entry : keys) {
+        if (!less(entry.pItem, key.constData()) && !less(key.constData(), entry.pItem))
+            return QByteArray(entry.pItem);
+    }
+    return key;
 }
 
 }  // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
-QString IniFile::readString(const QString &section, const QString &key,
-                            const QString &defaultValue, int maxChars) const
-{
+QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue,
+                            int maxChars) const {
     const auto fallback = defaultValue.left(maxChars);
     const auto ini = loadIni(m_path);
     if (!ini)
@@ -100,8 +109,7 @@ QString IniFile::readString(const QString &section, const QString &key,
     return QString::fromUtf8(values.front().pItem).left(maxChars);
 }
 
-QStringList IniFile::sectionNames() const
-{
+QStringList IniFile::sectionNames() const {
     QStringList names;
     const auto ini = loadIni(m_path);
     if (!ini)
@@ -117,8 +125,7 @@ QStringList IniFile::sectionNames() const
     return names;
 }
 
-bool IniFile::writeString(const QString &section, const QString &key, const QString &value) const
-{
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value) const {
     if (!isStorableSection(section) || !isStorableKey(key) || hasLineBreak(value))
         return false;
     const QFileInfo info(m_path);
@@ -130,7 +137,7 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
     if (!ini)
         return false;
     const QByteArray sectionBytes = bytesOf(section);
-    const QByteArray keyBytes = bytesOf(key);
+    const QByteArray keyBytes = existingKeySpelling(**ini, sectionBytes, bytesOf(key));
     const QByteArray valueBytes = value.toUtf8();
     if ((*ini)->SetValue(sectionBytes.constData(), keyBytes.constData(), valueBytes.constData(),
                          nullptr, /*forceReplace*/ true) < 0)

@@ -1,11 +1,10 @@
 #include "libraryfile.h"
 
-#include "componentstream.h"
-
 #include <QFile>
 #include <QSaveFile>
-
 #include <climits>
+
+#include "componentstream.h"
 
 namespace vidlark {
 
@@ -20,17 +19,17 @@ const QString EnabledProperty = QStringLiteral("Enabled");
 // Eight boxes take about a kilobyte; anything far larger is not a library.
 constexpr qint64 MaxLibraryBytes = 4 * 1024 * 1024;
 
-LibraryLoad failure(const QString &why) { return {std::nullopt, why}; }
+LibraryLoad failure(const QString &why) {
+    return {std::nullopt, why};
+}
 
-bool sameName(const QString &a, const QString &b)
-{
+bool sameName(const QString &a, const QString &b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // Applies one stored property to the box; false when a property the box
 // uses has a value of the wrong kind.
-bool applyProperty(const StreamProperty &property, ComboState &box)
-{
+bool applyProperty(const StreamProperty &property, ComboState &box) {
     const StreamValue &value = property.value;
     if (sameName(property.name, ItemsProperty)) {
         if (value.kind != StreamValue::List)
@@ -67,8 +66,7 @@ bool applyProperty(const StreamProperty &property, ComboState &box)
 
 }  // namespace
 
-const std::array<QString, LibraryBoxCount> &LibraryBoxNames()
-{
+const std::array<QString, LibraryBoxCount> &LibraryBoxNames() {
     static const std::array<QString, LibraryBoxCount> names = {
         QStringLiteral("VresolutionCombox"), QStringLiteral("VframeRateCombox"),
         QStringLiteral("VBitRateCombox"),    QStringLiteral("VencoderCombox"),
@@ -78,8 +76,7 @@ const std::array<QString, LibraryBoxCount> &LibraryBoxNames()
     return names;
 }
 
-QByteArray EncodeLibrary(const LibraryState &state)
-{
+QByteArray EncodeLibrary(const LibraryState &state) {
     ComponentWriter writer;
     for (int i = 0; i < LibraryBoxCount; ++i) {
         const ComboState &box = state.boxes[i];
@@ -93,8 +90,7 @@ QByteArray EncodeLibrary(const LibraryState &state)
     return writer.data();
 }
 
-LibraryLoad DecodeLibrary(const QByteArray &data)
-{
+LibraryLoad DecodeLibrary(const QByteArray &data) {
     ComponentReader reader(data);
     LibraryState state;
     for (int i = 0; i < LibraryBoxCount; ++i) {
@@ -109,9 +105,8 @@ LibraryLoad DecodeLibrary(const QByteArray &data)
         ComboState &box = state.boxes[i];
         for (const StreamProperty &property : component->properties) {
             if (!applyProperty(property, box))
-                return failure(
-                    QStringLiteral("%1: property %2 has a value of the wrong kind")
-                        .arg(expected, property.name));
+                return failure(QStringLiteral("%1: property %2 has a value of the wrong kind")
+                                   .arg(expected, property.name));
         }
         if (box.itemIndex >= box.items.size())
             box.itemIndex = -1;
@@ -119,8 +114,7 @@ LibraryLoad DecodeLibrary(const QByteArray &data)
     return {state, QString()};
 }
 
-LibraryLoad LoadLibraryFile(const QString &path)
-{
+LibraryLoad LoadLibraryFile(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failure(file.errorString());
@@ -129,12 +123,11 @@ LibraryLoad LoadLibraryFile(const QString &path)
     return DecodeLibrary(file.readAll());
 }
 
-bool SaveLibraryFile(const QString &path, const LibraryState &state, QString *error)
-{
+bool SaveLibraryFile(const QString &path, const LibraryState &state, QString *error) {
     QSaveFile file(path);
     const QByteArray bytes = EncodeLibrary(state);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                         file.commit();
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (!written && error)
         *error = file.errorString();
     return written;

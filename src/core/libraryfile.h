@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <optional>
 
@@ -16,8 +15,7 @@ struct ComboState {
     int itemIndex = -1;
     bool enabled = true;
 
-    bool operator==(const ComboState &other) const
-    {
+    bool operator==(const ComboState &other) const {
         return items == other.items && text == other.text && itemIndex == other.itemIndex &&
                enabled == other.enabled;
     }

@@ -19,6 +19,14 @@ bool ReadSizeField(const QString &report, int from, int *value)
     return ok;
 }
 
+// The whole line of the report that holds position `at`.
+QString LineAround(const QString &report, int at)
+{
+    const int start = report.lastIndexOf(QLatin1Char('\n'), at) + 1;
+    const int end = report.indexOf(QLatin1Char('\n'), at);
+    return report.mid(start, end < 0 ? -1 : end - start).trimmed();
+}
+
 }  // namespace
 
 ProbeReport ReadProbeReport(const QString &report)
@@ -31,6 +39,14 @@ ProbeReport ReadProbeReport(const QString &report)
     const int duration = report.indexOf(QLatin1String("Duration:"));
     if (duration >= 0)
         result.durationText = report.mid(duration + 10, 8);
+    // The tool's own words tell the user more than a missing duration.
+    for (const char *word : kRejectionWords) {
+        const int at = report.indexOf(QLatin1String(word));
+        if (at >= 0) {
+            result.rejection = QStringLiteral("the report says \"%1\"").arg(LineAround(report, at));
+            return result;
+        }
+    }
     if (result.durationText == QLatin1String("--:--:--")) {
         result.rejection = QStringLiteral("the report names no duration");
         return result;
@@ -38,12 +54,6 @@ ProbeReport ReadProbeReport(const QString &report)
     if (result.durationText == QLatin1String("00:00:00")) {
         result.rejection = QStringLiteral("the duration is 00:00:00");
         return result;
-    }
-    for (const char *word : kRejectionWords) {
-        if (report.contains(QLatin1String(word))) {
-            result.rejection = QStringLiteral("the report says \"%1\"").arg(QLatin1String(word));
-            return result;
-        }
     }
     const int resolution = report.indexOf(QLatin1String("Resolution:"));
     if (resolution >= 0 && (!ReadSizeField(report, resolution + 12, &result.width) ||

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "startrecord.h"
-#include "startupvalues.h"
-
 #include <QString>
 #include <QStringList>
+
+#include "startrecord.h"
+#include "startupvalues.h"
 
 namespace vidlark {
 
@@ -64,8 +64,8 @@ void ReadProfileForAdd(const QString &profileFile, const QString &profileText, i
 // Reads the profile's settings into a row's record when the profile is
 // chosen in the profile box: as ReadProfileForAdd without VideoSize, and
 // with one default bit rate for every quality.
-void ReadProfileForChoice(const QString &profileFile, const QString &profileText,
-                          int videoQuality, int audioQuality, TStartRecord &record);
+void ReadProfileForChoice(const QString &profileFile, const QString &profileText, int videoQuality,
+                          int audioQuality, TStartRecord &record);
 
 // The bit rate of a quality as the quality boxes read it.
 QString ReadVideoQualityBitRate(const QString &profileFile, const QString &profileText,

@@ -5,8 +5,7 @@
 namespace vidlark {
 
 bool ApplySettingsToRecord(TStartRecord &record, const QString &profileText,
-                           const SettingTexts &texts, const QString &destinationFolder)
-{
+                           const SettingTexts &texts, const QString &destinationFolder) {
     record.ProfileName = profileText;
     const FixedText<20> ext = ExtFromProfileName(profileText);
     const bool newExtension = ext != record.OutputExt;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "startrecord.h"
-
 #include <QString>
+
+#include "startrecord.h"
 
 namespace vidlark {
 

@@ -69,8 +69,7 @@ StartupOutcome ComputeStartupValues(const StartupPlaces &places) {
     QStringList &messages = outcome.messages;
 
     const QString home = QDir::cleanPath(places.homeDir);
-    const QString documents =
-        places.documentsDir.isEmpty() ? QString() : QDir::cleanPath(places.documentsDir);
+    const QString documents = QDir::cleanPath(places.documentsDir);
 
     // The folder that holds the users' home folders is where the chain
     // starts; without it there is nothing the user's tree could hang on.

@@ -1,10 +1,10 @@
 #include "userprofilesave.h"
 
-#include "inifile.h"
-#include "profilefiles.h"
-
 #include <utility>
 #include <vector>
+
+#include "inifile.h"
+#include "profilefiles.h"
 
 namespace vidlark {
 
@@ -13,8 +13,7 @@ namespace {
 // The longest file name the file systems we run on accept, in bytes.
 constexpr int MaxFileNameBytes = 255;
 
-bool isFileName(const QString &name)
-{
+bool isFileName(const QString &name) {
     if (name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
         return false;
     if (name.toUtf8().size() > MaxFileNameBytes)
@@ -28,20 +27,17 @@ bool isFileName(const QString &name)
 
 }  // namespace
 
-QString BuiltInNameRefusal()
-{
+QString BuiltInNameRefusal() {
     return QStringLiteral("Default profile can't be overwritten, please use another name.");
 }
 
-QString NotAFileNameRefusal()
-{
+QString NotAFileNameRefusal() {
     return QStringLiteral(
         "A profile name can't contain '/' or be made of dots only, please use another name.");
 }
 
 UserProfileTarget PlanUserProfile(const QString &typedName, const QString &editedProfileText,
-                                  const QStringList &profiles, const QString &profileDir)
-{
+                                  const QStringList &profiles, const QString &profileDir) {
     UserProfileTarget target;
     target.shortName = typedName.trimmed();
     if (target.shortName.isEmpty())
@@ -49,9 +45,9 @@ UserProfileTarget PlanUserProfile(const QString &typedName, const QString &edite
     // Without the extension marker there is no tail to carry over, and a
     // trailing blank would not survive the profile file.
     const int marker = editedProfileText.indexOf(QLatin1String("(*."));
-    target.profileText =
-        marker < 0 ? target.shortName
-                   : target.shortName + QLatin1Char(' ') + editedProfileText.mid(marker);
+    target.profileText = marker < 0
+                             ? target.shortName
+                             : target.shortName + QLatin1Char(' ') + editedProfileText.mid(marker);
     target.libraryPath = profileDir + QLatin1Char('/') + target.shortName;
     const int index = ProfileIndexOf(profiles, target.profileText);
     if (index >= 0 && index < BuiltInProfileCount)
@@ -63,17 +59,15 @@ UserProfileTarget PlanUserProfile(const QString &typedName, const QString &edite
     return target;
 }
 
-ProfileKeyWriter IniKeyWriter(const QString &iniPath)
-{
-    return [ini = IniFile(iniPath)](const QString &section, const QString &key,
-                                    const QString &value) {
-        return ini.writeString(section, key, value);
-    };
+ProfileKeyWriter IniKeyWriter(const QString &iniPath) {
+    return
+        [ini = IniFile(iniPath)](const QString &section, const QString &key, const QString &value) {
+            return ini.writeString(section, key, value);
+        };
 }
 
 bool SaveUserProfile(const UserProfileSave &save, const StartupValues &values,
-                     const ProfileKeyWriter &writeKey, QString *error)
-{
+                     const ProfileKeyWriter &writeKey, QString *error) {
     QString why;
     if (!SaveLibraryFile(save.target.libraryPath, save.library, &why)) {
         if (error)

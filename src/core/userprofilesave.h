@@ -1,13 +1,12 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+#include <functional>
+
 #include "libraryfile.h"
 #include "settingtexts.h"
 #include "startupvalues.h"
-
-#include <QString>
-#include <QStringList>
-
-#include <functional>
 
 namespace vidlark {
 

@@ -83,6 +83,10 @@ PreviewPlayer::~PreviewPlayer()
 bool PreviewPlayer::start(const ToolCommand &command, quintptr hostWindow, int maxLooks)
 {
     endAll();
+    // The last player has been ended; let its process object see that
+    // before it goes (it would kill whatever still runs).
+    if (d->process && d->process->state() != QProcess::NotRunning)
+        d->process->waitForFinished(kQuitGraceMs);
     d->process = std::make_unique<QProcess>();
     // The player's text is never read: it goes nowhere instead of filling a
     // pipe until the player blocks on it.

@@ -4,8 +4,7 @@
 
 namespace {
 
-int exactIndexOf(const QComboBox *box, const QString &text)
-{
+int exactIndexOf(const QComboBox *box, const QString &text) {
     for (int i = 0; i < box->count(); ++i) {
         if (box->itemText(i) == text)
             return i;
@@ -15,8 +14,7 @@ int exactIndexOf(const QComboBox *box, const QString &text)
 
 }  // namespace
 
-vidlark::ComboState CaptureComboState(const QComboBox *box)
-{
+vidlark::ComboState CaptureComboState(const QComboBox *box) {
     vidlark::ComboState state;
     for (int i = 0; i < box->count(); ++i)
         state.items.append(box->itemText(i));
@@ -30,8 +28,7 @@ vidlark::ComboState CaptureComboState(const QComboBox *box)
     return state;
 }
 
-void ApplyComboState(QComboBox *box, const vidlark::ComboState &state)
-{
+void ApplyComboState(QComboBox *box, const vidlark::ComboState &state) {
     box->clear();
     box->addItems(state.items);
     if (box->isEditable()) {
@@ -45,7 +42,6 @@ void ApplyComboState(QComboBox *box, const vidlark::ComboState &state)
     box->setEnabled(state.enabled);
 }
 
-void ChooseExactText(QComboBox *box, const QString &text)
-{
+void ChooseExactText(QComboBox *box, const QString &text) {
     box->setCurrentIndex(exactIndexOf(box, text));
 }

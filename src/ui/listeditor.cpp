@@ -73,6 +73,7 @@ void ListEditor::listEditKeyPress() {
 void ListEditor::listEditExit() {
     if (!m_editing)
         return;
+    qWarning("EXIT");
     m_editing = false;
     QLineEdit *edit = m_form.listEdit;
     edit->hide();

@@ -1,5 +1,9 @@
 #include "profilearea.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
 #include "convertarea.h"
 #include "destinationarea.h"
 #include "inifile.h"
@@ -7,21 +11,17 @@
 #include "listcolumns.h"
 #include "mainfrm.h"
 #include "profilefiles.h"
+#include "prompter.h"
 #include "qualityselection.h"
 #include "rowpaths.h"
 #include "saveas.h"
 #include "setting.h"
 #include "skinbutton.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QSignalBlocker>
-
 using namespace vidlark;
 
 ProfileArea::ProfileArea(TForm1 &form)
-    : QObject(&form), m_form(form), m_saveas(new TsaveasFrm(&form))
-{
+    : QObject(&form), m_form(form), m_saveas(new TsaveasFrm(&form)) {
     listUserProfiles();
     // Only a choice of the user runs the handlers; the boxes set from a row
     // or from the settings dialog leave the rows as they are.
@@ -31,8 +31,7 @@ ProfileArea::ProfileArea(TForm1 &form)
     connect(form.settingBtn, &SkinButton::clicked, this, &ProfileArea::settingBtnClick);
 }
 
-void ProfileArea::listUserProfiles()
-{
+void ProfileArea::listUserProfiles() {
     const QStringList names = IniFile(m_form.context().values.UserProfileIniPath).sectionNames();
     if (names.isEmpty())
         return;
@@ -41,21 +40,18 @@ void ProfileArea::listUserProfiles()
     m_form.profileBox->setCurrentIndex(0);
 }
 
-QStringList ProfileArea::profiles() const
-{
+QStringList ProfileArea::profiles() const {
     QStringList items;
     for (int i = 0; i < m_form.profileBox->count(); ++i)
         items.append(m_form.profileBox->itemText(i));
     return items;
 }
 
-QString ProfileArea::shownProfileFile() const
-{
+QString ProfileArea::shownProfileFile() const {
     return ProfileFileOf(m_form.profileBox->currentIndex(), m_form.context().values);
 }
 
-QList<JobItem *> ProfileArea::rowsToChange() const
-{
+QList<JobItem *> ProfileArea::rowsToChange() const {
     QList<JobItem *> rows = m_form.jobs().targetRows();
     const int converting = m_form.convertArea().convertingRow();
     if (converting >= 0)
@@ -63,14 +59,12 @@ QList<JobItem *> ProfileArea::rowsToChange() const
     return rows;
 }
 
-void ProfileArea::setDestination(JobItem *row, const QString &path)
-{
+void ProfileArea::setDestination(JobItem *row, const QString &path) {
     row->record.DestinationFile = path;
     row->setText(ColDestination, FileNameOf(row->record.DestinationFile));
 }
 
-void ProfileArea::fillNewRecord(TStartRecord &record) const
-{
+void ProfileArea::fillNewRecord(TStartRecord &record) const {
     const QString profile = m_form.profileBox->currentText();
     record.ProfileName = profile;
     record.OutputExt = ExtFromProfileName(profile);
@@ -78,8 +72,7 @@ void ProfileArea::fillNewRecord(TStartRecord &record) const
                       m_form.AQualityBtn->currentIndex(), record);
 }
 
-void ProfileArea::profileBoxSelect()
-{
+void ProfileArea::profileBoxSelect() {
     const QList<JobItem *> rows = rowsToChange();
     if (rows.isEmpty())
         return;
@@ -104,8 +97,7 @@ void ProfileArea::profileBoxSelect()
     AQualityBtnSelect();
 }
 
-void ProfileArea::VQualityBtnSelect()
-{
+void ProfileArea::VQualityBtnSelect() {
     const QList<JobItem *> rows = rowsToChange();
     if (rows.isEmpty())
         return;
@@ -115,8 +107,7 @@ void ProfileArea::VQualityBtnSelect()
         row->record.VideoBitRate = bitRate;
 }
 
-void ProfileArea::AQualityBtnSelect()
-{
+void ProfileArea::AQualityBtnSelect() {
     const QList<JobItem *> rows = rowsToChange();
     if (rows.isEmpty())
         return;
@@ -127,8 +118,7 @@ void ProfileArea::AQualityBtnSelect()
 }
 
 void ProfileArea::showQualities(const QString &videoBitRate, const QString &audioBitRate,
-                                const QString &profileFile, const QString &profileText)
-{
+                                const QString &profileFile, const QString &profileText) {
     const QualityChoice choice =
         QualityFromBitRates(videoBitRate, audioBitRate, profileFile, profileText);
     // A bit rate without a readable number leaves its box as it was.
@@ -142,27 +132,28 @@ void ProfileArea::showQualities(const QString &videoBitRate, const QString &audi
     }
 }
 
-void ProfileArea::showRowProfile(const TStartRecord &record)
-{
+void ProfileArea::showRowProfile(const TStartRecord &record) {
     const int index = ProfileIndexOf(profiles(), record.ProfileName);
-    {
-        const QSignalBlocker block(m_form.profileBox);
-        m_form.profileBox->setCurrentIndex(index);
-    }
+    chooseProfile(index);
     showQualities(record.VideoBitRate, record.AudioBitRate,
                   ProfileFileOf(index, m_form.context().values), record.ProfileName);
 }
 
-void ProfileArea::replaceProfiles(const QStringList &profiles, int index)
-{
+void ProfileArea::chooseProfile(int index) {
     const QSignalBlocker block(m_form.profileBox);
-    m_form.profileBox->clear();
-    m_form.profileBox->addItems(profiles);
-    m_form.profileBox->setCurrentIndex(index < profiles.size() ? index : -1);
+    m_form.profileBox->setCurrentIndex(index < m_form.profileBox->count() ? index : -1);
 }
 
-void ProfileArea::settingBtnClick()
-{
+void ProfileArea::replaceProfiles(const QStringList &profiles, int index) {
+    {
+        const QSignalBlocker block(m_form.profileBox);
+        m_form.profileBox->clear();
+        m_form.profileBox->addItems(profiles);
+    }
+    chooseProfile(index);
+}
+
+void ProfileArea::settingBtnClick() {
     if (!m_setting)
         m_setting = new TSettingFrm(m_saveas, m_form.context().prompter, &m_form);
     JobItem *row = m_form.jobs().targetRow();
@@ -177,6 +168,9 @@ void ProfileArea::settingBtnClick()
     opening.values = m_form.context().values;
     if (!m_setting->prepare(opening))
         return;
+    // The native window gives the dialog its frame, whose width the
+    // centring needs before the dialog is shown for the first time.
+    m_setting->winId();
     m_setting->move(m_form.dialogTopLeft(m_setting->frameGeometry().size()));
     const SettingOutcome outcome = m_setting->outcome(m_setting->exec());
     if (!outcome.accepted) {
@@ -188,14 +182,11 @@ void ProfileArea::settingBtnClick()
     applySettings(outcome);
 }
 
-void ProfileArea::applySettings(const SettingOutcome &outcome)
-{
+void ProfileArea::applySettings(const SettingOutcome &outcome) {
     if (outcome.profilesChanged)
         replaceProfiles(outcome.profiles, outcome.profileBoxIndex);
-    else {
-        const QSignalBlocker block(m_form.profileBox);
-        m_form.profileBox->setCurrentIndex(outcome.profileBoxIndex);
-    }
+    else
+        chooseProfile(outcome.profileBoxIndex);
     const QString folder = m_form.pathdir->text();
     for (JobItem *row : rowsToChange()) {
         if (ApplySettingsToRecord(row->record, outcome.profileText, outcome.texts, folder))

@@ -50,8 +50,10 @@ private:
     // given profile, without running their handlers.
     void showQualities(const QString &videoBitRate, const QString &audioBitRate,
                        const QString &profileFile, const QString &profileText);
-    // Replaces the profile box's items and chooses `index`, without
-    // running the profile handler.
+    // Chooses a profile in the box, or none with -1, without running the
+    // profile handler.
+    void chooseProfile(int index);
+    // Replaces the profile box's items and chooses `index`, likewise.
     void replaceProfiles(const QStringList &profiles, int index);
     void applySettings(const SettingOutcome &outcome);
     void setDestination(JobItem *row, const QString &path);

@@ -5,15 +5,13 @@
 
 namespace {
 
-QString titleOr(const QString &title)
-{
+QString titleOr(const QString &title) {
     return title.isEmpty() ? QApplication::applicationDisplayName() : title;
 }
 
 // Runs the box with its top-left corner at `topLeft`. Without the explicit
 // move flag a message box centres itself on its parent when it is shown.
-int execAt(QMessageBox &box, QPoint topLeft)
-{
+int execAt(QMessageBox &box, QPoint topLeft) {
     box.setAttribute(Qt::WA_Moved);
     box.move(topLeft);
     return box.exec();
@@ -21,20 +19,17 @@ int execAt(QMessageBox &box, QPoint topLeft)
 
 }  // namespace
 
-void QMessageBoxPrompter::inform(QWidget *parent, const QString &text, const QString &title)
-{
+void QMessageBoxPrompter::inform(QWidget *parent, const QString &text, const QString &title) {
     QMessageBox box(QMessageBox::NoIcon, titleOr(title), text, QMessageBox::Ok, parent);
     box.exec();
 }
 
-void QMessageBoxPrompter::informAt(QWidget *parent, const QString &text, QPoint topLeft)
-{
+void QMessageBoxPrompter::informAt(QWidget *parent, const QString &text, QPoint topLeft) {
     QMessageBox box(QMessageBox::Information, titleOr({}), text, QMessageBox::Yes, parent);
     execAt(box, topLeft);
 }
 
-bool QMessageBoxPrompter::confirm(QWidget *parent, const QString &text, QPoint topLeft)
-{
+bool QMessageBoxPrompter::confirm(QWidget *parent, const QString &text, QPoint topLeft) {
     QMessageBox box(QMessageBox::Question, titleOr({}), text, QMessageBox::Yes | QMessageBox::No,
                     parent);
     return execAt(box, topLeft) == QMessageBox::Yes;

@@ -4,8 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TsaveasFrm::TsaveasFrm(QWidget *parent) : QDialog(parent)
-{
+TsaveasFrm::TsaveasFrm(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TsaveasFrm"));
     setWindowTitle(QStringLiteral("Save AS"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -35,10 +34,11 @@ TsaveasFrm::TsaveasFrm(QWidget *parent) : QDialog(parent)
     connect(cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TsaveasFrm::FormShow() { profileEdit1->setFocus(Qt::OtherFocusReason); }
+void TsaveasFrm::FormShow() {
+    profileEdit1->setFocus(Qt::OtherFocusReason);
+}
 
-void TsaveasFrm::showEvent(QShowEvent *event)
-{
+void TsaveasFrm::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     FormShow();
 }

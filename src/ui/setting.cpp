@@ -1,17 +1,18 @@
 #include "setting.h"
 
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "comboboxstate.h"
 #include "inifile.h"
 #include "profilefiles.h"
 #include "prompter.h"
 #include "saveas.h"
 #include "userprofilesave.h"
-
-#include <QComboBox>
-#include <QFileInfo>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
 
 using namespace vidlark;
 
@@ -21,16 +22,14 @@ const QString OpeningNoLibrary = QStringLiteral("Can't found  library file for s
 const QString ChoiceNoLibrary = QStringLiteral("Cannot found  library file for selected profile!");
 
 // A library that is missing or cannot be read counts as not found.
-std::optional<LibraryState> loadLibrary(const QString &path)
-{
+std::optional<LibraryState> loadLibrary(const QString &path) {
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     return LoadLibraryFile(path).state;
 }
 
 QPushButton *addButton(QWidget *parent, const QString &name, const QString &caption,
-                       const QRect &geometry)
-{
+                       const QRect &geometry) {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setAccessibleName(caption);
@@ -44,8 +43,7 @@ QPushButton *addButton(QWidget *parent, const QString &name, const QString &capt
 }  // namespace
 
 TSettingFrm::TSettingFrm(TsaveasFrm *saveas, Prompter *prompter, QWidget *mainWindow)
-    : QDialog(mainWindow), m_saveas(saveas), m_prompter(prompter), m_mainWindow(mainWindow)
-{
+    : QDialog(mainWindow), m_saveas(saveas), m_prompter(prompter), m_mainWindow(mainWindow) {
     setObjectName(QStringLiteral("TSettingFrm"));
     setWindowTitle(QStringLiteral("Advanced Profile Settings"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -53,8 +51,7 @@ TSettingFrm::TSettingFrm(TsaveasFrm *saveas, Prompter *prompter, QWidget *mainWi
     createControls();
 }
 
-void TSettingFrm::createControls()
-{
+void TSettingFrm::createControls() {
     profileLabel = new QLabel(QStringLiteral("Profile:"), this);
     profileLabel->setObjectName(QStringLiteral("profileLabel"));
     profileLabel->setGeometry(16, 18, 60, 20);
@@ -103,7 +100,8 @@ void TSettingFrm::createControls()
          {"Auto", "128*96", "176*144", "320*240", "352*240", "352*288", "480*320", "640*480",
           "704*576", "720*406"},
          QStringLiteral("320*240"));
-    fill(VframeRateCombox, {"Auto", "8", "10", "12", "15", "20", "23.97", "24", "25", "29.97", "30"},
+    fill(VframeRateCombox,
+         {"Auto", "8", "10", "12", "15", "20", "23.97", "24", "25", "29.97", "30"},
          QStringLiteral("Auto"));
     fill(VencoderCombox, {"mpeg4"}, QStringLiteral("mpeg4"));
     fill(VBitRateCombox,
@@ -132,8 +130,7 @@ void TSettingFrm::createControls()
 }
 
 QComboBox *TSettingFrm::addBox(QGroupBox *group, const QString &name, const QString &label,
-                               QPoint at)
-{
+                               QPoint at) {
     auto *caption = new QLabel(label, group);
     caption->setObjectName(name + QStringLiteral("Label"));
     caption->setGeometry(at.x(), at.y() + 2, 84, 20);
@@ -150,22 +147,19 @@ QComboBox *TSettingFrm::addBox(QGroupBox *group, const QString &name, const QStr
     return box;
 }
 
-QList<QComboBox *> TSettingFrm::libraryBoxes() const
-{
-    return {VresolutionCombox, VframeRateCombox, VBitRateCombox, VencoderCombox,
+QList<QComboBox *> TSettingFrm::libraryBoxes() const {
+    return {VresolutionCombox, VframeRateCombox, VBitRateCombox,    VencoderCombox,
             AencoderCombox,    AChannelCombox,   AsampleRateCombox, ABitRateCombox};
 }
 
-QStringList TSettingFrm::profileItems() const
-{
+QStringList TSettingFrm::profileItems() const {
     QStringList items;
     for (int i = 0; i < profileComBox->count(); ++i)
         items.append(profileComBox->itemText(i));
     return items;
 }
 
-SettingTexts TSettingFrm::texts() const
-{
+SettingTexts TSettingFrm::texts() const {
     SettingTexts t;
     t.VideoSize = VresolutionCombox->currentText();
     t.FrameRate = VframeRateCombox->currentText();
@@ -178,8 +172,7 @@ SettingTexts TSettingFrm::texts() const
     return t;
 }
 
-LibraryState TSettingFrm::libraryState() const
-{
+LibraryState TSettingFrm::libraryState() const {
     LibraryState state;
     const auto boxes = libraryBoxes();
     for (int i = 0; i < LibraryBoxCount; ++i)
@@ -187,15 +180,13 @@ LibraryState TSettingFrm::libraryState() const
     return state;
 }
 
-void TSettingFrm::applyLibrary(const LibraryState &state)
-{
+void TSettingFrm::applyLibrary(const LibraryState &state) {
     const auto boxes = libraryBoxes();
     for (int i = 0; i < LibraryBoxCount; ++i)
         ApplyComboState(boxes.at(i), state.boxes[i]);
 }
 
-bool TSettingFrm::prepare(const SettingOpening &opening)
-{
+bool TSettingFrm::prepare(const SettingOpening &opening) {
     m_values = opening.values;
     m_mainProfileIndex = opening.profileBoxIndex;
     m_profilesChanged = false;
@@ -221,8 +212,7 @@ bool TSettingFrm::prepare(const SettingOpening &opening)
     return true;
 }
 
-SettingOutcome TSettingFrm::outcome(int result) const
-{
+SettingOutcome TSettingFrm::outcome(int result) const {
     SettingOutcome answer;
     answer.shown = true;
     answer.accepted = result == QDialog::Accepted;
@@ -234,8 +224,7 @@ SettingOutcome TSettingFrm::outcome(int result) const
     return answer;
 }
 
-SettingOutcome TSettingFrm::open(const SettingOpening &opening)
-{
+SettingOutcome TSettingFrm::open(const SettingOpening &opening) {
     if (!prepare(opening))
         return {};
     if (m_mainWindow) {
@@ -245,11 +234,10 @@ SettingOutcome TSettingFrm::open(const SettingOpening &opening)
     return outcome(exec());
 }
 
-bool TSettingFrm::loadChosenLibrary()
-{
-    const auto library = loadLibrary(LibraryFileOf(
-        profileComBox->currentText(), profileComBox->currentIndex(), m_values,
-        IniFile::PathMaxChars));
+bool TSettingFrm::loadChosenLibrary() {
+    const auto library =
+        loadLibrary(LibraryFileOf(profileComBox->currentText(), profileComBox->currentIndex(),
+                                  m_values, IniFile::PathMaxChars));
     if (!library) {
         m_prompter->inform(this, ChoiceNoLibrary);
         return false;
@@ -258,52 +246,52 @@ bool TSettingFrm::loadChosenLibrary()
     return true;
 }
 
-void TSettingFrm::profileComBoxSelect()
-{
+void TSettingFrm::profileComBoxSelect() {
     if (!loadChosenLibrary())
         return;
     const QString multi = IniFile(ProfileFileOf(profileComBox->currentIndex(), m_values))
-                              .readString(profileComBox->currentText(),
-                                          ProfileKey::ResolutionMulti, QStringLiteral("F"));
+                              .readString(profileComBox->currentText(), ProfileKey::ResolutionMulti,
+                                          QStringLiteral("F"));
     // Otherwise the box keeps the enabled state the library gave it.
     if (multi == QLatin1String("T"))
         VresolutionCombox->setEnabled(true);
 }
 
-void TSettingFrm::defaultBtnClick() { loadChosenLibrary(); }
+void TSettingFrm::defaultBtnClick() {
+    loadChosenLibrary();
+}
 
-QPoint TSettingFrm::confirmationTopLeft() const
-{
+QPoint TSettingFrm::confirmationTopLeft() const {
     const QWidget *anchor = m_mainWindow ? m_mainWindow : this;
     return anchor->frameGeometry().topLeft() + QPoint(310, 150);
 }
 
-void TSettingFrm::saveasBtnClick()
-{
+void TSettingFrm::saveasBtnClick() {
     for (;;) {
         if (m_saveas->exec() != QDialog::Accepted)
             return;
         const QString typed = m_saveas->profileEdit1->text();
         const QStringList profiles = profileItems();
-        const UserProfileTarget target = PlanUserProfile(typed, profileComBox->currentText(),
-                                                         profiles, m_values.ProfileDir);
+        const UserProfileTarget target =
+            PlanUserProfile(typed, profileComBox->currentText(), profiles, m_values.ProfileDir);
         switch (target.check) {
-        case UserProfileTarget::Empty:
-            return;
-        case UserProfileTarget::BuiltInName:
-            m_prompter->inform(this, BuiltInNameRefusal());
-            continue;
-        case UserProfileTarget::NotAFileName:
-            m_prompter->inform(this, NotAFileNameRefusal());
-            continue;
-        case UserProfileTarget::Usable:
-            break;
+            case UserProfileTarget::Empty:
+                return;
+            case UserProfileTarget::BuiltInName:
+                m_prompter->inform(this, BuiltInNameRefusal());
+                continue;
+            case UserProfileTarget::NotAFileName:
+                m_prompter->inform(this, NotAFileNameRefusal());
+                continue;
+            case UserProfileTarget::Usable:
+                break;
         }
         if (QFileInfo::exists(target.libraryPath) &&
-            !m_prompter->confirm(this,
-                                 QStringLiteral("Would you like to replace the existing profile  ") +
-                                     typed + QStringLiteral(" ?"),
-                                 confirmationTopLeft()))
+            !m_prompter->confirm(
+                this,
+                QStringLiteral("Would you like to replace the existing profile  ") + typed +
+                    QStringLiteral(" ?"),
+                confirmationTopLeft()))
             continue;
 
         UserProfileSave save;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QDialog>
+#include <QStringList>
+
 #include "libraryfile.h"
 #include "settingtexts.h"
 #include "startrecord.h"
 #include "startupvalues.h"
-
-#include <QDialog>
-#include <QStringList>
 
 class QComboBox;
 class QGroupBox;
@@ -17,21 +17,21 @@ class TsaveasFrm;
 
 // What the main window hands the settings dialog when it opens it.
 struct SettingOpening {
-    vidlark::TStartRecord row;        // the first selected row's record
-    QStringList profiles;             // the items of the main profile box
-    int profileBoxIndex = -1;         // the main profile box's chosen position
+    vidlark::TStartRecord row;  // the first selected row's record
+    QStringList profiles;       // the items of the main profile box
+    int profileBoxIndex = -1;   // the main profile box's chosen position
     vidlark::StartupValues values;
 };
 
 // What the main window does with the dialog's answer.
 struct SettingOutcome {
-    bool shown = false;               // false: no library file, the user was told
-    bool accepted = false;            // closed with OK
-    bool profilesChanged = false;     // a profile was saved: take `profiles`
-    QStringList profiles;             // the dialog's profile list
-    int profileBoxIndex = -1;         // what the main profile box chooses now
-    QString profileText;              // the dialog's chosen profile
-    vidlark::SettingTexts texts;      // the eight boxes
+    bool shown = false;            // false: no library file, the user was told
+    bool accepted = false;         // closed with OK
+    bool profilesChanged = false;  // a profile was saved: take `profiles`
+    QStringList profiles;          // the dialog's profile list
+    int profileBoxIndex = -1;      // what the main profile box chooses now
+    QString profileText;           // the dialog's chosen profile
+    vidlark::SettingTexts texts;   // the eight boxes
 };
 
 // The advanced profile settings. Created once and kept: the boxes keep

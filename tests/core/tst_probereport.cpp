@@ -1,4 +1,7 @@
 #include "probereport.h"
+#include "testpaths.h"
+
+#include <QFile>
 
 #include <QtTest>
 
@@ -52,6 +55,37 @@ private slots:
         const ProbeReport r = ReadProbeReport(report);
         QCOMPARE(r.accepted, accepted);
         QCOMPARE(r.rejection.isEmpty(), accepted);
+        QCOMPARE(r.durationText, duration);
+        QCOMPARE(r.width, width);
+        QCOMPARE(r.height, height);
+    }
+
+    // Reports recorded from the encoder tool.
+    void recorded_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("flv 320x240") << "probe-a.txt" << true << "00:00:05" << 320 << 240;
+        QTest::newRow("mp4 1920x1080") << "probe-big.txt" << true << "00:00:01" << 1920 << 1080;
+        QTest::newRow("flv 96x64") << "probe-small.txt" << true << "00:00:01" << 96 << 64;
+        QTest::newRow("sound only") << "probe-snd.txt" << true << "00:00:03" << 0 << 0;
+        QTest::newRow("not a media file") << "probe-textfile.txt" << false << "--:--:--" << 0 << 0;
+        QTest::newRow("missing file") << "probe-missing.txt" << false << "--:--:--" << 0 << 0;
+    }
+    void recorded()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, accepted);
+        QFETCH(QString, duration);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFile f(testsupport::fixturesDir() + QStringLiteral("/transcripts/") + file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const ProbeReport r = ReadProbeReport(QString::fromUtf8(f.readAll()));
+        QCOMPARE(r.accepted, accepted);
         QCOMPARE(r.durationText, duration);
         QCOMPARE(r.width, width);
         QCOMPARE(r.height, height);

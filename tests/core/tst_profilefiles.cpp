@@ -1,11 +1,11 @@
-#include "inifile.h"
-#include "profilefiles.h"
-#include "qualityselection.h"
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "inifile.h"
+#include "profilefiles.h"
+#include "qualityselection.h"
 
 using namespace vidlark;
 
@@ -22,16 +22,14 @@ class ProfileFilesTest : public QObject {
     QTemporaryDir m_dir;
     StartupValues m_values;
 
-    void writeFile(const QString &path, const QByteArray &content)
-    {
+    void writeFile(const QString &path, const QByteArray &content) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(content), content.size());
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         m_values.ProgramDir = m_dir.filePath(QStringLiteral("program"));
         m_values.ConfigIniPath = m_values.ProgramDir + QStringLiteral("/Config/config.ini");
         m_values.ProfileDir = m_dir.filePath(QStringLiteral("profile"));
@@ -50,8 +48,7 @@ private slots:
                       "/My phone\r\nVBRN=200 kbps\r\nABRN=12.2 kbps\r\n");
     }
 
-    void profileFileOf()
-    {
+    void profileFileOf() {
         QCOMPARE(ProfileFileOf(-1, m_values), m_values.ConfigIniPath);
         QCOMPARE(ProfileFileOf(0, m_values), m_values.ConfigIniPath);
         QCOMPARE(ProfileFileOf(1, m_values), m_values.ConfigIniPath);
@@ -59,8 +56,7 @@ private slots:
         QCOMPARE(ProfileFileOf(7, m_values), m_values.UserProfileIniPath);
     }
 
-    void profileIndexOf()
-    {
+    void profileIndexOf() {
         const QStringList profiles{Builtin3gp, Builtin3g2, QStringLiteral("My phone (*.3gp)"),
                                    QStringLiteral("MY PHONE (*.3GP)")};
         QCOMPARE(ProfileIndexOf(profiles, QStringLiteral("3g2 - 3gpp2 video (*.3G2)")), 1);
@@ -69,53 +65,50 @@ private slots:
         QCOMPARE(ProfileIndexOf({}, Builtin3gp), -1);
     }
 
-    void libraryFileOf_data()
-    {
+    void libraryFileOf_data() {
         QTest::addColumn<QString>("profile");
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("expected");
         const QString program = m_values.ProgramDir;
         QTest::newRow("built-in") << Builtin3gp << 0 << program + "/Config/3gp.lib";
-        QTest::newRow("built-in section case") << "3gp - 3gpp video (*.3GP)" << 0
-                                               << program + "/Config/3gp.lib";
+        QTest::newRow("built-in section case")
+            << "3gp - 3gpp video (*.3GP)" << 0 << program + "/Config/3gp.lib";
         // Joined as it stands: without its leading separator the value
         // runs into the folder name and names no file there.
-        QTest::newRow("built-in without separator") << Builtin3g2 << 1 << program + "Config/3g2.lib";
+        QTest::newRow("built-in without separator")
+            << Builtin3g2 << 1 << program + "Config/3g2.lib";
         QTest::newRow("not in the list") << Builtin3gp << -1 << program + "/Config/3gp.lib";
         QTest::newRow("no key") << "Codec only" << 0 << program;
         QTest::newRow("user") << "My phone (*.3gp)" << 2 << m_values.ProfileDir + "/My phone";
         QTest::newRow("user, no section") << "Gone (*.3gp)" << 2 << "";
     }
-    void libraryFileOf()
-    {
+    void libraryFileOf() {
         QFETCH(QString, profile);
         QFETCH(int, index);
         QFETCH(QString, expected);
         QCOMPARE(LibraryFileOf(profile, index, m_values, IniFile::PathMaxChars), expected);
     }
 
-    void readForAdd_data()
-    {
+    void readForAdd_data() {
         QTest::addColumn<QString>("section");
         QTest::addColumn<int>("videoQuality");
         QTest::addColumn<int>("audioQuality");
         QTest::addColumn<QStringList>("expected");  // size, rate, codec, vbr, asr, ac, acodec, abr
         QTest::newRow("codec only, normal")
             << "Codec only" << 1 << 1
-            << QStringList{"", "Auto", "h263", "120 kbps", "8000 Hz", "1 Channel Mono", "",
-                           "24 kbps"};
-        QTest::newRow("missing section, high") << "None" << 0 << 0
-                                               << QStringList{"", "Auto", "", "512 kbps", "8000 Hz",
-                                                              "1 Channel Mono", "", "48 kbps"};
-        QTest::newRow("missing section, low") << "None" << 2 << 2
-                                              << QStringList{"", "Auto", "", "40 kbps", "8000 Hz",
-                                                             "1 Channel Mono", "", "8 kbps"};
-        QTest::newRow("present keys win") << "No high, no low" << 2 << 0
-                                          << QStringList{"", "Auto", "", "50 kbps", "8000 Hz",
-                                                         "1 Channel Mono", "", "64 kbps"};
+            << QStringList{"",        "Auto",           "h263", "120 kbps",
+                           "8000 Hz", "1 Channel Mono", "",     "24 kbps"};
+        QTest::newRow("missing section, high")
+            << "None" << 0 << 0
+            << QStringList{"", "Auto", "", "512 kbps", "8000 Hz", "1 Channel Mono", "", "48 kbps"};
+        QTest::newRow("missing section, low")
+            << "None" << 2 << 2
+            << QStringList{"", "Auto", "", "40 kbps", "8000 Hz", "1 Channel Mono", "", "8 kbps"};
+        QTest::newRow("present keys win")
+            << "No high, no low" << 2 << 0
+            << QStringList{"", "Auto", "", "50 kbps", "8000 Hz", "1 Channel Mono", "", "64 kbps"};
     }
-    void readForAdd()
-    {
+    void readForAdd() {
         QFETCH(QString, section);
         QFETCH(int, videoQuality);
         QFETCH(int, audioQuality);
@@ -129,8 +122,7 @@ private slots:
                  expected);
     }
 
-    void readForChoiceUsesOneDefaultPerQuality()
-    {
+    void readForChoiceUsesOneDefaultPerQuality() {
         TStartRecord record;
         record.VideoSize = QStringLiteral("320*240");
         ReadProfileForChoice(m_values.ConfigIniPath, QStringLiteral("No high, no low"), QualityHigh,
@@ -145,19 +137,17 @@ private slots:
         QCOMPARE(record.AudioBitRate.str(), QStringLiteral("64 kbps"));
     }
 
-    void longValuesAreCutToTheirFields()
-    {
+    void longValuesAreCutToTheirFields() {
         const QString file = m_dir.filePath(QStringLiteral("long.ini"));
-        writeFile(file, "[p]\nVideoCodec=" + QByteArray(500, 'c') + "\nAC=" +
-                            QByteArray(500, 'a') + "\n");
+        writeFile(file, "[p]\nVideoCodec=" + QByteArray(500, 'c') + "\nAC=" + QByteArray(500, 'a') +
+                            "\n");
         TStartRecord record;
         ReadProfileForAdd(file, QStringLiteral("p"), 1, 1, record);
         QCOMPARE(record.VideoCodec.str(), QString(10, QLatin1Char('c')));
         QCOMPARE(record.Channels.str(), QString(18, QLatin1Char('a')));
     }
 
-    void kbpsNumbers_data()
-    {
+    void kbpsNumbers_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("video");  // -1: no number
         QTest::addColumn<int>("audio");
@@ -169,8 +159,7 @@ private slots:
         QTest::newRow("kbps only") << "kbps" << -1 << -1;
         QTest::newRow("not a number") << "fast kbps" << -1 << -1;
     }
-    void kbpsNumbers()
-    {
+    void kbpsNumbers() {
         QFETCH(QString, text);
         QFETCH(int, video);
         QFETCH(int, audio);
@@ -178,29 +167,38 @@ private slots:
         QCOMPARE(AudioKbpsOf(text).value_or(-1), audio);
     }
 
-    void qualityFromBitRates_data()
-    {
+    void qualityFromBitRates_data() {
         QTest::addColumn<QString>("profile");
         QTest::addColumn<QString>("video");
         QTest::addColumn<QString>("audio");
         QTest::addColumn<int>("videoQuality");  // -1: box left as it is
         QTest::addColumn<int>("audioQuality");
         // The built-in 3GP: VBRN 120 kbps, ABRN 24 kbps.
-        QTest::newRow("above") << Builtin3gp << "256 kbps" << "48 kbps" << 0 << 0;
-        QTest::newRow("below") << Builtin3gp << "64 kbps" << "12.2 kbps" << 2 << 2;
-        QTest::newRow("equal") << Builtin3gp << "120 kbps" << "24 kbps" << 1 << 1;
+        QTest::newRow("above") << Builtin3gp << "256 kbps"
+                               << "48 kbps" << 0 << 0;
+        QTest::newRow("below") << Builtin3gp << "64 kbps"
+                               << "12.2 kbps" << 2 << 2;
+        QTest::newRow("equal") << Builtin3gp << "120 kbps"
+                               << "24 kbps" << 1 << 1;
         // ABRN 12.2 kbps: 12.2 and 12.9 both count 12.
-        QTest::newRow("fraction normal") << "My phone (*.3gp)" << "200 kbps" << "12.9 kbps" << 1
-                                         << 1;
-        QTest::newRow("fraction low") << "My phone (*.3gp)" << "200 kbps" << "10.2 kbps" << 1 << 2;
-        QTest::newRow("fraction high") << "My phone (*.3gp)" << "200 kbps" << "48 kbps" << 1 << 0;
+        QTest::newRow("fraction normal") << "My phone (*.3gp)"
+                                         << "200 kbps"
+                                         << "12.9 kbps" << 1 << 1;
+        QTest::newRow("fraction low") << "My phone (*.3gp)"
+                                      << "200 kbps"
+                                      << "10.2 kbps" << 1 << 2;
+        QTest::newRow("fraction high") << "My phone (*.3gp)"
+                                       << "200 kbps"
+                                       << "48 kbps" << 1 << 0;
         // No section: VBRN 120 kbps, ABRN 48 kbps by default.
-        QTest::newRow("defaults") << "None (*.x)" << "120 kbps" << "32 kbps" << 1 << 2;
+        QTest::newRow("defaults") << "None (*.x)"
+                                  << "120 kbps"
+                                  << "32 kbps" << 1 << 2;
         // Empty texts (nothing chosen): the video box stays, audio counts 6.
-        QTest::newRow("nothing chosen") << Builtin3gp << "" << "" << -1 << 2;
+        QTest::newRow("nothing chosen") << Builtin3gp << ""
+                                        << "" << -1 << 2;
     }
-    void qualityFromBitRates()
-    {
+    void qualityFromBitRates() {
         QFETCH(QString, profile);
         QFETCH(QString, video);
         QFETCH(QString, audio);
@@ -213,8 +211,7 @@ private slots:
         QCOMPARE(choice.audio.value_or(-1), audioQuality);
     }
 
-    void qualityKeys()
-    {
+    void qualityKeys() {
         QCOMPARE(QStringList({VideoQualityKey(0), VideoQualityKey(1), VideoQualityKey(2),
                               VideoQualityKey(-1)}),
                  QStringList({"VBRH", "VBRN", "VBRL", "VBRL"}));

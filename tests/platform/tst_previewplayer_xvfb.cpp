@@ -290,11 +290,13 @@ void TestPreviewPlayer::newStartEndsOldPlayer()
     m_player = std::make_unique<PreviewPlayer>(m_programDir);
     QVERIFY(startAndEmbed(*m_player));
     const qint64 firstTool = m_player->process()->processId();
-    const quint32 firstWindow = quint32(m_player->window());
 
     QVERIFY(startAndEmbed(*m_player));
     QVERIFY(IsGone(firstTool));
-    QVERIFY(m_player->window() != firstWindow);
+    // The embedded window is the new player's (window ids are reused, so
+    // the owner tells).
+    const qint64 owner = XView().processOf(quint32(m_player->window()));
+    QCOMPARE(ParentProcessId(owner), m_player->process()->processId());
     QCOMPARE(FindProcessesByName(m_programDir, QStringLiteral("preview")),
              QList<qint64>{m_player->process()->processId()});
 }

@@ -2,13 +2,13 @@
 // given to it in ffmpeg's terms, the probe report and the progress lines,
 // each checked against the way the program reads the tool's text.
 
-#include "encodesettings.h"
-#include "ffmpegarguments.h"
-#include "ffmpegmessages.h"
-#include "h263frame.h"
-#include "legacycommand.h"
-#include "probereport.h"
-#include "progressfeed.h"
+#include "dizAredera/encodesettings.h"
+#include "dizAredera/ffmpegarguments.h"
+#include "dizAredera/ffmpegmessages.h"
+#include "dizAredera/h263frame.h"
+#include "dizAredera/legacycommand.h"
+#include "dizAredera/probereport.h"
+#include "dizAredera/progressfeed.h"
 
 #include <QtTest>
 
@@ -78,7 +78,7 @@ QString valueAfter(const QStringList &list, const QString &option)
 
 }  // namespace
 
-class DizAredeeraLogicTest : public QObject {
+class DizArederaLogicTest : public QObject {
     Q_OBJECT
 private slots:
     void formsOfTheProgramsCommands_data()
@@ -503,5 +503,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DizAredeeraLogicTest)
+QTEST_GUILESS_MAIN(DizArederaLogicTest)
 #include "tst_dizaredera_logic.moc"

@@ -21,8 +21,9 @@ void hidePath(QString *line, const QString &path, const QString &placeholder)
 QStringList SafeFfmpegMessages(const QByteArray &errorText, const QString &input,
                                const QString &output, int maxLines)
 {
+    static const QRegularExpression colour(QStringLiteral("\x1b\\[[0-9;]*[A-Za-z]"));
     QStringList lines;
-    const QString text = QString::fromUtf8(errorText);
+    const QString text = QString::fromUtf8(errorText).remove(colour);
     for (QString line : text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts)) {
         // The longer path first, in case one holds the other.
         if (input.size() >= output.size()) {

@@ -7,7 +7,8 @@ namespace dizaredera {
 
 // ffmpeg's own error text, made fit for the program's log after the tool's
 // "Error" line: the given paths are replaced by "<source>" and "<output>"
-// (a path can hold any word the program looks for), control characters go,
+// (a path can hold any word the program looks for), colour codes and
+// control characters go,
 // lines that hold "global" are left out (the program reads that word as
 // success) and only the last `maxLines` lines are kept.
 QStringList SafeFfmpegMessages(const QByteArray &errorText, const QString &input,

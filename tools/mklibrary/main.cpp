@@ -7,22 +7,20 @@
 // Items (separated by '|'), Choice (one of the items, or empty) and
 // Enabled (T or F).
 
-#include "inifile.h"
-#include "libraryfile.h"
-
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
-
 #include <climits>
 #include <optional>
+
+#include "inifile.h"
+#include "libraryfile.h"
 
 using namespace vidlark;
 
 namespace {
 
-std::optional<LibraryState> readDescription(const QString &path, QString &error)
-{
+std::optional<LibraryState> readDescription(const QString &path, QString &error) {
     const IniFile description(path);
     if (!QFileInfo(path).isFile()) {
         error = QStringLiteral("%1: no such file").arg(path);
@@ -60,8 +58,7 @@ std::optional<LibraryState> readDescription(const QString &path, QString &error)
 
 }  // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();

@@ -8,6 +8,7 @@
 #include "previewoptions.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <cstdio>
 
@@ -36,6 +37,12 @@ int main(int argc, char *argv[])
     if (!options) {
         printError("Incorrect command line; expected -ss <second> -x <width> -y <height> <file>.");
         return 2;
+    }
+
+    // ffplay ends with success when it cannot open the file; say so here.
+    if (!QFileInfo(options->file).isFile()) {
+        printError("no such file to preview.");
+        return 1;
     }
 
     QProcess player;

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The conversion queue's overhead: 20 short clips converted by vidlark-batch
+# (probe each file, then the queue converts the rows one after another)
+# against the same 40 encoder runs (20 probes, 20 conversions) started back
+# to back by a shell loop. Needs hyperfine (apt-get install hyperfine) and a
+# build with the dizAredera and vidlark-batch targets.
+#
+#   bench/queue.sh [build-dir]        (default: build)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+bin="$build/bin"
+runs="${RUNS:-7}"
+for tool in "$bin/dizAredera" "$bin/vidlark-batch"; do
+  [ -x "$tool" ] || { echo "missing $tool: build the dizAredera and vidlark-batch targets" >&2; exit 2; }
+done
+command -v hyperfine >/dev/null || { echo "hyperfine is needed: apt-get install hyperfine" >&2; exit 2; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/src"
+for i in $(seq -w 1 20); do
+  ffmpeg -hide_banner -loglevel error -y \
+    -f lavfi -i "testsrc=size=320x240:rate=25:duration=2" \
+    -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=2" \
+    -c:v flv1 -c:a libmp3lame -ar 44100 -f flv "$work/src/clip$i.flv"
+done
+
+# What the queue runs for each clip with the built-in 3GP profile at normal
+# quality (the rows' command lines, 4:3 source in a 176*144 picture).
+token="$(sed -n 's/^AccessToken=//p' "$bin/Config/tools.ini" | tr -d '\r')"
+cat >"$work/loop.sh" <<LOOP
+#!/bin/sh
+set -e
+mkdir -p "$work/loop"
+for src in "$work"/src/*.flv; do
+  name=\$(basename "\$src" .flv)
+  "$bin/dizAredera" "$token" -y -i "\$src" -t 0.001 "$bin/inadd.wmv" >/dev/null
+  "$bin/dizAredera" "$token" -y -i "\$src" -ss 00:00:00 -t 00:00:02 -vcodec h263 -b 120k -r 15 \\
+    -acodec libfaac -ar 8000 -ac 1 -ab 24k -qscale 6 -padtop 6 -padbottom 6 -s '176*132' \\
+    -vol 100 "$work/loop/\$name.3gp" >/dev/null
+done
+LOOP
+chmod +x "$work/loop.sh"
+
+hyperfine --warmup 1 --runs "$runs" --export-json "$work/result.json" \
+  --prepare "rm -rf '$work/queue' '$work/loop'" \
+  -n queue "'$bin/vidlark-batch' --out '$work/queue' $work/src/*.flv" \
+  -n loop "'$work/loop.sh'"
+
+# Both ways must have made the same files, or the comparison says nothing.
+for out in "$work"/loop/*.3gp; do
+  cmp -s "$out" "$work/queue/$(basename "$out")" || { echo "outputs differ: $(basename "$out")" >&2; exit 1; }
+done
+
+python3 - "$work/result.json" <<'PY'
+import json, sys
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+queue, loop = results["queue"]["median"], results["loop"]["median"]
+ratio = queue / loop
+print(f"median queue {queue:.3f} s, loop {loop:.3f} s, ratio {ratio:.3f} "
+      f"(overhead {100 * (ratio - 1):+.1f} %)")
+sys.exit(0 if ratio < 1.05 else 1)
+PY

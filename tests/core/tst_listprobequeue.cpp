@@ -1,0 +1,156 @@
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "probequeue.h"
+#include "testmedia.h"
+#include "testpaths.h"
+
+using namespace vidlark;
+
+namespace {
+
+// Every outcome of a queue, in the order it was told.
+struct Outcomes : QObject {
+    QStringList events;
+    QStringList reports;
+    QList<TStartRecord> drafts;
+    QList<ProbeReport> accepted;
+
+    explicit Outcomes(ProbeQueue &queue) {
+        connect(&queue, &ProbeQueue::reportArrived, this,
+                [this](const QString &r) { reports << r; });
+        connect(&queue, &ProbeQueue::accepted, this,
+                [this](const QString &path, const ProbeReport &report, const TStartRecord &draft) {
+                    events << "accepted " + QFileInfo(path).fileName();
+                    accepted << report;
+                    drafts << draft;
+                });
+        connect(&queue, &ProbeQueue::rejected, this,
+                [this](const QString &path, const ProbeReport &) {
+                    events << "rejected " + QFileInfo(path).fileName();
+                });
+        connect(&queue, &ProbeQueue::failedToStart, this,
+                [this](const QString &path) { events << "failed " + QFileInfo(path).fileName(); });
+        connect(&queue, &ProbeQueue::drained, this, [this] { events << "drained"; });
+    }
+};
+
+TStartRecord DraftNamed(const QString &profile) {
+    TStartRecord draft;
+    draft.ProfileName = profile;
+    return draft;
+}
+
+}  // namespace
+
+class ListProbeQueueTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_media;
+    QString m_clip;
+    QString m_audio;
+
+    EncoderTool tool() const {
+        return EncoderTool{testsupport::programDir(), QStringLiteral("zlt")};
+    }
+
+private slots:
+    void initTestCase() {
+        m_clip = m_media.filePath("clip.flv");
+        m_audio = m_media.filePath("sound.flv");
+        testsupport::ClipSpec audioOnly;
+        audioOnly.video = false;
+        QVERIFY(testsupport::makeClip(m_clip));
+        QVERIFY(testsupport::makeClip(m_audio, audioOnly));
+        QFile text(m_media.filePath("notes.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a video\n");
+    }
+
+    // Outcomes come in queue order, each with the record it was queued with.
+    void outcomesInOrder() {
+        ProbeQueue queue(tool());
+        Outcomes out(queue);
+        QSignalSpy drained(&queue, &ProbeQueue::drained);
+        queue.enqueue(m_clip, DraftNamed("first"));
+        queue.enqueue(m_media.filePath("notes.txt"), DraftNamed("second"));
+        queue.enqueue(m_media.path(), DraftNamed("third"));
+        queue.enqueue(m_audio, DraftNamed("fourth"));
+        QVERIFY(queue.isBusy());
+        QVERIFY(out.events.isEmpty());  // nothing is told before enqueue() returns
+        QVERIFY(drained.wait(60000));
+        QCOMPARE(out.events, QStringList({"accepted clip.flv", "rejected notes.txt",
+                                          "rejected " + QFileInfo(m_media.path()).fileName(),
+                                          "accepted sound.flv", "drained"}));
+        QCOMPARE(out.drafts.size(), 2);
+        QCOMPARE(out.drafts[0].ProfileName.str(), QString("first"));
+        QCOMPARE(out.drafts[1].ProfileName.str(), QString("fourth"));
+        QCOMPARE(out.accepted[0].durationText, QString("00:00:02"));
+        QCOMPARE(out.accepted[0].width, 320);
+        QCOMPARE(out.accepted[0].height, 240);
+        QCOMPARE(out.accepted[1].width, 0);
+        QCOMPARE(out.accepted[1].height, 0);
+        QCOMPARE(out.reports.size(), 4);
+        QVERIFY(out.reports[0].contains("Duration:"));
+        QVERIFY(!queue.isBusy());
+    }
+
+    // A handler that keeps a modal message open holds the next probe back.
+    void nextProbeWaitsForHandler() {
+        ProbeQueue queue(tool());
+        Outcomes out(queue);
+        bool sawOtherOutcomeInside = false;
+        bool first = true;
+        connect(&queue, &ProbeQueue::accepted, this, [&] {
+            if (!first)
+                return;
+            first = false;
+            const int before = out.events.size();
+            QEventLoop modal;
+            QTimer::singleShot(1500, &modal, &QEventLoop::quit);
+            modal.exec();
+            sawOtherOutcomeInside = out.events.size() != before;
+        });
+        QSignalSpy drained(&queue, &ProbeQueue::drained);
+        queue.enqueue(m_clip, TStartRecord());
+        queue.enqueue(m_clip, TStartRecord());
+        QVERIFY(drained.wait(60000));
+        QVERIFY(!sawOtherOutcomeInside);
+        QCOMPARE(out.events, QStringList({"accepted clip.flv", "accepted clip.flv", "drained"}));
+    }
+
+    // Files queued while the queue works join the end of it.
+    void enqueueWhileBusy() {
+        ProbeQueue queue(tool());
+        Outcomes out(queue);
+        connect(&queue, &ProbeQueue::accepted, this, [&](const QString &path) {
+            if (path == m_clip)
+                queue.enqueue(m_audio, TStartRecord());
+        });
+        QSignalSpy drained(&queue, &ProbeQueue::drained);
+        queue.enqueue(m_clip, TStartRecord());
+        queue.enqueue(m_media.filePath("notes.txt"), TStartRecord());
+        QVERIFY(drained.wait(60000));
+        QCOMPARE(out.events, QStringList({"accepted clip.flv", "rejected notes.txt",
+                                          "accepted sound.flv", "drained"}));
+        QCOMPARE(drained.size(), 1);
+    }
+
+    void toolMissing() {
+        QTemporaryDir empty;
+        ProbeQueue queue(EncoderTool{empty.path(), QStringLiteral("zlt")});
+        Outcomes out(queue);
+        QSignalSpy drained(&queue, &ProbeQueue::drained);
+        queue.enqueue(m_clip, TStartRecord());
+        queue.enqueue(m_audio, TStartRecord());
+        QVERIFY(drained.wait(30000));
+        QCOMPARE(out.events, QStringList({"failed clip.flv", "failed sound.flv", "drained"}));
+        QVERIFY(out.reports.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(ListProbeQueueTest)
+#include "tst_listprobequeue.moc"

@@ -1,0 +1,245 @@
+// The conversion queue with the real encoder tool and ffmpeg: rows probed,
+// converted in order and checked with ffprobe, and the ways a row can fail
+// without holding up the rows behind it.
+
+#include "accesstoken.h"
+#include "childprocesses.h"
+#include "convertqueue.h"
+#include "encodercommands.h"
+#include "listcolumns.h"
+#include "probereport.h"
+#include "proberun.h"
+#include "profilefiles.h"
+#include "rowpaths.h"
+#include "testmedia.h"
+#include "testpaths.h"
+#include "vectorjoblist.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace vidlark;
+
+namespace {
+
+const QString k3gp = QStringLiteral("3GP - 3GPP Video (*.3gp)");
+const QString k3g2 = QStringLiteral("3G2 - 3GPP2 Video (*.3g2)");
+
+struct RunLog {
+    QList<int> startedRows;
+    QString text;
+    int ends = 0;
+};
+
+// The encoder started by this test process, if one runs now.
+qint64 RunningEncoder()
+{
+    for (const qint64 pid : testsupport::ChildProcesses(QCoreApplication::applicationPid())) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "dizAredera")
+            return pid;
+    }
+    return -1;
+}
+
+}  // namespace
+
+class ConvertRunTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    EncoderTool m_tool;
+
+    QString Source(const QString &name) const { return m_dir.filePath(name); }
+    QString OutDir() const { return m_dir.filePath(QStringLiteral("out")); }
+
+    // A file added as the window adds it: probed by the tool, its report
+    // read, the profile's settings at normal quality.
+    bool Add(VectorJobList &list, const QString &path, const QString &profile)
+    {
+        ProbeRun probe;
+        QSignalSpy finished(&probe, &ProbeRun::finished);
+        probe.start(BuildProbeCommand(m_tool, path));
+        if (!finished.wait(60000))
+            return false;
+        const ProbeReport report = ReadProbeReport(finished.at(0).at(0).toString());
+        if (!report.accepted) {
+            qWarning() << path << report.rejection;
+            return false;
+        }
+        TStartRecord r;
+        r.ProfileName = profile;
+        r.OutputExt = ExtFromProfileName(profile);
+        ReadProfileForAdd(m_tool.programDir + QStringLiteral("/Config/config.ini"), profile, QualityNormal,
+                          QualityNormal, r);
+        r.SourceFile = path;
+        r.Duration = report.durationText;
+        r.ClipLength = report.durationText;
+        r.SourceWidth = report.width;
+        r.SourceHeight = report.height;
+        r.DestinationFile = ComposeDestination(FileNameOf(path), r.OutputExt, OutDir());
+        list.append(r, FileNameOf(r.DestinationFile));
+        return true;
+    }
+
+    static void Follow(ConvertQueue &queue, RunLog &log)
+    {
+        QObject::connect(&queue, &ConvertQueue::rowStarted, [&log](int row, int) { log.startedRows << row; });
+        QObject::connect(&queue, &ConvertQueue::encoderText, [&log](const QString &t) { log.text += t; });
+        QObject::connect(&queue, &ConvertQueue::queueFinished, [&log] { ++log.ends; });
+    }
+
+    static QStringList Statuses(const VectorJobList &list)
+    {
+        QStringList s;
+        for (int i = 0; i < list.rowCount(); ++i)
+            s << list.status(i);
+        return s;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir().mkpath(OutDir()));
+        m_tool = {testsupport::programDir(), ReadAccessToken(testsupport::programDir())};
+        QVERIFY2(QFile::exists(m_tool.program()), "build the dizAredera target first");
+        testsupport::ClipSpec clip;
+        clip.seconds = 3;
+        QVERIFY(testsupport::makeClip(Source(QStringLiteral("four3.flv")), clip));
+        clip.size = QSize(640, 360);
+        QVERIFY(testsupport::makeClip(Source(QStringLiteral("wide.flv")), clip));
+        clip.size = QSize(320, 240);
+        clip.seconds = 6;
+        QVERIFY(testsupport::makeClip(Source(QStringLiteral("long.flv")), clip));
+    }
+
+    void threeRowsInOrder()
+    {
+        VectorJobList list;
+        QVERIFY(Add(list, Source(QStringLiteral("four3.flv")), k3gp));
+        QVERIFY(Add(list, Source(QStringLiteral("wide.flv")), k3gp));
+        QVERIFY(Add(list, Source(QStringLiteral("long.flv")), k3g2));
+        QCOMPARE(list.record(1).SourceWidth, 640);
+        QCOMPARE(list.record(1).SourceHeight, 360);
+        list.record(2).StartTime = QStringLiteral("00:00:02");
+        list.record(2).ClipLength = QStringLiteral("00:00:03");
+        list.record(2).ZoomMode = ZoomFullScreen;
+
+        ConvertQueue queue(list, m_tool);
+        RunLog log;
+        Follow(queue, log);
+        QSignalSpy progress(&queue, &ConvertQueue::progressChanged);
+        QVERIFY(queue.start());
+        QTRY_COMPARE_WITH_TIMEOUT(log.ends, 1, 120000);
+        QCOMPARE(Statuses(list), QStringList({"100%", "100%", "100%"}));
+        QCOMPARE(log.startedRows, QList<int>({0, 1, 2}));
+        QVERIFY(!progress.isEmpty());
+        QVERIFY(log.text.contains(QStringLiteral("global")));
+
+        const QStringList codecs{"h263", "h263", "mpeg4"};
+        for (int row = 0; row < 3; ++row) {
+            const QString out = list.record(row).DestinationFile;
+            QCOMPARE(testsupport::probeStreamField(out, QStringLiteral("v"), QStringLiteral("codec_name")),
+                     codecs.at(row));
+            // The picture fitted into 176*132 or 176*100 plus its bars fills 176x144.
+            QCOMPARE(testsupport::probeStreamField(out, QStringLiteral("v"), QStringLiteral("width")),
+                     QStringLiteral("176"));
+            QCOMPARE(testsupport::probeStreamField(out, QStringLiteral("v"), QStringLiteral("height")),
+                     QStringLiteral("144"));
+        }
+        const double trimmed = testsupport::probeDuration(list.record(2).DestinationFile);
+        QVERIFY2(trimmed > 2.5 && trimmed < 3.6, qPrintable(QString::number(trimmed)));
+        const double whole = testsupport::probeDuration(list.record(0).DestinationFile);
+        QVERIFY2(whole > 2.5 && whole < 3.6, qPrintable(QString::number(whole)));
+    }
+
+    void deletedSourceFailsAndTheNextRowConverts()
+    {
+        const QString doomed = Source(QStringLiteral("doomed.flv"));
+        QVERIFY(QFile::copy(Source(QStringLiteral("four3.flv")), doomed));
+        VectorJobList list;
+        QVERIFY(Add(list, doomed, k3gp));
+        QVERIFY(Add(list, Source(QStringLiteral("wide.flv")), k3g2));
+        QVERIFY(QFile::remove(doomed));
+
+        ConvertQueue queue(list, m_tool);
+        RunLog log;
+        Follow(queue, log);
+        QVERIFY(queue.start());
+        QTRY_COMPARE_WITH_TIMEOUT(log.ends, 1, 120000);
+        QCOMPARE(Statuses(list), QStringList({statusFailed(), "100%"}));
+        QVERIFY(!QFile::exists(list.record(0).DestinationFile));
+        QVERIFY(QFile::exists(list.record(1).DestinationFile));
+    }
+
+    void killedEncoderFailsItsRowThenStartAgain()
+    {
+        VectorJobList list;
+        QVERIFY(Add(list, Source(QStringLiteral("long.flv")), k3gp));
+        QVERIFY(Add(list, Source(QStringLiteral("four3.flv")), k3g2));
+        ConvertQueue queue(list, m_tool);
+        RunLog log;
+        Follow(queue, log);
+        qint64 killed = -1;
+        connect(&queue, &ConvertQueue::rowStarted, this, [&](int row) {
+            if (row != 0 || killed != -1)
+                return;
+            killed = RunningEncoder();
+            if (killed > 0)
+                ::kill(pid_t(killed), SIGKILL);
+        });
+        QVERIFY(queue.start());
+        QTRY_COMPARE_WITH_TIMEOUT(log.ends, 1, 120000);
+        QVERIFY(killed > 0);
+        QCOMPARE(Statuses(list), QStringList({statusFailed(), "100%"}));
+        QVERIFY(log.text.contains(QStringLiteral("long.flv: the encoder")));
+
+        // A second run converts only the row that is not "100%", under a new
+        // name because the killed run may have left a partial file.
+        const QString firstTry = list.record(0).DestinationFile;
+        const bool leftOver = QFile::exists(firstTry);
+        log.startedRows.clear();
+        QVERIFY(queue.start());
+        QTRY_COMPARE_WITH_TIMEOUT(log.ends, 2, 120000);
+        QCOMPARE(log.startedRows, QList<int>({0}));
+        QCOMPARE(Statuses(list), QStringList({"100%", "100%"}));
+        if (leftOver)
+            QVERIFY(list.record(0).DestinationFile.str() != firstTry);
+        QCOMPARE(testsupport::probeStreamField(list.record(0).DestinationFile, QStringLiteral("v"),
+                                               QStringLiteral("codec_name")),
+                 QStringLiteral("h263"));
+    }
+
+    void batchRunnerConvertsAndReports()
+    {
+        const QString batch = testsupport::programDir() + QStringLiteral("/vidlark-batch");
+        const QString out = m_dir.filePath(QStringLiteral("batch"));
+        int code = -1;
+        const QString text = testsupport::runProgram(
+            batch,
+            {QStringLiteral("--out"), out, Source(QStringLiteral("four3.flv")), Source(QStringLiteral("wide.flv"))},
+            &code);
+        QCOMPARE(code, 0);
+        QCOMPARE(text.count(QStringLiteral("100%\t")), 2);
+        QVERIFY(QFile::exists(out + QStringLiteral("/four3.3gp")));
+        QVERIFY(QFile::exists(out + QStringLiteral("/wide.3gp")));
+
+        const QString missing = testsupport::runProgram(
+            batch, {QStringLiteral("--out"), out, Source(QStringLiteral("four3.flv")), Source(QStringLiteral("none.flv"))},
+            &code);
+        QCOMPARE(code, 1);
+        QVERIFY(missing.contains(QStringLiteral("rejected\t") + Source(QStringLiteral("none.flv"))));
+        QVERIFY(missing.contains(QStringLiteral("100%\t") + Source(QStringLiteral("four3.flv"))));
+        QVERIFY(QFile::exists(out + QStringLiteral("/four3(new).3gp")));
+    }
+};
+
+QTEST_GUILESS_MAIN(ConvertRunTest)
+#include "tst_convertrun.moc"

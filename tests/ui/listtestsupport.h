@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "jobitem.h"
+#include "listarea.h"
+#include "mainfrm.h"
+
+// Adding files to a window's list and waiting until every probe is done.
+namespace listtest {
+
+inline bool addAndWait(TForm1 &form, const QStringList &paths, int timeoutMs = 60000) {
+    QSignalSpy finished(&form.listArea(), &ListArea::probesFinished);
+    form.listArea().addFiles(paths);
+    return finished.wait(timeoutMs);
+}
+
+inline JobItem *row(TForm1 &form, int index) {
+    return form.jobs().item(index);
+}
+
+inline QStringList column(TForm1 &form, int column) {
+    QStringList texts;
+    for (int i = 0; i < form.jobs().rowCount(); ++i)
+        texts << form.jobs().item(i)->text(column);
+    return texts;
+}
+
+}  // namespace listtest

@@ -1,0 +1,53 @@
+#pragma once
+
+// Rows and profile files for the tests of the profile and quality boxes.
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "jobitem.h"
+#include "listcolumns.h"
+#include "mainfrm.h"
+#include "profilearea.h"
+#include "rowpaths.h"
+
+namespace profiletest {
+
+inline const QString Profile3gp = QStringLiteral("3GP - 3GPP Video (*.3gp)");
+inline const QString Profile3g2 = QStringLiteral("3G2 - 3GPP2 Video (*.3g2)");
+
+// Appends a row for `sourceFile` as a newly added file would be: the
+// profile and qualities the boxes show, the output in the destination box.
+inline JobItem *addRow(TForm1 &form, const QString &sourceFile) {
+    auto *row = new JobItem;
+    vidlark::TStartRecord &record = row->record;
+    record.SourceFile = sourceFile;
+    record.Duration = QStringLiteral("00:00:10");
+    record.ClipLength = record.Duration;
+    form.profileArea().fillNewRecord(record);
+    record.DestinationFile = vidlark::ComposeDestination(vidlark::FileNameOf(sourceFile),
+                                                         record.OutputExt, form.pathdir->text());
+    row->setText(vidlark::ColSource, vidlark::FileNameOf(sourceFile));
+    row->setText(vidlark::ColDuration, record.Duration);
+    row->setText(vidlark::ColDestination, vidlark::FileNameOf(record.DestinationFile));
+    row->setText(vidlark::ColStatus, vidlark::statusReady());
+    form.listview->addTopLevelItem(row);
+    return row;
+}
+
+// A choice of the user in a box: the item changes and the box reports it.
+inline void choose(QComboBox *box, int index) {
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+}  // namespace profiletest

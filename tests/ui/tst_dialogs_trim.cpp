@@ -1,0 +1,356 @@
+#include "Trimwindow.h"
+#include "dialogarea.h"
+#include "dialogrows.h"
+#include "formfixture.h"
+#include "modaldriver.h"
+#include "selectionslider.h"
+#include "skinbutton.h"
+#include "timeboxedit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using dialogtest::addRow;
+using modaltest::whenModal;
+
+namespace {
+
+// What the dialog showed.
+struct TrimView {
+    QString start, end, length, seekText;
+    int selStart = -1, selEnd = -1, maximum = -1, position = -1;
+};
+
+TrimView viewOf(TtrimFrm *trim)
+{
+    TrimView view;
+    view.start = trim->edit1->text();
+    view.end = trim->edit2->text();
+    view.length = trim->Edit3->text();
+    view.seekText = trim->StaticText1->text();
+    view.selStart = trim->TrackBar1->selectionStart();
+    view.selEnd = trim->TrackBar1->selectionEnd();
+    view.maximum = trim->TrackBar1->maximum();
+    view.position = trim->TrackBar1->value();
+    return view;
+}
+
+// Opens the Trim dialog through the main window and runs `step` in it.
+void openTrim(TForm1 &form, const std::function<void(TtrimFrm *)> &step)
+{
+    whenModal([step](QDialog *dialog) { step(qobject_cast<TtrimFrm *>(dialog)); });
+    form.dialogArea().trimBtnClick();
+}
+
+void typeInto(TimeBoxEdit *box, int at, Qt::Key key)
+{
+    box->setFocus();
+    box->setSelection(at, 1);
+    QTest::keyClick(box, key);
+}
+
+}  // namespace
+
+class TrimDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opensOnTheRowAndKeepsItOnOk()
+    {
+        FormFixture f;
+        TForm1 &form = f.make();
+        form.show();
+        JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
+        row->record.StartTime = QStringLiteral("00:00:10");
+        row->record.ClipLength = QStringLiteral("00:00:20");
+
+        TrimView seen;
+        QString caption;
+        QSize size;
+        openTrim(form, [&](TtrimFrm *trim) {
+            seen = viewOf(trim);
+            caption = trim->windowTitle();
+            size = trim->size();
+            trim->BitBtn3->click();
+        });
+
+        QVERIFY(row->isSelected());
+        QCOMPARE(caption, QStringLiteral("Trim"));
+        QCOMPARE(size, QSize(445, 369));
+        QCOMPARE(seen.start, QStringLiteral("00:00:10"));
+        QCOMPARE(seen.end, QStringLiteral("00:00:30"));
+        QCOMPARE(seen.length, QStringLiteral("00:00:20"));
+        QCOMPARE(seen.selStart, 10);
+        QCOMPARE(seen.selEnd, 30);
+        QCOMPARE(seen.maximum, 60);
+        QCOMPARE(seen.position, 0);
+        QCOMPARE(row->record.StartTime, QStringLiteral("00:00:10"));
+        QCOMPARE(row->record.ClipLength, QStringLiteral("00:00:20"));
+        QVERIFY(f.prompter.shown.isEmpty());
+
+        // Centred over the main window, 94 pixels below its top (once the
+        // dialog's frame is known, from its second showing on).
+        QPoint topLeft;
+        QSize frame;
+        openTrim(form, [&](TtrimFrm *trim) {
+            topLeft = trim->pos();
+            frame = trim->frameGeometry().size();
+            trim->BitBtn5->click();
+        });
+        QCOMPARE(topLeft, form.dialogTopLeft(frame));
+        QCOMPARE(topLeft.y(), form.frameGeometry().top() + 94);
+    }
+
+    void typingOverwritesOneCharacter()
+    {
+        FormFixture f;
+        TForm1 &form = f.make();
+        JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:20:00"));
+        row->record.ClipLength = QStringLiteral("00:15:30");
+
+        QStringList ends, lengths, selected, starts;
+        bool startFocused = false;
+        openTrim(form, [&](TtrimFrm *trim) {
+            // 7 over the tens of minutes: the digit lands, the rule makes it 0.
+            typeInto(trim->edit2, 3, Qt::Key_7);
+            ends << trim->edit2->text();
+            lengths << trim->Edit3->text();
+            selected << trim->edit2->selectedText() + QString::number(trim->edit2->selectionStart());
+            // Backspace moves the selection left and deletes nothing.
+            QTest::keyClick(trim->edit2, Qt::Key_Backspace);
+            ends << trim->edit2->text();
+            selected << trim->edit2->selectedText() + QString::number(trim->edit2->selectionStart());
+            // Letters and the colon key are dropped; a colon refuses digits.
+            QTest::keyClick(trim->edit2, Qt::Key_A);
+            QTest::keyClick(trim->edit2, Qt::Key_Colon);
+            typeInto(trim->edit2, 2, Qt::Key_1);
+            ends << trim->edit2->text();
+            // A start after the end is taken back and its box takes the focus.
+            trim->edit2->setFocus();
+            trim->edit1->setSelection(4, 1);
+            QTest::keyClick(trim->edit1, Qt::Key_6);
+            starts << trim->edit1->text();
+            selected << trim->edit1->selectedText() + QString::number(trim->edit1->selectionStart());
+            startFocused = trim->edit1->hasFocus();
+            lengths << trim->Edit3->text();
+            // At the first place Backspace does nothing.
+            trim->edit1->setSelection(0, 1);
+            QTest::keyClick(trim->edit1, Qt::Key_Backspace);
+            selected << trim->edit1->selectedText() + QString::number(trim->edit1->selectionStart());
+            // A click selects the one character it lands on.
+            QTest::mouseClick(trim->edit1, Qt::LeftButton, {}, QPoint(20, 11));
+            selected << QString::number(trim->edit1->selectedText().size());
+            trim->BitBtn3->click();
+        });
+
+        QCOMPARE(ends, QStringList({"00:05:30", "00:05:30", "00:05:30"}));
+        QCOMPARE(lengths, QStringList({"00:05:30", "00:05:30"}));
+        QCOMPARE(starts, QStringList({"00:00:00"}));
+        QCOMPARE(selected, QStringList({"54", "03", "04", "00", "1"}));
+        QVERIFY(startFocused);
+        QCOMPARE(row->record.StartTime, QStringLiteral("00:00:00"));
+        QCOMPARE(row->record.ClipLength, QStringLiteral("00:05:30"));
+        QVERIFY(f.prompter.shown.isEmpty());
+    }
+
+    void aTextThatIsNoTimeIsReported()
+    {
+        FormFixture f;
+        TForm1 &form = f.make();
+        JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
+
+        QString start, length;
+        openTrim(form, [&](TtrimFrm *trim) {
+            typeInto(trim->edit1, 0, Qt::Key_3);
+            start = trim->edit1->text();
+            length = trim->Edit3->text();
+            trim->BitBtn5->click();
+        });
+
+        QCOMPARE(f.prompter.shown, QStringList({"'30:00:00' is not a valid time."}));
+        QCOMPARE(start, QStringLiteral("30:00:00"));
+        QCOMPARE(length, QStringLiteral("00:01:00"));
+        QCOMPARE(row->record.StartTime, QStringLiteral("00:00:00"));
+    }
+
+    // A row whose duration is unknown cannot be trimmed: the message, and
+    // OK leaves the row as it was instead of storing another row's times.
+    void unknownDurationLeavesTheRowOnOk()
+    {
+        FormFixture f;
+        TForm1 &form = f.make();
+        JobItem *first = addRow(form, QStringLiteral("a.flv"), QStringLiteral("00:01:00"));
+        JobItem *unknown = addRow(form, QStringLiteral("b.flv"), QStringLiteral("--:--:--"));
+        first->setSelected(true);
+        openTrim(form, [](TtrimFrm *trim) { trim->BitBtn5->click(); });
+        first->setSelected(false);
+        unknown->setSelected(true);
+
+        openTrim(form, [](TtrimFrm *trim) { trim->BitBtn3->click(); });
+
+        QCOMPARE(f.prompter.shown, QStringList({"'--:--:--' is not a valid time."}));
+        QCOMPARE(unknown->record.StartTime, QStringLiteral("00:00:00"));
+        QCOMPARE(unknown->record.ClipLength, QStringLiteral("--:--:--"));
+    }
+
+    void pointButtonsKeepTheStartBeforeTheEnd()
+    {
+        FormFixture f;
+        TForm1 &form = f.make();
+        JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
+        row->record.StartTime = QStringLiteral("00:00:10");
+        row->record.ClipLength = QStringLiteral("00:00:20");
+
+        QList<TrimView> views;
+        openTrim(form, [&](TtrimFrm *trim) {
+            trim->TrackBar1->setValue(30);  // at the selection end
+            trim->startBtn->click();
+            views << viewOf(trim);
+            trim->TrackBar1->setValue(20);
+            trim->startBtn->click();
+            views << viewOf(trim);
+            trim->endBtn->click();  // at the selection start
+            views << viewOf(trim);
+            trim->TrackBar1->setValue(45);
+            trim->endBtn->click();
+            views << viewOf(trim);
+            trim->BitBtn3->click();
+        });
+
+        QCOMPARE(views.size(), 4);
+        QCOMPARE(views[0].start, QStringLiteral("00:00:10"));
+        QCOMPARE(views[0].selStart, 10);
+        QCOMPARE(views[0].seekText, QStringLiteral("00:00:30"));
+        QCOMPARE(views[1].start, QStringLiteral("00:00:20"));
+        QCOMPARE(views[1].selStart, 20);
+        QCOMPARE(views[1].length, QStringLiteral("00:00:10"));
+        QCOMPARE(views[2].end, QStringLiteral("00:00:30"));
+        QCOMPARE(views[2].selEnd, 30);
+        QCOMPARE(views[3].end, QStringLiteral("00:00:45"));
+        QCOMPARE(views[3].selEnd, 45);
+        QCOMPARE(views[3].length, QStringLiteral("00:00:25"));
+        QCOMPARE(row->record.StartTime, QStringLiteral("00:00:20"));
+        QCOMPARE(row->record.ClipLength, QStringLiteral("00:00:25"));
+    }
+
+    void resetTakesTheWholeFile()
+    {
+        FormFixture f;
+        TForm1 &form = f.make();
+        JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
+        row->record.StartTime = QStringLiteral("00:00:10");
+        row->record.ClipLength = QStringLiteral("00:00:20");
+
+        TrimView seen;
+        openTrim(form, [&](TtrimFrm *trim) {
+            trim->resetBtn->click();
+            seen = viewOf(trim);
+            trim->BitBtn3->click();
+        });
+
+        QCOMPARE(seen.start, QStringLiteral("00:00:00"));
+        QCOMPARE(seen.end, QStringLiteral("00:01:00"));
+        QCOMPARE(seen.length, QStringLiteral("00:01:00"));
+        QCOMPARE(seen.selStart, 0);
+        QCOMPARE(seen.selEnd, 60);
+        QCOMPARE(row->record.StartTime, QStringLiteral("00:00:00"));
+        QCOMPARE(row->record.ClipLength, QStringLiteral("00:01:00"));
+    }
+
+    void okChangesOnlyTheFirstSelectedRow()
+    {
+        FormFixture f;
+        TForm1 &form = f.make();
+        JobItem *a = addRow(form, QStringLiteral("a.flv"), QStringLiteral("00:01:00"));
+        JobItem *b = addRow(form, QStringLiteral("b.flv"), QStringLiteral("00:02:00"));
+        JobItem *c = addRow(form, QStringLiteral("c.flv"), QStringLiteral("00:03:00"));
+        b->setSelected(true);
+        c->setSelected(true);
+
+        TrimView seen;
+        openTrim(form, [&](TtrimFrm *trim) {
+            seen = viewOf(trim);
+            trim->TrackBar1->setValue(15);
+            trim->startBtn->click();
+            trim->BitBtn3->click();
+        });
+
+        QCOMPARE(seen.end, QStringLiteral("00:02:00"));
+        QCOMPARE(b->record.StartTime, QStringLiteral("00:00:15"));
+        QCOMPARE(b->record.ClipLength, QStringLiteral("00:01:45"));
+        for (JobItem *other : {a, c}) {
+            QCOMPARE(other->record.StartTime, QStringLiteral("00:00:00"));
+            QCOMPARE(other->record.ClipLength, other->record.Duration);
+        }
+    }
+
+    void cancelAndCloseLeaveTheRow_data()
+    {
+        QTest::addColumn<bool>("titleBarClose");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("title bar close") << true;
+    }
+    void cancelAndCloseLeaveTheRow()
+    {
+        QFETCH(bool, titleBarClose);
+        FormFixture f;
+        TForm1 &form = f.make();
+        JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
+
+        openTrim(form, [&](TtrimFrm *trim) {
+            trim->TrackBar1->setValue(20);
+            trim->startBtn->click();
+            if (titleBarClose)
+                trim->close();
+            else
+                trim->BitBtn5->click();
+        });
+
+        QCOMPARE(row->record.StartTime, QStringLiteral("00:00:00"));
+        QCOMPARE(row->record.ClipLength, QStringLiteral("00:01:00"));
+    }
+
+    // Every activation reloads the row: edits not confirmed are dropped.
+    void becomingActiveAgainReloadsTheRow()
+    {
+        FormFixture f;
+        TForm1 &form = f.make();
+        addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
+
+        TrimView before, after;
+        openTrim(form, [&](TtrimFrm *trim) {
+            trim->TrackBar1->setValue(20);
+            trim->startBtn->click();
+            before = viewOf(trim);
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(trim, &activate);
+            after = viewOf(trim);
+            trim->BitBtn5->click();
+        });
+
+        QCOMPARE(before.start, QStringLiteral("00:00:20"));
+        QCOMPARE(after.start, QStringLiteral("00:00:00"));
+        QCOMPARE(after.length, QStringLiteral("00:01:00"));
+        QCOMPARE(after.position, 0);
+    }
+
+    void openingStopsTheMainPreview()
+    {
+        FormFixture f;
+        TForm1 &form = f.make();
+        addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
+        form.stopBtn->setEnabled(true);
+
+        bool stopEnabledInDialog = true;
+        openTrim(form, [&](TtrimFrm *trim) {
+            stopEnabledInDialog = form.stopBtn->isEnabled();
+            trim->BitBtn5->click();
+        });
+
+        QVERIFY(!stopEnabledInDialog);
+    }
+};
+
+QTEST_MAIN(TrimDialogTest)
+#include "tst_dialogs_trim.moc"

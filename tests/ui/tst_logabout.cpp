@@ -1,0 +1,203 @@
+#include "aboutZOLT.h"
+#include "formfixture.h"
+#include "linklabel.h"
+#include "log.h"
+#include "modaldriver.h"
+#include "skinbutton.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QtTest>
+
+using modaltest::whenModal;
+
+namespace {
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+// A program folder of its own, with the configuration but no manual.
+QString bareProgramDir(const QTemporaryDir &dir)
+{
+    const QString programDir = dir.filePath(QStringLiteral("prog"));
+    QDir().mkpath(programDir + QStringLiteral("/Config"));
+    const QDir config(testsupport::programDir() + QStringLiteral("/Config"));
+    for (const QString &name : config.entryList(QDir::Files))
+        QFile::copy(config.filePath(name), programDir + QStringLiteral("/Config/") + name);
+    return programDir;
+}
+
+}  // namespace
+
+class LogAboutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void logWindowLooks()
+    {
+        FormFixture f;
+        TForm1 &form = f.make();
+        TlogFrm &log = form.logWindow();
+        QCOMPARE(log.windowTitle(), QStringLiteral("LOG"));
+        QCOMPARE(log.size(), QSize(397, 366));
+        QVERIFY(qAbs(log.windowOpacity() - 235.0 / 255.0) < 0.01);
+        QCOMPARE(log.Memo1->geometry(), QRect(1, 23, 395, 341));
+        QVERIFY(log.Memo1->isReadOnly());
+        QCOMPARE(log.Memo1->toPlainText(), QStringLiteral("You are welcome!"));
+        QVERIFY(!log.isVisible());
+    }
+
+    void appendedTextStartsOnANewLine()
+    {
+        FormFixture f;
+        TForm1 &form = f.make();
+        QPlainTextEdit *memo = form.logWindow().Memo1;
+        form.appendLog(QStringLiteral("Duration: 00:00:10\r\n"), false);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("You are welcome!\nDuration: 00:00:10"));
+        form.appendLog(QStringLiteral("time=1.00 bitrate="), true);
+        form.appendLog(QStringLiteral("time=2.00 bitrate="), true);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("You are welcome!\nDuration: 00:00:10\n"
+                                                     "time=1.00 bitrate=\ntime=2.00 bitrate="));
+    }
+
+    void followMovesTheCaretOnlyWhenAsked()
+    {
+        FormFixture f;
+        TForm1 &form = f.make();
+        QPlainTextEdit *memo = form.logWindow().Memo1;
+        QTextCursor caret = memo->textCursor();
+        caret.setPosition(3);
+        caret.setPosition(7, QTextCursor::KeepAnchor);
+        memo->setTextCursor(caret);
+        form.appendLog(QStringLiteral("probe report"), false);
+        QCOMPARE(memo->textCursor().anchor(), 3);
+        QCOMPARE(memo->textCursor().position(), 7);
+
+        // Even a caret standing at the end stays where it stood.
+        caret.movePosition(QTextCursor::End);
+        memo->setTextCursor(caret);
+        const int end = caret.position();
+        form.appendLog(QStringLiteral("more"), false);
+        QCOMPARE(memo->textCursor().position(), end);
+
+        form.appendLog(QStringLiteral("progress"), true);
+        QCOMPARE(memo->textCursor().position(), memo->document()->characterCount() - 1);
+        QVERIFY(!memo->textCursor().hasSelection());
+    }
+
+    void logButtonTogglesTheWindow()
+    {
+        FormFixture f;
+        TForm1 &form = f.make();
+        form.show();
+        TlogFrm &log = form.logWindow();
+        form.logBtn->click();
+        QVERIFY(log.isVisible());
+        QVERIFY(!log.isModal());
+        form.logBtn->click();
+        QVERIFY(!log.isVisible());
+
+        form.appendLog(QStringLiteral("while hidden"), false);
+        form.logBtn->click();
+        QVERIFY(log.isVisible());
+        QVERIFY(log.Memo1->toPlainText().endsWith(QStringLiteral("\nwhile hidden")));
+
+        // Its own close button only hides it; the button shows it again.
+        log.close();
+        QVERIFY(!log.isVisible());
+        form.logBtn->click();
+        QVERIFY(log.isVisible());
+        QVERIFY(log.Memo1->toPlainText().startsWith(QStringLiteral("You are welcome!\n")));
+    }
+
+    void aboutBoxOpensItsLinks()
+    {
+        FormFixture f;
+        TForm1 &form = f.make();
+        form.show();
+        QString title;
+        QSize size;
+        QPoint topLeft;
+        QList<QColor> inks;
+        QString support, homepage;
+        QRect banner;
+        bool bannerDrawn = false;
+        whenModal([&](QDialog *dialog) {
+            auto *about = qobject_cast<TaboutFrm *>(dialog);
+            title = about->windowTitle();
+            size = about->size();
+            topLeft = about->pos();
+            banner = about->Image1->geometry();
+            bannerDrawn = !about->Image1->pixmap().isNull();
+            support = about->supportLabel->text();
+            homepage = about->HomepageLabel->text();
+            auto ink = [](QWidget *w) { return w->palette().color(QPalette::WindowText); };
+            inks << ink(about->supportLabel);
+            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+            QApplication::sendEvent(about->supportLabel, &enter);
+            inks << ink(about->supportLabel);
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(about->supportLabel, &leave);
+            inks << ink(about->supportLabel);
+            QTest::mouseClick(about->supportLabel, Qt::LeftButton);
+            QTest::mouseClick(about->HomepageLabel, Qt::LeftButton);
+            about->reject();
+        });
+        form.aboutBtn->click();
+
+        QCOMPARE(title, QStringLiteral("About - Vidlark"));
+        QCOMPARE(size, QSize(444, 345));
+        QCOMPARE(topLeft.y(), form.frameGeometry().top() + 94);
+        QCOMPARE(banner, QRect(15, 11, 411, 91));
+        QVERIFY(bannerDrawn);
+        QCOMPARE(inks, QList<QColor>({Qt::blue, Qt::red, Qt::blue}));
+        QCOMPARE(support, TaboutFrm::supportPage().toString());
+        QCOMPARE(homepage, TaboutFrm::homepage().toString());
+        // The homepage link leads to the product's own page on that site.
+        QCOMPARE(f.openedUrls, QList<QUrl>({TaboutFrm::supportPage(), TaboutFrm::productPage()}));
+        QCOMPARE(f.openedUrls.last().host(), TaboutFrm::homepage().host());
+        QVERIFY(f.openedUrls.last() != TaboutFrm::homepage());
+    }
+
+    void helpOpensTheFirstManualByName()
+    {
+        QTemporaryDir dir;
+        FormFixture f;
+        f.context.values.ProgramDir = bareProgramDir(dir);
+        touch(f.context.values.ProgramDir + QStringLiteral("/vidlark.html"));
+        touch(f.context.values.ProgramDir + QStringLiteral("/guide.chm"));
+        TForm1 &form = f.make();
+        form.helpBtn->click();
+        QCOMPARE(f.openedUrls, QList<QUrl>({QUrl::fromLocalFile(
+                                   f.context.values.ProgramDir + QStringLiteral("/guide.chm"))}));
+        QVERIFY(f.prompter.shown.isEmpty());
+    }
+
+    void helpWithoutAManual()
+    {
+        QTemporaryDir dir;
+        FormFixture f;
+        f.context.values.ProgramDir = bareProgramDir(dir);
+        TForm1 &form = f.make();
+        form.helpBtn->click();
+        QCOMPARE(f.prompter.shown, QStringList({" Help file is constructing !"}));
+        QVERIFY(f.openedUrls.isEmpty());
+    }
+
+    void helpThatCannotBeOpenedNamesTheFile()
+    {
+        FormFixture f;
+        f.context.openUrl = [](const QUrl &) { return false; };
+        TForm1 &form = f.make();
+        form.helpBtn->click();
+        // The build's own program folder carries the manual.
+        QCOMPARE(f.prompter.shown, QStringList({"vidlark.html"}));
+    }
+};
+
+QTEST_MAIN(LogAboutTest)
+#include "tst_logabout.moc"
