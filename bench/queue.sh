@@ -48,7 +48,10 @@ hyperfine --warmup 1 --runs "$runs" --export-json "$work/result.json" \
   -n queue "'$bin/vidlark-batch' --out '$work/queue' $work/src/*.flv" \
   -n loop "'$work/loop.sh'"
 
-# Both ways must have made the same files, or the comparison says nothing.
+# Both ways must make the same files, or the comparison says nothing.
+rm -rf "$work/queue" "$work/loop"
+"$bin/vidlark-batch" --out "$work/queue" "$work"/src/*.flv >/dev/null
+"$work/loop.sh"
 for out in "$work"/loop/*.3gp; do
   cmp -s "$out" "$work/queue/$(basename "$out")" || { echo "outputs differ: $(basename "$out")" >&2; exit 1; }
 done

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "toolcommand.h"
-
 #include <QString>
 #include <QStringList>
+
+#include "toolcommand.h"
 
 namespace vidlark {
 

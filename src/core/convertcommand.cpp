@@ -1,19 +1,18 @@
 #include "convertcommand.h"
 
+#include <QFileInfo>
+
 #include "commandbuilder.h"
 #include "outputsize.h"
 #include "rowpaths.h"
 #include "startrecord.h"
-
-#include <QFileInfo>
 
 namespace vidlark {
 
 namespace {
 
 // The text in front of `marker`, less the one character just before it.
-QString NumberBefore(const QString &text, int marker)
-{
+QString NumberBefore(const QString &text, int marker) {
     return marker > 1 ? text.left(marker - 1) : QString();
 }
 
@@ -23,29 +22,25 @@ constexpr int kDestinationCapacity = decltype(TStartRecord::DestinationFile)::ca
 // at the record's capacity) ends in an error instead of looping forever.
 constexpr int kMaxRenames = 1000;
 
-void AddOption(CommandBuilder &b, const char *gap, const QString &option, const QString &value)
-{
+void AddOption(CommandBuilder &b, const char *gap, const QString &option, const QString &value) {
     b.add(QLatin1String(gap) + option + QLatin1String(gap) + value, {option, value});
 }
 
 }  // namespace
 
-std::optional<QString> BitRateNumber(const QString &bitRate)
-{
+std::optional<QString> BitRateNumber(const QString &bitRate) {
     const int at = bitRate.indexOf(QLatin1String("kbps"));
     if (at < 0)
         return std::nullopt;
     return NumberBefore(bitRate, at);
 }
 
-QString SampleRateNumber(const QString &sampleRate)
-{
+QString SampleRateNumber(const QString &sampleRate) {
     const int at = sampleRate.indexOf(QLatin1String("Hz"));
     return at < 0 ? QString() : NumberBefore(sampleRate, at);
 }
 
-std::optional<QString> UniqueOutputPath(const QString &path, const QString &ext)
-{
+std::optional<QString> UniqueOutputPath(const QString &path, const QString &ext) {
     QString candidate = path.left(kDestinationCapacity);
     for (int tries = 0; tries < kMaxRenames; ++tries) {
         if (!QFileInfo::exists(candidate))
@@ -56,8 +51,7 @@ std::optional<QString> UniqueOutputPath(const QString &path, const QString &ext)
     return std::nullopt;
 }
 
-ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobList &rows)
-{
+ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobList &rows) {
     TStartRecord &r = rows.record(row);
     const QString videoCodec = r.VideoCodec;
     const bool h263 = videoCodec == QLatin1String("h263");
@@ -86,8 +80,8 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobLi
     AddOption(b, "  ", QStringLiteral("-acodec"), r.AudioCodec);
     if (h263) {
         // The H.263 profiles of phones take narrow-band mono sound only.
-        b.add(QStringLiteral("  -ar  8000 -ac 1"),
-              {QStringLiteral("-ar"), QStringLiteral("8000"), QStringLiteral("-ac"), QStringLiteral("1")});
+        b.add(QStringLiteral("  -ar  8000 -ac 1"), {QStringLiteral("-ar"), QStringLiteral("8000"),
+                                                    QStringLiteral("-ac"), QStringLiteral("1")});
     } else {
         const QString sampleRate = SampleRateNumber(r.SampleRate);
         if (!sampleRate.isEmpty())
@@ -104,9 +98,10 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobLi
     if (videoCodec == QLatin1String("xvid"))
         AddOption(b, "  ", QStringLiteral("-aspect"),
                   size.options->width + QLatin1Char(':') + size.options->height);
-    const std::pair<const char *, const FixedText<5> *> crops[] = {
-        {"-croptop", &r.CropTop}, {"-cropleft", &r.CropLeft},
-        {"-cropright", &r.CropRight}, {"-cropbottom", &r.CropBottom}};
+    const std::pair<const char *, const FixedText<5> *> crops[] = {{"-croptop", &r.CropTop},
+                                                                   {"-cropleft", &r.CropLeft},
+                                                                   {"-cropright", &r.CropRight},
+                                                                   {"-cropbottom", &r.CropBottom}};
     for (const auto &[option, value] : crops) {
         if (!value->isEmpty())
             AddOption(b, "  ", QLatin1String(option), *value);

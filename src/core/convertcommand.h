@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QString>
+#include <optional>
+
 #include "encodertool.h"
 #include "joblist.h"
 #include "toolcommand.h"
-
-#include <QString>
-#include <optional>
 
 namespace vidlark {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "encoderjob.h"
-#include "encodertool.h"
-#include "joblist.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include "encoderjob.h"
+#include "encodertool.h"
+#include "joblist.h"
 
 namespace vidlark {
 

@@ -4,22 +4,19 @@ namespace vidlark {
 
 namespace {
 
-int marginOf(const QString &field)
-{
+int marginOf(const QString &field) {
     bool ok = false;
     const int value = field.trimmed().toInt(&ok);
     return ok ? value : 0;
 }
 
-QString fieldOf(int margin)
-{
+QString fieldOf(int margin) {
     return margin > 0 ? QString::number(margin) : QString();
 }
 
 }  // namespace
 
-CropValues CropValuesOf(const TStartRecord &record)
-{
+CropValues CropValuesOf(const TStartRecord &record) {
     CropValues values;
     const bool known = record.ZoomMode >= ZoomFullScreen && record.ZoomMode <= Zoom4x3;
     values.zoomMode = known ? record.ZoomMode : ZoomKeepOriginal;
@@ -30,8 +27,7 @@ CropValues CropValuesOf(const TStartRecord &record)
     return values;
 }
 
-void ApplyCrop(TStartRecord &record, const CropValues &values)
-{
+void ApplyCrop(TStartRecord &record, const CropValues &values) {
     record.ZoomMode = values.zoomMode;
     record.CropTop = fieldOf(values.top);
     record.CropLeft = fieldOf(values.left);

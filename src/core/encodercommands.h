@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QString>
+
 #include "encodertool.h"
 #include "toolcommand.h"
-
-#include <QString>
 
 namespace vidlark {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "progressparser.h"
-#include "toolcommand.h"
-#include "toolprocess.h"
-
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include "progressparser.h"
+#include "toolcommand.h"
+#include "toolprocess.h"
 
 namespace vidlark {
 

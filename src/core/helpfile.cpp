@@ -4,12 +4,10 @@
 
 namespace vidlark {
 
-QString FindHelpFile(const QString &programDir)
-{
+QString FindHelpFile(const QString &programDir) {
     const QDir dir(programDir);
-    const QStringList names =
-        dir.entryList({QStringLiteral("*.chm"), QStringLiteral("*.html")},
-                      QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList names = dir.entryList({QStringLiteral("*.chm"), QStringLiteral("*.html")},
+                                            QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     return names.isEmpty() ? QString() : dir.filePath(names.first());
 }
 

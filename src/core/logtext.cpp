@@ -2,8 +2,7 @@
 
 namespace vidlark {
 
-QString LogAppendix(const QString &text)
-{
+QString LogAppendix(const QString &text) {
     if (text.isEmpty())
         return QString();
     QString lines = text;

@@ -13,8 +13,7 @@ struct TargetTexts {
     QString videoSize;
 };
 
-TargetTexts SplitVideoSize(const QString &videoSize, int sourceWidth, int sourceHeight)
-{
+TargetTexts SplitVideoSize(const QString &videoSize, int sourceWidth, int sourceHeight) {
     for (const QChar separator : {QLatin1Char('*'), QLatin1Char('x')}) {
         const int at = videoSize.indexOf(separator);
         if (at >= 0)
@@ -31,13 +30,11 @@ struct Ratio {
     qint64 den = 0;
 };
 
-SizeOptionsResult Fail(const QString &message)
-{
+SizeOptionsResult Fail(const QString &message) {
     return {std::nullopt, message};
 }
 
-QString Pair(qint64 pad, const char *first, const char *second, QStringList *arguments)
-{
+QString Pair(qint64 pad, const char *first, const char *second, QStringList *arguments) {
     const QString p = QString::number(pad);
     *arguments << QString::fromLatin1(first) << p << QString::fromLatin1(second) << p;
     return QStringLiteral("  %1 %2  %3 %2")
@@ -47,16 +44,16 @@ QString Pair(qint64 pad, const char *first, const char *second, QStringList *arg
 }  // namespace
 
 SizeOptionsResult BuildSizeOptions(const QString &videoSize, int sourceWidth, int sourceHeight,
-                                   int zoomMode)
-{
+                                   int zoomMode) {
     const TargetTexts target = SplitVideoSize(videoSize, sourceWidth, sourceHeight);
     bool widthOk = false;
     bool heightOk = false;
     const qint64 wn = target.width.toInt(&widthOk, 10);
     const qint64 hn = target.height.toInt(&heightOk, 10);
     if (!widthOk || !heightOk)
-        return Fail(QStringLiteral("the output size \"%1\" is not a width and a height in whole numbers")
-                        .arg(target.videoSize));
+        return Fail(
+            QStringLiteral("the output size \"%1\" is not a width and a height in whole numbers")
+                .arg(target.videoSize));
 
     SizeOptions out{QString(), QStringList(), target.width, target.height, target.videoSize};
     if (zoomMode == ZoomFullScreen) {
@@ -80,8 +77,9 @@ SizeOptionsResult BuildSizeOptions(const QString &videoSize, int sourceWidth, in
         return Fail(QStringLiteral("the output size \"%1\" has no width or no height")
                         .arg(target.videoSize));
     if (r.num <= 0 || r.den <= 0)
-        return Fail(QStringLiteral("the source's picture size is unknown, so its proportions "
-                                   "cannot be kept"));
+        return Fail(
+            QStringLiteral("the source's picture size is unknown, so its proportions "
+                           "cannot be kept"));
 
     // Target ratio wn/hn against r.num/r.den, compared exactly.
     const qint64 targetSide = wn * r.den;

@@ -9,11 +9,11 @@ namespace vidlark {
 // The size options of a conversion: how the picture is fitted into the
 // output size for a zoom mode, with the pads that keep its proportions.
 struct SizeOptions {
-    QString text;            // the options as the command text writes them
-    QStringList arguments;   // the same options as separate arguments
-    QString width;           // W and H as left by the fit (the -aspect value uses them)
+    QString text;           // the options as the command text writes them
+    QStringList arguments;  // the same options as separate arguments
+    QString width;          // W and H as left by the fit (the -aspect value uses them)
     QString height;
-    QString videoSize;       // what the record's VideoSize holds afterwards
+    QString videoSize;  // what the record's VideoSize holds afterwards
 };
 
 struct SizeOptionsResult {

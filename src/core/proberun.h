@@ -1,10 +1,10 @@
 #pragma once
 
-#include "toolcommand.h"
-#include "toolprocess.h"
-
 #include <QObject>
 #include <QString>
+
+#include "toolcommand.h"
+#include "toolprocess.h"
 
 namespace vidlark {
 

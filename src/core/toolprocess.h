@@ -1,11 +1,11 @@
 #pragma once
 
-#include "toolcommand.h"
-
 #include <QObject>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QTimer>
+
+#include "toolcommand.h"
 
 namespace vidlark {
 

@@ -6,8 +6,7 @@ namespace vidlark {
 
 namespace {
 
-TrimBoxes::Outcome unreadable(const QString &text)
-{
+TrimBoxes::Outcome unreadable(const QString &text) {
     TrimBoxes::Outcome outcome;
     outcome.unreadable = text;
     return outcome;
@@ -15,21 +14,18 @@ TrimBoxes::Outcome unreadable(const QString &text)
 
 }  // namespace
 
-void TrimBoxes::load(const TrimValues &values)
-{
+void TrimBoxes::load(const TrimValues &values) {
     m_loaded = values;
     m_loadedReadable = false;
 }
 
-TrimBoxes::Outcome TrimBoxes::activate()
-{
+TrimBoxes::Outcome TrimBoxes::activate() {
     const Outcome outcome = activateSteps();
     m_loadedReadable = outcome.ok();
     return outcome;
 }
 
-TrimBoxes::Outcome TrimBoxes::activateSteps()
-{
+TrimBoxes::Outcome TrimBoxes::activateSteps() {
     const auto duration = TimeTextToSeconds(m_loaded.durationText);
     if (!duration)
         return unreadable(m_loaded.durationText);
@@ -61,8 +57,7 @@ TrimBoxes::Outcome TrimBoxes::activateSteps()
     return outcome;
 }
 
-TrimBoxes::Outcome TrimBoxes::setText(Box box, const QString &text)
-{
+TrimBoxes::Outcome TrimBoxes::setText(Box box, const QString &text) {
     QString &current = textOf(box);
     if (current == text)
         return {};
@@ -70,14 +65,12 @@ TrimBoxes::Outcome TrimBoxes::setText(Box box, const QString &text)
     return applyRule(box, false, QString());
 }
 
-TrimBoxes::Outcome TrimBoxes::typeDigit(Box box, const QString &typed, const QString &before)
-{
+TrimBoxes::Outcome TrimBoxes::typeDigit(Box box, const QString &typed, const QString &before) {
     textOf(box) = typed;
     return applyRule(box, true, before);
 }
 
-TrimBoxes::Outcome TrimBoxes::applyRule(Box box, bool typed, const QString &before)
-{
+TrimBoxes::Outcome TrimBoxes::applyRule(Box box, bool typed, const QString &before) {
     QString &current = textOf(box);
     current = ZeroOversizedTens(current);
 
@@ -107,8 +100,7 @@ TrimBoxes::Outcome TrimBoxes::applyRule(Box box, bool typed, const QString &befo
     return outcome;
 }
 
-TrimBoxes::Outcome TrimBoxes::setStartPoint(int position)
-{
+TrimBoxes::Outcome TrimBoxes::setStartPoint(int position) {
     if (!canSetStartPoint(position))
         return {};
     const Outcome outcome = setText(Box::Start, SecondsToTimeText(position));
@@ -117,8 +109,7 @@ TrimBoxes::Outcome TrimBoxes::setStartPoint(int position)
     return outcome;
 }
 
-TrimBoxes::Outcome TrimBoxes::setEndPoint(int position)
-{
+TrimBoxes::Outcome TrimBoxes::setEndPoint(int position) {
     if (!canSetEndPoint(position))
         return {};
     const Outcome outcome = setText(Box::End, SecondsToTimeText(position));
@@ -127,8 +118,7 @@ TrimBoxes::Outcome TrimBoxes::setEndPoint(int position)
     return outcome;
 }
 
-TrimBoxes::Outcome TrimBoxes::reset()
-{
+TrimBoxes::Outcome TrimBoxes::reset() {
     Outcome outcome = setText(Box::Start, QStringLiteral("00:00:00"));
     if (!outcome.ok())
         return outcome;
@@ -141,8 +131,7 @@ TrimBoxes::Outcome TrimBoxes::reset()
     return outcome;
 }
 
-std::optional<TrimResult> TrimBoxes::result() const
-{
+std::optional<TrimResult> TrimBoxes::result() const {
     if (!m_loadedReadable)
         return std::nullopt;
     return TrimResult{m_start, m_length};

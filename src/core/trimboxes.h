@@ -1,9 +1,9 @@
 #pragma once
 
-#include "trimrules.h"
-
 #include <QString>
 #include <optional>
+
+#include "trimrules.h"
 
 namespace vidlark {
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "toolcommand.h"
-
 #include <QString>
+
+#include "toolcommand.h"
 
 namespace vidlark {
 
 // The Trim dialog's player: `sourcePath` from `seconds` on, 320 x 240.
-//   preview zlt  -ss  42 -x 320 -y 240  "/v/clip.flv" 
+//   preview zlt  -ss  42 -x 320 -y 240  "/v/clip.flv"
 ToolCommand BuildTrimPlayerCommand(const QString &programDir, const QString &accessToken,
                                    int seconds, const QString &sourcePath);
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "startrecord.h"
-
 #include <QChar>
 #include <QString>
 #include <optional>
+
+#include "startrecord.h"
 
 namespace vidlark {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "joblist.h"
-#include "startrecord.h"
-
 #include <QString>
 #include <vector>
+
+#include "joblist.h"
+#include "startrecord.h"
 
 namespace vidlark {
 
@@ -21,9 +21,10 @@ public:
     int rowCount() const override { return int(m_rows.size()); }
     TStartRecord &record(int row) override { return m_rows.at(std::size_t(row)).record; }
     QString status(int row) const override { return m_rows.at(std::size_t(row)).status; }
-    void setStatus(int row, const QString &status) override { m_rows.at(std::size_t(row)).status = status; }
-    void setDestinationName(int row, const QString &name) override
-    {
+    void setStatus(int row, const QString &status) override {
+        m_rows.at(std::size_t(row)).status = status;
+    }
+    void setDestinationName(int row, const QString &name) override {
         m_rows.at(std::size_t(row)).destinationName = name;
     }
 

@@ -5,8 +5,7 @@ namespace vidlark {
 // Left edge of the Effect dialog's value readout, in the coordinates of the
 // "Volume" group, so that it follows the slider's thumb and stays inside
 // the group near the right end.
-constexpr int VolumeReadoutLeft(int position)
-{
+constexpr int VolumeReadoutLeft(int position) {
     if (position <= 207)
         return position + 12;
     if (position <= 347)

@@ -1,5 +1,10 @@
 #include "Trimwindow.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+
 #include "dialogcontrols.h"
 #include "previewplayer.h"
 #include "prompter.h"
@@ -10,11 +15,6 @@
 #include "timetext.h"
 #include "trimplayercommand.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QLabel>
-#include <QPushButton>
-
 using vidlark::TrimBoxes;
 
 namespace {
@@ -22,16 +22,14 @@ namespace {
 // Looks for the player's window before giving up (50 ms apart).
 const int kPlayerLooks = 31;
 
-QLabel *caption(QWidget *parent, const char *name, const QString &text, int x, int y)
-{
+QLabel *caption(QWidget *parent, const char *name, const QString &text, int x, int y) {
     auto *label = Named(new QLabel(text, parent), name, text);
     label->move(x, y);
     label->adjustSize();
     return label;
 }
 
-TimeBoxEdit *timeBox(QWidget *parent, const char *name, const QString &accessible, int x, int y)
-{
+TimeBoxEdit *timeBox(QWidget *parent, const char *name, const QString &accessible, int x, int y) {
     auto *box = Named(new TimeBoxEdit(parent), name, accessible);
     box->setText(QStringLiteral("00:00:00"));
     box->setGeometry(x, y, 100, 22);
@@ -39,16 +37,14 @@ TimeBoxEdit *timeBox(QWidget *parent, const char *name, const QString &accessibl
 }
 
 SkinButton *imageButton(QWidget *parent, const char *name, Glyph glyph, const QString &text,
-                        const QString &hint, int x, int y)
-{
+                        const QString &hint, int x, int y) {
     auto *button = Named(new SkinButton(glyph, text, parent), name, hint);
     button->setToolTip(hint);
     button->setGeometry(x, y, 29, 28);
     return button;
 }
 
-QPushButton *textButton(QWidget *parent, const char *name, const QString &text, const QRect &at)
-{
+QPushButton *textButton(QWidget *parent, const char *name, const QString &text, const QRect &at) {
     auto *button = Named(new QPushButton(text, parent), name, text);
     button->setGeometry(at);
     button->setAutoDefault(false);
@@ -63,8 +59,7 @@ TtrimFrm::TtrimFrm(Prompter &prompter, std::unique_ptr<vidlark::PreviewPlayer> p
       m_prompter(prompter),
       m_player(std::move(player)),
       m_programDir(programDir),
-      m_accessToken(accessToken)
-{
+      m_accessToken(accessToken) {
     setObjectName(QStringLiteral("TtrimFrm"));
     setWindowTitle(QStringLiteral("Trim"));
     setAccessibleName(QStringLiteral("Trim"));
@@ -77,8 +72,9 @@ TtrimFrm::TtrimFrm(Prompter &prompter, std::unique_ptr<vidlark::PreviewPlayer> p
     connect(m_player.get(), &vidlark::PreviewPlayer::lookFinished, this,
             &TtrimFrm::playerLookFinished);
 
-    connect(edit1, &TimeBoxEdit::digitTyped, this,
-            [this](const QString &before, int at) { digitTyped(TrimBoxes::Box::Start, before, at); });
+    connect(edit1, &TimeBoxEdit::digitTyped, this, [this](const QString &before, int at) {
+        digitTyped(TrimBoxes::Box::Start, before, at);
+    });
     connect(edit2, &TimeBoxEdit::digitTyped, this,
             [this](const QString &before, int at) { digitTyped(TrimBoxes::Box::End, before, at); });
     connect(edit1, &TimeBoxEdit::otherEdit, this, [this] { boxEdited(TrimBoxes::Box::Start); });
@@ -95,8 +91,7 @@ TtrimFrm::TtrimFrm(Prompter &prompter, std::unique_ptr<vidlark::PreviewPlayer> p
 
 TtrimFrm::~TtrimFrm() = default;
 
-void TtrimFrm::createControls()
-{
+void TtrimFrm::createControls() {
     caption(this, "Label1", QStringLiteral("Set Start Time:"), 16, 12);
     edit1 = timeBox(this, "edit1", QStringLiteral("Set Start Time:"), 16, 30);
     caption(this, "Label2", QStringLiteral("Set End Time:"), 16, 62);
@@ -111,7 +106,8 @@ void TtrimFrm::createControls()
 
     playpanel = Named(new StillPanel(this), "playpanel", QStringLiteral("Preview"));
     playpanel->setGeometry(170, 12, 259, 194);
-    playBtn = imageButton(this, "playBtn", Glyph::Play, QString(), QStringLiteral("Play"), 170, 216);
+    playBtn =
+        imageButton(this, "playBtn", Glyph::Play, QString(), QStringLiteral("Play"), 170, 216);
     pauseBtn =
         imageButton(this, "pauseBtn", Glyph::Pause, QString(), QStringLiteral("Pause"), 170, 216);
     pauseBtn->hide();
@@ -133,13 +129,11 @@ void TtrimFrm::createControls()
     BitBtn5 = textButton(this, "BitBtn5", QStringLiteral("Cancel"), QRect(346, 322, 80, 28));
 }
 
-void TtrimFrm::load(const vidlark::TrimValues &values)
-{
+void TtrimFrm::load(const vidlark::TrimValues &values) {
     m_boxes.load(values);
 }
 
-bool TtrimFrm::event(QEvent *event)
-{
+bool TtrimFrm::event(QEvent *event) {
     // The dialog's own message boxes do not count as leaving it: returning
     // from one must not reload the row over what the user typed.
     if (event->type() == QEvent::WindowActivate) {
@@ -156,8 +150,7 @@ bool TtrimFrm::event(QEvent *event)
     return QDialog::event(event);
 }
 
-bool TtrimFrm::coveredByOwnWindow() const
-{
+bool TtrimFrm::coveredByOwnWindow() const {
     const QWidget *modal = QApplication::activeModalWidget();
     if (!modal || modal == this)
         return false;
@@ -168,8 +161,7 @@ bool TtrimFrm::coveredByOwnWindow() const
     return false;
 }
 
-void TtrimFrm::FormActivate()
-{
+void TtrimFrm::FormActivate() {
     const TrimBoxes::Outcome outcome = m_boxes.activate();
     showBoxes();
     if (outcome.ok())
@@ -177,20 +169,17 @@ void TtrimFrm::FormActivate()
     report(outcome);
 }
 
-void TtrimFrm::FormDeactivate()
-{
+void TtrimFrm::FormDeactivate() {
     m_ticker.stop();
     m_player->endAll();
     showPlayButton(true);
 }
 
-TimeBoxEdit *TtrimFrm::boxEdit(TrimBoxes::Box box) const
-{
+TimeBoxEdit *TtrimFrm::boxEdit(TrimBoxes::Box box) const {
     return box == TrimBoxes::Box::Start ? edit1 : edit2;
 }
 
-void TtrimFrm::showBoxes()
-{
+void TtrimFrm::showBoxes() {
     for (TrimBoxes::Box box : {TrimBoxes::Box::Start, TrimBoxes::Box::End}) {
         TimeBoxEdit *edit = boxEdit(box);
         const QString text = m_boxes.text(box);
@@ -205,16 +194,14 @@ void TtrimFrm::showBoxes()
     TrackBar1->setSelection(m_boxes.selectionStart(), m_boxes.selectionEnd());
 }
 
-void TtrimFrm::report(const TrimBoxes::Outcome &outcome)
-{
+void TtrimFrm::report(const TrimBoxes::Outcome &outcome) {
     if (outcome.focus)
         boxEdit(*outcome.focus)->setFocus();
     if (outcome.unreadable)
         m_prompter.inform(this, vidlark::InvalidTimeMessage(*outcome.unreadable));
 }
 
-void TtrimFrm::digitTyped(TrimBoxes::Box box, const QString &before, int at)
-{
+void TtrimFrm::digitTyped(TrimBoxes::Box box, const QString &before, int at) {
     TimeBoxEdit *edit = boxEdit(box);
     const TrimBoxes::Outcome outcome = m_boxes.typeDigit(box, edit->text(), before);
     showBoxes();
@@ -224,50 +211,43 @@ void TtrimFrm::digitTyped(TrimBoxes::Box box, const QString &before, int at)
     report(outcome);
 }
 
-void TtrimFrm::boxEdited(TrimBoxes::Box box)
-{
+void TtrimFrm::boxEdited(TrimBoxes::Box box) {
     const TrimBoxes::Outcome outcome = m_boxes.setText(box, boxEdit(box)->text());
     showBoxes();
     report(outcome);
 }
 
-void TtrimFrm::TrackBar1Change(int position)
-{
+void TtrimFrm::TrackBar1Change(int position) {
     StaticText1->setText(vidlark::SecondsToTimeText(position));
     StaticText1->adjustSize();
 }
 
-void TtrimFrm::startBtnClick()
-{
+void TtrimFrm::startBtnClick() {
     const TrimBoxes::Outcome outcome = m_boxes.setStartPoint(TrackBar1->value());
     showBoxes();
     report(outcome);
 }
 
-void TtrimFrm::endBtnClick()
-{
+void TtrimFrm::endBtnClick() {
     const TrimBoxes::Outcome outcome = m_boxes.setEndPoint(TrackBar1->value());
     showBoxes();
     report(outcome);
 }
 
-void TtrimFrm::resetBtnClick()
-{
+void TtrimFrm::resetBtnClick() {
     const TrimBoxes::Outcome outcome = m_boxes.reset();
     showBoxes();
     report(outcome);
 }
 
-void TtrimFrm::showPlayButton(bool play)
-{
+void TtrimFrm::showPlayButton(bool play) {
     playBtn->setVisible(play);
     playBtn->setEnabled(play);
     pauseBtn->setVisible(!play);
     pauseBtn->setEnabled(!play);
 }
 
-void TtrimFrm::playBtnClick()
-{
+void TtrimFrm::playBtnClick() {
     // Paused where the bar still stands: carry on with the same player.
     if (m_player->window() != 0 && TrackBar1->value() == m_trimSeconds) {
         m_ticker.start();
@@ -282,8 +262,7 @@ void TtrimFrm::playBtnClick()
     m_player->start(command, playpanel->winId(), kPlayerLooks);
 }
 
-void TtrimFrm::playerLookFinished(bool found)
-{
+void TtrimFrm::playerLookFinished(bool found) {
     if (!found)
         return;
     m_ticker.start();
@@ -291,15 +270,13 @@ void TtrimFrm::playerLookFinished(bool found)
     showPlayButton(false);
 }
 
-void TtrimFrm::pauseBtnClick()
-{
+void TtrimFrm::pauseBtnClick() {
     m_player->sendPauseKey();
     m_ticker.stop();
     showPlayButton(true);
 }
 
-void TtrimFrm::TrimPreviewTick()
-{
+void TtrimFrm::TrimPreviewTick() {
     // The user moved the bar: play from there with a new player.
     if (TrackBar1->value() != m_trimSeconds) {
         m_ticker.stop();
@@ -320,18 +297,15 @@ void TtrimFrm::TrimPreviewTick()
     TrackBar1->setValue(m_trimSeconds);
 }
 
-void TtrimFrm::BitBtn3Click()
-{
+void TtrimFrm::BitBtn3Click() {
     accept();
 }
 
-void TtrimFrm::BitBtn5Click()
-{
+void TtrimFrm::BitBtn5Click() {
     reject();
 }
 
-void TtrimFrm::done(int result)
-{
+void TtrimFrm::done(int result) {
     // OK, Cancel and the title bar's close button all end the player first.
     FormDeactivate();
     QDialog::done(result);

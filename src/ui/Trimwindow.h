@@ -1,11 +1,11 @@
 #pragma once
 
-#include "trimboxes.h"
-
 #include <QDialog>
 #include <QTimer>
 #include <memory>
 #include <optional>
+
+#include "trimboxes.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,7 +1,5 @@
 #include "crop.h"
 
-#include "dialogcontrols.h"
-
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,14 +7,15 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "dialogcontrols.h"
+
 namespace {
 
 // A margin box whose value changes only by its arrows (buttons or keys),
 // 2 pixels a step, never by typing.
 class MarginSpinBox : public QSpinBox {
 public:
-    explicit MarginSpinBox(QWidget *parent) : QSpinBox(parent)
-    {
+    explicit MarginSpinBox(QWidget *parent) : QSpinBox(parent) {
         setRange(0, 100);
         setSingleStep(2);
         setValue(0);
@@ -25,8 +24,7 @@ public:
     }
 };
 
-QSpinBox *margin(QWidget *parent, const char *name, const QString &label, int x, int y)
-{
+QSpinBox *margin(QWidget *parent, const char *name, const QString &label, int x, int y) {
     auto *caption = new QLabel(label, parent);
     caption->setObjectName(QStringLiteral("Label") + label);
     caption->setAccessibleName(label);
@@ -38,8 +36,7 @@ QSpinBox *margin(QWidget *parent, const char *name, const QString &label, int x,
     return box;
 }
 
-QPushButton *textButton(QWidget *parent, const char *name, const QString &text, const QRect &at)
-{
+QPushButton *textButton(QWidget *parent, const char *name, const QString &text, const QRect &at) {
     auto *button = Named(new QPushButton(text, parent), name, text);
     button->setGeometry(at);
     button->setAutoDefault(false);
@@ -48,8 +45,7 @@ QPushButton *textButton(QWidget *parent, const char *name, const QString &text, 
 
 }  // namespace
 
-TCropFrm::TCropFrm(QWidget *parent) : QDialog(parent, DialogFrameFlags())
-{
+TCropFrm::TCropFrm(QWidget *parent) : QDialog(parent, DialogFrameFlags()) {
     setObjectName(QStringLiteral("TCropFrm"));
     setWindowTitle(QStringLiteral("Crop"));
     setAccessibleName(QStringLiteral("Crop"));
@@ -60,10 +56,9 @@ TCropFrm::TCropFrm(QWidget *parent) : QDialog(parent, DialogFrameFlags())
     connect(suiButton3, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TCropFrm::createControls()
-{
-    auto *zoomLabel = Named(new QLabel(QStringLiteral("Zoom:"), this), "Label1",
-                            QStringLiteral("Zoom:"));
+void TCropFrm::createControls() {
+    auto *zoomLabel =
+        Named(new QLabel(QStringLiteral("Zoom:"), this), "Label1", QStringLiteral("Zoom:"));
     zoomLabel->move(20, 21);
     zoomLabel->adjustSize();
     zoomCombox = Named(new QComboBox(this), "zoomCombox", QStringLiteral("Zoom:"));
@@ -73,8 +68,8 @@ void TCropFrm::createControls()
     zoomCombox->setGeometry(70, 16, 150, 24);
     zoomLabel->setBuddy(zoomCombox);
 
-    cropGroup = Named(new QGroupBox(QStringLiteral("Crop"), this), "GroupBox1",
-                      QStringLiteral("Crop"));
+    cropGroup =
+        Named(new QGroupBox(QStringLiteral("Crop"), this), "GroupBox1", QStringLiteral("Crop"));
     cropGroup->setGeometry(20, 54, 311, 150);
     // Laid out like the picture: top above, bottom below, sides left and right.
     Upedit = margin(cropGroup, "Upedit", QStringLiteral("Top"), 98, 26);
@@ -88,8 +83,7 @@ void TCropFrm::createControls()
     suiButton2->setDefault(true);
 }
 
-void TCropFrm::load(const vidlark::CropValues &values)
-{
+void TCropFrm::load(const vidlark::CropValues &values) {
     zoomCombox->setCurrentIndex(values.zoomMode);
     Upedit->setValue(values.top);
     leftedit->setValue(values.left);
@@ -97,8 +91,7 @@ void TCropFrm::load(const vidlark::CropValues &values)
     downedit->setValue(values.bottom);
 }
 
-vidlark::CropValues TCropFrm::values() const
-{
+vidlark::CropValues TCropFrm::values() const {
     vidlark::CropValues values;
     values.zoomMode = zoomCombox->currentIndex();
     values.top = Upedit->value();
@@ -108,8 +101,7 @@ vidlark::CropValues TCropFrm::values() const
     return values;
 }
 
-void TCropFrm::suiButton1Click()
-{
+void TCropFrm::suiButton1Click() {
     Upedit->setValue(0);
     leftedit->setValue(0);
     rightedit->setValue(0);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cropvalues.h"
-
 #include <QDialog>
+
+#include "cropvalues.h"
 
 class QComboBox;
 class QGroupBox;

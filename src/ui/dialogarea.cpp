@@ -11,15 +11,13 @@
 #include "prompter.h"
 #include "skinbutton.h"
 
-DialogArea::DialogArea(TForm1 &form) : QObject(&form), m_form(form)
-{
+DialogArea::DialogArea(TForm1 &form) : QObject(&form), m_form(form) {
     connect(form.trimBtn, &SkinButton::clicked, this, &DialogArea::trimBtnClick);
     connect(form.CropBtn, &SkinButton::clicked, this, &DialogArea::CropBtnClick);
     connect(form.effectBtn, &SkinButton::clicked, this, &DialogArea::effectBtnClick);
 }
 
-JobItem *DialogArea::rowToEdit()
-{
+JobItem *DialogArea::rowToEdit() {
     JobItem *row = m_form.jobs().targetRow();
     if (!row)
         m_form.context().prompter->inform(&m_form,
@@ -27,13 +25,11 @@ JobItem *DialogArea::rowToEdit()
     return row;
 }
 
-void DialogArea::place(QDialog &dialog) const
-{
+void DialogArea::place(QDialog &dialog) const {
     dialog.move(m_form.dialogTopLeft(dialog.frameGeometry().size()));
 }
 
-void DialogArea::trimBtnClick()
-{
+void DialogArea::trimBtnClick() {
     if (!m_trim) {
         const vidlark::StartupValues &values = m_form.context().values;
         m_trim = new TtrimFrm(*m_form.context().prompter,
@@ -54,8 +50,7 @@ void DialogArea::trimBtnClick()
         vidlark::ApplyTrim(row->record, *result);
 }
 
-void DialogArea::CropBtnClick()
-{
+void DialogArea::CropBtnClick() {
     if (!m_crop)
         m_crop = new TCropFrm(&m_form);
     JobItem *row = rowToEdit();
@@ -67,8 +62,7 @@ void DialogArea::CropBtnClick()
         vidlark::ApplyCrop(row->record, m_crop->values());
 }
 
-void DialogArea::effectBtnClick()
-{
+void DialogArea::effectBtnClick() {
     if (!m_effect)
         m_effect = new TEffectFrm(&m_form);
     JobItem *row = rowToEdit();

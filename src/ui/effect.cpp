@@ -1,21 +1,20 @@
 #include "effect.h"
 
-#include "dialogcontrols.h"
-#include "volumereadout.h"
-
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 
+#include "dialogcontrols.h"
+#include "volumereadout.h"
+
 namespace {
 
 const int kSliderLeft = 6;
 const int kSliderWidth = 400;
 
-QPushButton *textButton(QWidget *parent, const char *name, const QString &text, const QRect &at)
-{
+QPushButton *textButton(QWidget *parent, const char *name, const QString &text, const QRect &at) {
     auto *button = Named(new QPushButton(text, parent), name, text);
     button->setGeometry(at);
     button->setAutoDefault(false);
@@ -24,8 +23,7 @@ QPushButton *textButton(QWidget *parent, const char *name, const QString &text, 
 
 }  // namespace
 
-TEffectFrm::TEffectFrm(QWidget *parent) : QDialog(parent, DialogFrameFlags())
-{
+TEffectFrm::TEffectFrm(QWidget *parent) : QDialog(parent, DialogFrameFlags()) {
     setObjectName(QStringLiteral("TEffectFrm"));
     setWindowTitle(QStringLiteral("Effect"));
     setAccessibleName(QStringLiteral("Effect"));
@@ -38,12 +36,11 @@ TEffectFrm::TEffectFrm(QWidget *parent) : QDialog(parent, DialogFrameFlags())
     connect(suiButton3, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TEffectFrm::createControls()
-{
+void TEffectFrm::createControls() {
     // The group's left edge is the dialog's: the readout's place is
     // reckoned in its coordinates.
-    volumeGroup = Named(new QGroupBox(QStringLiteral("Volume"), this), "GroupBox1",
-                        QStringLiteral("Volume"));
+    volumeGroup =
+        Named(new QGroupBox(QStringLiteral("Volume"), this), "GroupBox1", QStringLiteral("Volume"));
     volumeGroup->setGeometry(0, 4, 413, 116);
 
     const QStringList marks{QStringLiteral("0%"), QStringLiteral("100%"), QStringLiteral("200%"),
@@ -60,8 +57,8 @@ void TEffectFrm::createControls()
         mark->move(x, 24);
     }
 
-    TrackBar1 = Named(new QSlider(Qt::Horizontal, volumeGroup), "TrackBar1",
-                      QStringLiteral("Volume"));
+    TrackBar1 =
+        Named(new QSlider(Qt::Horizontal, volumeGroup), "TrackBar1", QStringLiteral("Volume"));
     TrackBar1->setGeometry(kSliderLeft, 44, kSliderWidth, 24);
     TrackBar1->setRange(0, 400);
     TrackBar1->setValue(100);
@@ -90,35 +87,29 @@ void TEffectFrm::createControls()
     suiButton3 = textButton(this, "suiButton3", QStringLiteral("Cancel"), QRect(322, 134, 80, 28));
 }
 
-void TEffectFrm::load(int volume)
-{
+void TEffectFrm::load(int volume) {
     TrackBar1->setValue(volume);
 }
 
-int TEffectFrm::volume() const
-{
+int TEffectFrm::volume() const {
     return TrackBar1->value();
 }
 
-void TEffectFrm::TrackBar1Change(int position)
-{
+void TEffectFrm::TrackBar1Change(int position) {
     vsize->setText(QString::number(position));
     vsize->move(vidlark::VolumeReadoutLeft(position), vsize->y());
     vsize->show();
 }
 
-void TEffectFrm::TrackBar1Exit()
-{
+void TEffectFrm::TrackBar1Exit() {
     vsize->hide();
 }
 
-void TEffectFrm::suiButton4Click()
-{
+void TEffectFrm::suiButton4Click() {
     TrackBar1->setValue(100);
 }
 
-bool TEffectFrm::eventFilter(QObject *watched, QEvent *event)
-{
+bool TEffectFrm::eventFilter(QObject *watched, QEvent *event) {
     if (watched == TrackBar1 && event->type() == QEvent::FocusOut)
         TrackBar1Exit();
     return QDialog::eventFilter(watched, event);

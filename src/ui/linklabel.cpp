@@ -2,8 +2,7 @@
 
 #include <QMouseEvent>
 
-LinkLabel::LinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
-{
+LinkLabel::LinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {
     QFont underlined = font();
     underlined.setUnderline(true);
     setFont(underlined);
@@ -12,37 +11,31 @@ LinkLabel::LinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent
     adjustSize();
 }
 
-void LinkLabel::setInk(const QColor &color)
-{
+void LinkLabel::setInk(const QColor &color) {
     QPalette look = palette();
     look.setColor(QPalette::WindowText, color);
     setPalette(look);
 }
 
-void LinkLabel::markHovered()
-{
+void LinkLabel::markHovered() {
     setInk(Qt::red);
 }
 
-void LinkLabel::markIdle()
-{
+void LinkLabel::markIdle() {
     setInk(Qt::blue);
 }
 
-void LinkLabel::enterEvent(QEnterEvent *event)
-{
+void LinkLabel::enterEvent(QEnterEvent *event) {
     QLabel::enterEvent(event);
     emit mouseEntered();
 }
 
-void LinkLabel::leaveEvent(QEvent *event)
-{
+void LinkLabel::leaveEvent(QEvent *event) {
     QLabel::leaveEvent(event);
     emit mouseLeft();
 }
 
-void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
-{
+void LinkLabel::mouseReleaseEvent(QMouseEvent *event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();

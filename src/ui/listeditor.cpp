@@ -73,7 +73,6 @@ void ListEditor::listEditKeyPress() {
 void ListEditor::listEditExit() {
     if (!m_editing)
         return;
-    qWarning("EXIT");
     m_editing = false;
     QLineEdit *edit = m_form.listEdit;
     edit->hide();

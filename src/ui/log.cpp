@@ -1,14 +1,13 @@
 #include "log.h"
 
-#include "dialogcontrols.h"
-#include "logtext.h"
-
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-TlogFrm::TlogFrm(QWidget *owner) : QWidget(owner, DialogFrameFlags() | Qt::Window)
-{
+#include "dialogcontrols.h"
+#include "logtext.h"
+
+TlogFrm::TlogFrm(QWidget *owner) : QWidget(owner, DialogFrameFlags() | Qt::Window) {
     setObjectName(QStringLiteral("TlogFrm"));
     setWindowTitle(QStringLiteral("LOG"));
     setAccessibleName(QStringLiteral("LOG"));
@@ -27,8 +26,7 @@ TlogFrm::TlogFrm(QWidget *owner) : QWidget(owner, DialogFrameFlags() | Qt::Windo
     Memo1->setPlainText(QStringLiteral("You are welcome!"));
 }
 
-void TlogFrm::append(const QString &text, bool follow)
-{
+void TlogFrm::append(const QString &text, bool follow) {
     const QString appendix = vidlark::LogAppendix(text);
     if (!appendix.isEmpty()) {
         // Inserting at the end costs only the new text, however long the
@@ -56,8 +54,7 @@ void TlogFrm::append(const QString &text, bool follow)
     }
 }
 
-void TlogFrm::paintEvent(QPaintEvent *)
-{
+void TlogFrm::paintEvent(QPaintEvent *) {
     // A thin band above the text in the skin's colour, with the caption.
     QPainter p(this);
     QLinearGradient band(0, 0, 0, 23);

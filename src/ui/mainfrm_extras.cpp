@@ -1,25 +1,22 @@
 // The main window's log, About and Help buttons.
+#include <QFileInfo>
+
 #include "aboutZOLT.h"
 #include "helpfile.h"
 #include "log.h"
 #include "mainfrm.h"
 #include "prompter.h"
 
-#include <QFileInfo>
-
-void TForm1::createLogWindow()
-{
+void TForm1::createLogWindow() {
     // A window of its own that the main window keeps and ends with itself.
     m_log = new TlogFrm(this);
 }
 
-void TForm1::appendLog(const QString &text, bool follow)
-{
+void TForm1::appendLog(const QString &text, bool follow) {
     m_log->append(text, follow);
 }
 
-void TForm1::logBtnClick()
-{
+void TForm1::logBtnClick() {
     if (m_log->isVisible()) {
         m_log->hide();
         return;
@@ -31,16 +28,14 @@ void TForm1::logBtnClick()
     m_log->raise();
 }
 
-void TForm1::aboutBtnClick()
-{
+void TForm1::aboutBtnClick() {
     if (!m_about)
         m_about = new TaboutFrm(m_context.openUrl, this);
     m_about->move(dialogTopLeft(m_about->frameGeometry().size()));
     m_about->exec();
 }
 
-void TForm1::helpBtnClick()
-{
+void TForm1::helpBtnClick() {
     const QString helpFile = vidlark::FindHelpFile(m_context.values.ProgramDir);
     if (helpFile.isEmpty()) {
         m_context.prompter->inform(this, QStringLiteral(" Help file is constructing !"), QString());

@@ -32,12 +32,9 @@ ProfileArea::ProfileArea(TForm1 &form)
 }
 
 void ProfileArea::listUserProfiles() {
-    const QStringList names = IniFile(m_form.context().values.UserProfileIniPath).sectionNames();
-    if (names.isEmpty())
-        return;
+    // Appending keeps the first built-in profile chosen.
     const QSignalBlocker block(m_form.profileBox);
-    m_form.profileBox->addItems(names);
-    m_form.profileBox->setCurrentIndex(0);
+    m_form.profileBox->addItems(IniFile(m_form.context().values.UserProfileIniPath).sectionNames());
 }
 
 QStringList ProfileArea::profiles() const {

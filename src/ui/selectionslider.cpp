@@ -4,14 +4,12 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
-SelectionSlider::SelectionSlider(QWidget *parent) : QSlider(Qt::Horizontal, parent)
-{
+SelectionSlider::SelectionSlider(QWidget *parent) : QSlider(Qt::Horizontal, parent) {
     setTickPosition(QSlider::NoTicks);
     setCursor(Qt::PointingHandCursor);
 }
 
-void SelectionSlider::setSelection(int start, int end)
-{
+void SelectionSlider::setSelection(int start, int end) {
     if (start == m_selStart && end == m_selEnd)
         return;
     m_selStart = start;
@@ -19,8 +17,7 @@ void SelectionSlider::setSelection(int start, int end)
     update();
 }
 
-int SelectionSlider::xOfValue(int value) const
-{
+int SelectionSlider::xOfValue(int value) const {
     QStyleOptionSlider option;
     initStyleOption(&option);
     const QRect handle =
@@ -31,8 +28,7 @@ int SelectionSlider::xOfValue(int value) const
            QStyle::sliderPositionFromValue(minimum(), maximum(), clamped, span, false);
 }
 
-void SelectionSlider::paintEvent(QPaintEvent *event)
-{
+void SelectionSlider::paintEvent(QPaintEvent *event) {
     QSlider::paintEvent(event);
     if (m_selEnd < m_selStart || maximum() <= minimum())
         return;

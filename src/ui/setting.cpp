@@ -72,6 +72,8 @@ void TSettingFrm::createControls() {
     VresolutionCombox = addBox(videoGroup, QStringLiteral("VresolutionCombox"),
                                QStringLiteral(" Resolution:"), QPoint(12, 32));
     VresolutionCombox->setEditable(true);
+    // A typed size is the box's text, not a new item of its list.
+    VresolutionCombox->setInsertPolicy(QComboBox::NoInsert);
     VframeRateCombox = addBox(videoGroup, QStringLiteral("VframeRateCombox"),
                               QStringLiteral("Frame Rate:"), QPoint(236, 32));
     VencoderCombox = addBox(videoGroup, QStringLiteral("VencoderCombox"),

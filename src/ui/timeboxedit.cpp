@@ -1,11 +1,10 @@
 #include "timeboxedit.h"
 
-#include "trimrules.h"
-
 #include <QKeyEvent>
 
-TimeBoxEdit::TimeBoxEdit(QWidget *parent) : QLineEdit(parent)
-{
+#include "trimrules.h"
+
+TimeBoxEdit::TimeBoxEdit(QWidget *parent) : QLineEdit(parent) {
     setMaxLength(8);
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (!m_typingDigit)
@@ -13,35 +12,32 @@ TimeBoxEdit::TimeBoxEdit(QWidget *parent) : QLineEdit(parent)
     });
 }
 
-int TimeBoxEdit::selectionAnchor() const
-{
+int TimeBoxEdit::selectionAnchor() const {
     return hasSelectedText() ? selectionStart() : cursorPosition();
 }
 
-void TimeBoxEdit::selectOneCharacter()
-{
+void TimeBoxEdit::selectOneCharacter() {
     setSelection(selectionAnchor(), 1);
 }
 
-void TimeBoxEdit::keyPressEvent(QKeyEvent *event)
-{
+void TimeBoxEdit::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
-    case Qt::Key_Backspace:
-        if (const auto to = vidlark::TimeBoxBackspace(selectionAnchor()))
-            setSelection(*to, 1);
-        event->accept();
-        return;
-    // Keys that move or leave the box, and the dialog's own keys.
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Delete:
-        QLineEdit::keyPressEvent(event);
-        return;
-    default:
-        break;
+        case Qt::Key_Backspace:
+            if (const auto to = vidlark::TimeBoxBackspace(selectionAnchor()))
+                setSelection(*to, 1);
+            event->accept();
+            return;
+        // Keys that move or leave the box, and the dialog's own keys.
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Delete:
+            QLineEdit::keyPressEvent(event);
+            return;
+        default:
+            break;
     }
     const QString typed = event->text();
     if (typed.isEmpty()) {
@@ -62,20 +58,17 @@ void TimeBoxEdit::keyPressEvent(QKeyEvent *event)
         emit digitTyped(before, at);
 }
 
-void TimeBoxEdit::keyReleaseEvent(QKeyEvent *event)
-{
+void TimeBoxEdit::keyReleaseEvent(QKeyEvent *event) {
     QLineEdit::keyReleaseEvent(event);
     selectOneCharacter();
 }
 
-void TimeBoxEdit::mousePressEvent(QMouseEvent *event)
-{
+void TimeBoxEdit::mousePressEvent(QMouseEvent *event) {
     QLineEdit::mousePressEvent(event);
     selectOneCharacter();
 }
 
-void TimeBoxEdit::mouseReleaseEvent(QMouseEvent *event)
-{
+void TimeBoxEdit::mouseReleaseEvent(QMouseEvent *event) {
     QLineEdit::mouseReleaseEvent(event);
     selectOneCharacter();
 }

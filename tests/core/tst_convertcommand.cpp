@@ -1,10 +1,10 @@
-#include "convertcommand.h"
-#include "outputsize.h"
-#include "vectorjoblist.h"
-
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "convertcommand.h"
+#include "outputsize.h"
+#include "vectorjoblist.h"
 
 using namespace vidlark;
 
@@ -13,8 +13,7 @@ namespace {
 const EncoderTool kTool{QStringLiteral("/prog"), QStringLiteral("zlt")};
 
 // The 3GP row of the h263 example: 4:3 fit of a 176*144 phone screen.
-TStartRecord H263Record()
-{
+TStartRecord H263Record() {
     TStartRecord r;
     r.SourceFile = QStringLiteral("/src/clip.flv");
     r.StartTime = QStringLiteral("00:00:00");
@@ -37,8 +36,7 @@ TStartRecord H263Record()
 
 // The command text cut into words the way a reader of the log would: blanks
 // separate, double quotes hold a path together. Empty values leave no word.
-QStringList WordsOf(const QString &text)
-{
+QStringList WordsOf(const QString &text) {
     QStringList words;
     QString word;
     bool quoted = false;
@@ -63,16 +61,14 @@ QStringList WordsOf(const QString &text)
 }
 
 // What is started must say what the text says.
-void CheckArgumentsMatchText(const ToolCommand &c)
-{
+void CheckArgumentsMatchText(const ToolCommand &c) {
     QStringList nonEmpty = c.arguments;
     nonEmpty.removeAll(QString());
     QCOMPARE(QStringList{QStringLiteral("dizAredera")} + nonEmpty, WordsOf(c.text));
     QCOMPARE(c.program, QStringLiteral("/prog/dizAredera"));
 }
 
-ToolCommand BuildOne(VectorJobList &list)
-{
+ToolCommand BuildOne(VectorJobList &list) {
     const ConvertCommandResult result = BuildConvertCommand(kTool, 0, list);
     if (!result.command)
         qWarning() << "unexpected error:" << result.error;
@@ -84,8 +80,7 @@ ToolCommand BuildOne(VectorJobList &list)
 class ConvertCommandTest : public QObject {
     Q_OBJECT
 private slots:
-    void sizeOptions_data()
-    {
+    void sizeOptions_data() {
         QTest::addColumn<int>("sourceWidth");
         QTest::addColumn<int>("sourceHeight");
         QTest::addColumn<QString>("videoSize");
@@ -113,8 +108,7 @@ private slots:
         QTest::newRow("unknown mode")                << 320 << 240 << "176*144" << 7 << "" << "176*144";
         // clang-format on
     }
-    void sizeOptions()
-    {
+    void sizeOptions() {
         QFETCH(int, sourceWidth);
         QFETCH(int, sourceHeight);
         QFETCH(QString, videoSize);
@@ -130,32 +124,33 @@ private slots:
         r.ZoomMode = mode;
         list.append(r, QStringLiteral("clip.3gp"));
         const ToolCommand c = BuildOne(list);
-        QVERIFY(c.text.contains(QStringLiteral(" -qscale 6") + options + QStringLiteral("   -vol  ")));
+        QVERIFY(
+            c.text.contains(QStringLiteral(" -qscale 6") + options + QStringLiteral("   -vol  ")));
         QCOMPARE(list.record(0).VideoSize.str(), storedSize);
         CheckArgumentsMatchText(c);
     }
 
-    void h263Example()
-    {
+    void h263Example() {
         VectorJobList list;
         list.append(H263Record(), QStringLiteral("clip.3gp"));
         const ToolCommand c = BuildOne(list);
-        QCOMPARE(c.text,
-                 QStringLiteral("dizAredera zlt -y -i \"/src/clip.flv\"  -ss  00:00:00  -t  00:00:10"
-                                "  -vcodec  h263  -b 120k  -acodec  libfaac  -ar  8000 -ac 1 -ab 24k"
-                                "  -qscale 6  -padtop 6  -padbottom 6  -s 176*132   -vol  100"
-                                "   \"/out/clip.3gp\""));
-        const QStringList expected{"zlt",      "-y",     "-i",   "/src/clip.flv", "-ss",     "00:00:00",
-                                   "-t",       "00:00:10", "-vcodec", "h263",     "-b",      "120k",
-                                   "-acodec",  "libfaac", "-ar",  "8000",        "-ac",     "1",
-                                   "-ab",      "24k",    "-qscale", "6",          "-padtop", "6",
-                                   "-padbottom", "6",    "-s",   "176*132",       "-vol",    "100",
-                                   "/out/clip.3gp"};
+        QCOMPARE(c.text, QStringLiteral(
+                             "dizAredera zlt -y -i \"/src/clip.flv\"  -ss  00:00:00  -t  00:00:10"
+                             "  -vcodec  h263  -b 120k  -acodec  libfaac  -ar  8000 -ac 1 -ab 24k"
+                             "  -qscale 6  -padtop 6  -padbottom 6  -s 176*132   -vol  100"
+                             "   \"/out/clip.3gp\""));
+        const QStringList expected{"zlt",        "-y",       "-i",           "/src/clip.flv",
+                                   "-ss",        "00:00:00", "-t",           "00:00:10",
+                                   "-vcodec",    "h263",     "-b",           "120k",
+                                   "-acodec",    "libfaac",  "-ar",          "8000",
+                                   "-ac",        "1",        "-ab",          "24k",
+                                   "-qscale",    "6",        "-padtop",      "6",
+                                   "-padbottom", "6",        "-s",           "176*132",
+                                   "-vol",       "100",      "/out/clip.3gp"};
         QCOMPARE(c.arguments, expected);
     }
 
-    void everyOption()
-    {
+    void everyOption() {
         VectorJobList list;
         TStartRecord r = H263Record();
         r.SourceFile = QStringLiteral("/src/a b \"q\".flv");
@@ -180,23 +175,24 @@ private slots:
         list.append(r, QStringLiteral("-a b.avi"));
         const ToolCommand c = BuildOne(list);
         QCOMPARE(c.text,
-                 QStringLiteral("dizAredera zlt -y -i \"/src/a b \"q\".flv\"  -ss  00:00:05  -t  00:00:03"
-                                "  -vcodec  xvid  -b 512k  -r  25  -acodec  libmp3lame  -ar  44100  -ac  2"
-                                " -ab 12.2k  -qscale 6 -threads 3  -padleft 22  -padright 22  -s 356*200"
-                                "  -aspect  356:200  -croptop  4  -cropleft  6  -cropright  8"
-                                "  -cropbottom  10   -vol  250   \"/out/-a b.avi\""));
+                 QStringLiteral(
+                     "dizAredera zlt -y -i \"/src/a b \"q\".flv\"  -ss  00:00:05  -t  00:00:03"
+                     "  -vcodec  xvid  -b 512k  -r  25  -acodec  libmp3lame  -ar  44100  -ac  2"
+                     " -ab 12.2k  -qscale 6 -threads 3  -padleft 22  -padright 22  -s 356*200"
+                     "  -aspect  356:200  -croptop  4  -cropleft  6  -cropright  8"
+                     "  -cropbottom  10   -vol  250   \"/out/-a b.avi\""));
         // Paths stay whole arguments whatever they hold.
         QCOMPARE(c.arguments.at(3), QStringLiteral("/src/a b \"q\".flv"));
         QCOMPARE(c.arguments.last(), QStringLiteral("/out/-a b.avi"));
-        QCOMPARE(c.arguments.mid(c.arguments.indexOf("-aspect"), 2), QStringList({"-aspect", "356:200"}));
+        QCOMPARE(c.arguments.mid(c.arguments.indexOf("-aspect"), 2),
+                 QStringList({"-aspect", "356:200"}));
         QCOMPARE(c.arguments.mid(c.arguments.indexOf("-cropbottom"), 4),
                  QStringList({"-cropbottom", "10", "-vol", "250"}));
     }
 
     // Each row sets the video codec and one more field of the h263 row and
     // names a piece that must then appear and one that must not.
-    void pieces_data()
-    {
+    void pieces_data() {
         QTest::addColumn<QString>("codec");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
@@ -219,8 +215,7 @@ private slots:
         QTest::newRow("one crop")                    << "h263" << "CropLeft" << "12" << "  -s 176*132  -cropleft  12   -vol" << "-croptop";
         // clang-format on
     }
-    void pieces()
-    {
+    void pieces() {
         QFETCH(QString, codec);
         QFETCH(QString, field);
         QFETCH(QString, value);
@@ -251,8 +246,7 @@ private slots:
         CheckArgumentsMatchText(c);
     }
 
-    void emptyValuesStayArguments()
-    {
+    void emptyValuesStayArguments() {
         TStartRecord r = H263Record();
         r.VideoCodec = QString();
         r.AudioCodec = QString();
@@ -265,8 +259,7 @@ private slots:
         QCOMPARE(c.arguments.mid(acodec, 3), QStringList({"-acodec", "", "-ar"}));
     }
 
-    void uniqueOutputChain()
-    {
+    void uniqueOutputChain() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString folder = dir.path() + QLatin1Char('/');
@@ -282,7 +275,8 @@ private slots:
         QCOMPARE(list.record(0).DestinationFile.str(), folder + QStringLiteral("clip-1-1.3gp"));
         QCOMPARE(list.row(0).destinationName, QStringLiteral("clip-1-1.3gp"));
         QCOMPARE(c.arguments.last(), folder + QStringLiteral("clip-1-1.3gp"));
-        QVERIFY(c.text.endsWith(QStringLiteral("   \"") + folder + QStringLiteral("clip-1-1.3gp\"")));
+        QVERIFY(
+            c.text.endsWith(QStringLiteral("   \"") + folder + QStringLiteral("clip-1-1.3gp\"")));
 
         // The next run of the same row finds its earlier output and goes on.
         QFile f(folder + QStringLiteral("clip-1-1.3gp"));
@@ -292,17 +286,16 @@ private slots:
         QCOMPARE(list.row(0).destinationName, QStringLiteral("clip-1-1-1.3gp"));
     }
 
-    void uniqueNameCutsBeforeFirstExtension()
-    {
+    void uniqueNameCutsBeforeFirstExtension() {
         QTemporaryDir dir;
         const QString taken = dir.path() + QStringLiteral("/my.3gp.video.3gp");
         QFile f(taken);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(UniqueOutputPath(taken, QStringLiteral(".3gp")), dir.path() + QStringLiteral("/my-1.3gp"));
+        QCOMPARE(UniqueOutputPath(taken, QStringLiteral(".3gp")),
+                 dir.path() + QStringLiteral("/my-1.3gp"));
     }
 
-    void freeDestinationIsLeftAlone()
-    {
+    void freeDestinationIsLeftAlone() {
         TStartRecord r = H263Record();
         VectorJobList list;
         list.append(r, QStringLiteral("as shown"));
@@ -311,8 +304,7 @@ private slots:
         QCOMPARE(list.row(0).destinationName, QStringLiteral("as shown"));
     }
 
-    void openCasesGiveErrors_data()
-    {
+    void openCasesGiveErrors_data() {
         QTest::addColumn<QString>("videoSize");
         QTest::addColumn<int>("sourceWidth");
         QTest::addColumn<int>("sourceHeight");
@@ -327,8 +319,7 @@ private slots:
         QTest::newRow("zero height, 4:3") << "176*0" << 320 << 240 << 3;
         QTest::newRow("zero height, keep") << "176*0" << 320 << 240 << 1;
     }
-    void openCasesGiveErrors()
-    {
+    void openCasesGiveErrors() {
         QFETCH(QString, videoSize);
         QFETCH(int, sourceWidth);
         QFETCH(int, sourceHeight);
@@ -354,8 +345,7 @@ private slots:
         QCOMPARE(list.row(0).destinationName, QStringLiteral("clip.3gp"));
     }
 
-    void fullScreenNeedsNoSourceSize()
-    {
+    void fullScreenNeedsNoSourceSize() {
         // A source without a picture (sound only) converts in full-screen mode.
         const SizeOptionsResult r = BuildSizeOptions(QString(), 0, 0, 0);
         QVERIFY(r.options);

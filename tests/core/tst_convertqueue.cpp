@@ -1,12 +1,12 @@
-#include "convertqueue.h"
-#include "fakeencoder.h"
-#include "listcolumns.h"
-#include "vectorjoblist.h"
-
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "convertqueue.h"
+#include "fakeencoder.h"
+#include "listcolumns.h"
+#include "vectorjoblist.h"
 
 using namespace vidlark;
 
@@ -22,14 +22,15 @@ struct RunLog {
     bool aborted = false;
 };
 
-void Follow(ConvertQueue &queue, RunLog &log)
-{
-    QObject::connect(&queue, &ConvertQueue::rowStarted, [&log](int row, int) { log.startedRows << row; });
+void Follow(ConvertQueue &queue, RunLog &log) {
+    QObject::connect(&queue, &ConvertQueue::rowStarted,
+                     [&log](int row, int) { log.startedRows << row; });
     QObject::connect(&queue, &ConvertQueue::rowFinished,
                      [&log](int row, bool ok) { log.finishedRows << qMakePair(row, ok); });
     QObject::connect(&queue, &ConvertQueue::progressChanged,
                      [&log](int, const QString &percent) { log.percents << percent; });
-    QObject::connect(&queue, &ConvertQueue::encoderText, [&log](const QString &t) { log.text += t; });
+    QObject::connect(&queue, &ConvertQueue::encoderText,
+                     [&log](const QString &t) { log.text += t; });
     QObject::connect(&queue, &ConvertQueue::queueFinished, [&log](bool aborted) {
         ++log.queueEnds;
         log.aborted = aborted;
@@ -45,8 +46,7 @@ private:
     EncoderTool m_tool;
 
     // A row for the stand-in encoder: `mode` is what it will do.
-    TStartRecord Row(const QString &name, const QString &mode)
-    {
+    TStartRecord Row(const QString &name, const QString &mode) {
         TStartRecord r;
         r.SourceFile = m_dir.filePath(name + QStringLiteral(".flv"));
         testsupport::writeFakeSource(r.SourceFile, mode);
@@ -62,16 +62,14 @@ private:
         return r;
     }
 
-    static QStringList Statuses(const VectorJobList &list)
-    {
+    static QStringList Statuses(const VectorJobList &list) {
         QStringList s;
         for (int i = 0; i < list.rowCount(); ++i)
             s << list.status(i);
         return s;
     }
 
-    static void RunToEnd(ConvertQueue &queue, const RunLog &log)
-    {
+    static void RunToEnd(ConvertQueue &queue, const RunLog &log) {
         const int before = log.queueEnds;
         QVERIFY(queue.start());
         QTRY_COMPARE_WITH_TIMEOUT(log.queueEnds, before + 1, 30000);
@@ -79,16 +77,14 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_dir.isValid());
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("out")));
         QVERIFY(testsupport::installFakeEncoder(m_dir.path()));
         m_tool = {m_dir.path(), QStringLiteral("zlt")};
     }
 
-    void rowsInOrderWithTheirOutcomes()
-    {
+    void rowsInOrderWithTheirOutcomes() {
         VectorJobList list;
         list.append(Row(QStringLiteral("a"), QStringLiteral("ok")), QString());
         list.append(Row(QStringLiteral("b"), QStringLiteral("error")), QString());
@@ -101,7 +97,8 @@ private slots:
         Follow(queue, log);
         RunToEnd(queue, log);
         QCOMPARE(log.startedRows, QList<int>({0, 1, 2, 3}));
-        QCOMPARE(Statuses(list), QStringList({"100%", statusFailed(), statusFailed(), "100%", "100%"}));
+        QCOMPARE(Statuses(list),
+                 QStringList({"100%", statusFailed(), statusFailed(), "100%", "100%"}));
         QCOMPARE(log.finishedRows.size(), 4);
         QCOMPARE(log.finishedRows.at(1), qMakePair(1, false));
         QVERIFY(log.percents.contains(QStringLiteral("25%")));
@@ -112,8 +109,7 @@ private slots:
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("out/e.3gp"))));
     }
 
-    void startingAgainConvertsOnlyUnfinishedRows()
-    {
+    void startingAgainConvertsOnlyUnfinishedRows() {
         VectorJobList list;
         list.append(Row(QStringLiteral("f"), QStringLiteral("ok")), QString());
         list.append(Row(QStringLiteral("g"), QStringLiteral("error")), QString());
@@ -129,8 +125,7 @@ private slots:
         QCOMPARE(Statuses(list), QStringList({"100%", "100%"}));
     }
 
-    void commandErrorFailsOnlyItsRow()
-    {
+    void commandErrorFailsOnlyItsRow() {
         VectorJobList list;
         TStartRecord bad = Row(QStringLiteral("h"), QStringLiteral("ok"));
         bad.VideoSize = QStringLiteral("320*");
@@ -142,11 +137,11 @@ private slots:
         RunToEnd(queue, log);
         QCOMPARE(Statuses(list), QStringList({statusFailed(), "100%"}));
         QCOMPARE(log.startedRows, QList<int>({1}));
-        QVERIFY(log.text.contains(QStringLiteral("h.flv: not converted: the output size \"320*\"")));
+        QVERIFY(
+            log.text.contains(QStringLiteral("h.flv: not converted: the output size \"320*\"")));
     }
 
-    void missingEncoderLeavesStatusAndGoesOn()
-    {
+    void missingEncoderLeavesStatusAndGoesOn() {
         QTemporaryDir empty;
         VectorJobList list;
         list.append(Row(QStringLiteral("j"), QStringLiteral("ok")), QString());
@@ -160,8 +155,7 @@ private slots:
         QCOMPARE(log.text.count(QStringLiteral("could not be started")), 2);
     }
 
-    void rowsAddedDuringARunWait()
-    {
+    void rowsAddedDuringARunWait() {
         VectorJobList list;
         list.append(Row(QStringLiteral("l"), QStringLiteral("ok")), QString());
         ConvertQueue queue(list, m_tool);
@@ -173,8 +167,7 @@ private slots:
         QCOMPARE(Statuses(list), QStringList({"100%", statusReady()}));
     }
 
-    void waitingRowIsReadWhenItsTurnComes()
-    {
+    void waitingRowIsReadWhenItsTurnComes() {
         VectorJobList list;
         list.append(Row(QStringLiteral("n"), QStringLiteral("ok")), QString());
         list.append(Row(QStringLiteral("o"), QStringLiteral("ok")), QString());
@@ -192,8 +185,7 @@ private slots:
         QVERIFY(out.readAll().contains("\n-vol\n321\n"));
     }
 
-    void abortStopsTheRunningRow()
-    {
+    void abortStopsTheRunningRow() {
         VectorJobList list;
         list.append(Row(QStringLiteral("p"), QStringLiteral("stubborn")), QString());
         list.append(Row(QStringLiteral("q"), QStringLiteral("ok")), QString());
@@ -213,8 +205,7 @@ private slots:
         QCOMPARE(log.startedRows, QList<int>({0}));
     }
 
-    void secondStartWhileRunningIsRefused()
-    {
+    void secondStartWhileRunningIsRefused() {
         VectorJobList list;
         list.append(Row(QStringLiteral("r"), QStringLiteral("ok")), QString());
         ConvertQueue queue(list, m_tool);

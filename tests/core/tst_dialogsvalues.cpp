@@ -1,19 +1,18 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
 #include "cropvalues.h"
 #include "helpfile.h"
 #include "logtext.h"
 #include "volumereadout.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-#include <QtTest>
 
 using namespace vidlark;
 
 class DialogValuesTest : public QObject {
     Q_OBJECT
 private slots:
-    void volumeReadout_data()
-    {
+    void volumeReadout_data() {
         QTest::addColumn<int>("position");
         QTest::addColumn<int>("left");
         QTest::newRow("0") << 0 << 12;
@@ -24,15 +23,13 @@ private slots:
         QTest::newRow("348") << 348 << 337;
         QTest::newRow("400") << 400 << 389;
     }
-    void volumeReadout()
-    {
+    void volumeReadout() {
         QFETCH(int, position);
         QFETCH(int, left);
         QCOMPARE(VolumeReadoutLeft(position), left);
     }
 
-    void cropFromRecord_data()
-    {
+    void cropFromRecord_data() {
         QTest::addColumn<int>("zoom");
         QTest::addColumn<QString>("top");
         QTest::addColumn<int>("shownZoom");
@@ -42,8 +39,7 @@ private slots:
         QTest::newRow("not a number") << 0 << "ab" << 0 << 0;
         QTest::newRow("unknown zoom mode") << 7 << "8" << 1 << 8;
     }
-    void cropFromRecord()
-    {
+    void cropFromRecord() {
         QFETCH(int, zoom);
         QFETCH(QString, top);
         QFETCH(int, shownZoom);
@@ -60,8 +56,7 @@ private slots:
         QCOMPARE(values.bottom, 0);
     }
 
-    void cropIntoRecord()
-    {
+    void cropIntoRecord() {
         TStartRecord record;
         record.CropLeft = QStringLiteral("8");
         record.CropBottom = QStringLiteral("6");
@@ -77,27 +72,31 @@ private slots:
         QCOMPARE(record.CropBottom.str(), QStringLiteral("100"));
     }
 
-    void logAppendix_data()
-    {
+    void logAppendix_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("appendix");
-        QTest::newRow("empty adds nothing") << "" << "";
-        QTest::newRow("one line") << "abc" << "\nabc";
-        QTest::newRow("closing break absorbed") << "abc\r\n" << "\nabc";
-        QTest::newRow("LF") << "a\nb" << "\na\nb";
-        QTest::newRow("lone CR breaks") << "a\rb" << "\na\nb";
-        QTest::newRow("blank line kept") << "a\n\n" << "\na\n";
-        QTest::newRow("only a break") << "\r\n" << "\n";
+        QTest::newRow("empty adds nothing") << ""
+                                            << "";
+        QTest::newRow("one line") << "abc"
+                                  << "\nabc";
+        QTest::newRow("closing break absorbed") << "abc\r\n"
+                                                << "\nabc";
+        QTest::newRow("LF") << "a\nb"
+                            << "\na\nb";
+        QTest::newRow("lone CR breaks") << "a\rb"
+                                        << "\na\nb";
+        QTest::newRow("blank line kept") << "a\n\n"
+                                         << "\na\n";
+        QTest::newRow("only a break") << "\r\n"
+                                      << "\n";
     }
-    void logAppendix()
-    {
+    void logAppendix() {
         QFETCH(QString, text);
         QFETCH(QString, appendix);
         QCOMPARE(LogAppendix(text), appendix);
     }
 
-    void helpFile()
-    {
+    void helpFile() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QCOMPARE(FindHelpFile(dir.path()), QString());

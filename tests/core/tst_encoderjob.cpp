@@ -1,10 +1,10 @@
-#include "encoderjob.h"
-#include "fakeencoder.h"
-
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "encoderjob.h"
+#include "fakeencoder.h"
 
 using namespace vidlark;
 
@@ -13,8 +13,7 @@ class EncoderJobTest : public QObject {
 private:
     QTemporaryDir m_dir;
 
-    ToolCommand CommandFor(const QString &mode, const QString &output)
-    {
+    ToolCommand CommandFor(const QString &mode, const QString &output) {
         const QString source = m_dir.filePath(mode + QStringLiteral(".flv"));
         testsupport::writeFakeSource(source, mode);
         return {m_dir.filePath(QStringLiteral("dizAredera")),
@@ -23,14 +22,12 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_dir.isValid());
         QVERIFY(testsupport::installFakeEncoder(m_dir.path()));
     }
 
-    void outcome_data()
-    {
+    void outcome_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("reason");
@@ -41,8 +38,7 @@ private slots:
         QTest::newRow("end and error") << "both" << false << "Could not write header";
         QTest::newRow("lingers after its end") << "linger" << true << "";
     }
-    void outcome()
-    {
+    void outcome() {
         QFETCH(QString, mode);
         QFETCH(bool, ok);
         QFETCH(QString, reason);
@@ -58,12 +54,12 @@ private slots:
         QCOMPARE(started.count(), 1);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toBool(), ok);
-        QVERIFY2(finished.at(0).at(1).toString().contains(reason), qPrintable(finished.at(0).at(1).toString()));
+        QVERIFY2(finished.at(0).at(1).toString().contains(reason),
+                 qPrintable(finished.at(0).at(1).toString()));
         QVERIFY(!job.isRunning());
     }
 
-    void progressAndTextOfARun()
-    {
+    void progressAndTextOfARun() {
         const QString output = m_dir.filePath(QStringLiteral("progress.3gp"));
         EncoderJob job;
         QList<int> seconds;
@@ -80,14 +76,12 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("global headers")));
     }
 
-    void stoppedMidRunFails_data()
-    {
+    void stoppedMidRunFails_data() {
         QTest::addColumn<QString>("mode");
         QTest::newRow("ends on terminate") << "hang";
         QTest::newRow("ignores terminate") << "stubborn";
     }
-    void stoppedMidRunFails()
-    {
+    void stoppedMidRunFails() {
         QFETCH(QString, mode);
         const QString output = m_dir.filePath(mode + QStringLiteral(".3gp"));
         EncoderJob job;

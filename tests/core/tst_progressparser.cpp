@@ -1,9 +1,9 @@
-#include "progressparser.h"
-#include "testpaths.h"
-
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+
+#include "progressparser.h"
+#include "testpaths.h"
 
 using namespace vidlark;
 
@@ -16,8 +16,7 @@ struct Reading {
 };
 
 // Feeds `text` in chunks of `chunkSize` characters, as the pipe may cut it.
-Reading ReadInChunks(const QString &text, int chunkSize)
-{
+Reading ReadInChunks(const QString &text, int chunkSize) {
     ProgressParser parser;
     Reading reading;
     for (int at = 0; at < text.size(); at += chunkSize) {
@@ -31,8 +30,7 @@ Reading ReadInChunks(const QString &text, int chunkSize)
     return reading;
 }
 
-QString Fixture(const QString &name)
-{
+QString Fixture(const QString &name) {
     QFile f(testsupport::fixturesDir() + QStringLiteral("/transcripts/") + name);
     if (!f.open(QIODevice::ReadOnly))
         return QString();
@@ -44,13 +42,13 @@ QString Fixture(const QString &name)
 class ProgressParserTest : public QObject {
     Q_OBJECT
 private slots:
-    void secondsOfLine_data()
-    {
+    void secondsOfLine_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("seconds");  // -1: no progress
         QTest::newRow("25.00") << "time=25.00 bitrate= 81.9kbits/s" << 25;
         QTest::newRow("12.50 drops decimals") << "time=12.50 bitrate=" << 12;
-        QTest::newRow("inside a status line") << "frame=  31 fps=0.0 size= 10kB time=1.00 bitrate= 82kbits/s" << 1;
+        QTest::newRow("inside a status line")
+            << "frame=  31 fps=0.0 size= 10kB time=1.00 bitrate= 82kbits/s" << 1;
         QTest::newRow("three digits") << "time=125.50 bitrate=" << 125;
         QTest::newRow("bitrate before time") << "bitrate= 80kbits/s time=5.00 bitrate=" << -1;
         QTest::newRow("no bitrate") << "time=5.00" << -1;
@@ -60,16 +58,14 @@ private slots:
         QTest::newRow("three decimals") << "time=12.345 bitrate=" << -1;
         QTest::newRow("clock form") << "time=00:00:12.34 bitrate=" << -1;
     }
-    void secondsOfLine()
-    {
+    void secondsOfLine() {
         QFETCH(QString, line);
         QFETCH(int, seconds);
         const auto read = ProgressSecondsOf(line);
         QCOMPARE(read.value_or(-1), seconds);
     }
 
-    void percent_data()
-    {
+    void percent_data() {
         QTest::addColumn<int>("seconds");
         QTest::addColumn<int>("progressMax");
         QTest::addColumn<QString>("text");
@@ -80,31 +76,31 @@ private slots:
         QTest::newRow("past the end") << 130 << 100 << "130%";
         QTest::newRow("zero length") << 5 << 0 << "";
     }
-    void percent()
-    {
+    void percent() {
         QFETCH(int, seconds);
         QFETCH(int, progressMax);
         QFETCH(QString, text);
         QCOMPARE(ProgressPercentText(seconds, progressMax), text);
     }
 
-    void lineCutAcrossChunks()
-    {
+    void lineCutAcrossChunks() {
         ProgressParser parser;
         QVERIFY(!parser.feed(QStringLiteral("frame= 3 ti")));
         QVERIFY(!parser.feed(QStringLiteral("me=3.00 bit")));
         QVERIFY(!parser.feed(QStringLiteral("rate= 80kbits/s")));
-        QCOMPARE(parser.feed(QStringLiteral("\rframe= 4 time=4.00 bitrate= 1\rframe= 5 time=5.")).value_or(-1), 4);
+        QCOMPARE(parser.feed(QStringLiteral("\rframe= 4 time=4.00 bitrate= 1\rframe= 5 time=5."))
+                     .value_or(-1),
+                 4);
         QCOMPARE(parser.feed(QStringLiteral("00 bitrate= 1\n")).value_or(-1), 5);
         QVERIFY(!parser.sawEnd());
     }
 
-    void outcome_data()
-    {
+    void outcome_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("end");
         QTest::addColumn<bool>("error");
-        QTest::newRow("global") << "time=1.00 bitrate=\nvideo:10kB global headers:0kB\n" << true << false;
+        QTest::newRow("global") << "time=1.00 bitrate=\nvideo:10kB global headers:0kB\n"
+                                << true << false;
         QTest::newRow("global without line break") << "time=1.00 bitrate=\rglobal" << true << false;
         QTest::newRow("Error") << "Error while opening encoder\n" << false << true;
         QTest::newRow("Could not") << "Could not write header\n" << false << true;
@@ -113,8 +109,7 @@ private slots:
         QTest::newRow("both in one line") << "Could not write global headers\n" << true << true;
         QTest::newRow("words are case-sensitive") << "error unable GLOBAL\n" << false << false;
     }
-    void outcome()
-    {
+    void outcome() {
         QFETCH(QString, text);
         QFETCH(bool, end);
         QFETCH(bool, error);
@@ -125,8 +120,7 @@ private slots:
 
     // Transcripts recorded from the encoder read the same however the pipe
     // cuts them.
-    void transcripts_data()
-    {
+    void transcripts_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("end");
         QTest::addColumn<bool>("error");
@@ -138,13 +132,12 @@ private slots:
             const QStringList parts = name.chopped(4).split(QLatin1Char('-'));
             bool counted = false;
             const int last = parts.value(2).toInt(&counted);
-            QTest::newRow(qPrintable(name)) << name << (parts.value(1) == QLatin1String("ok"))
-                                            << (parts.value(1) == QLatin1String("error"))
-                                            << (counted ? last : -1);
+            QTest::newRow(qPrintable(name))
+                << name << (parts.value(1) == QLatin1String("ok"))
+                << (parts.value(1) == QLatin1String("error")) << (counted ? last : -1);
         }
     }
-    void transcripts()
-    {
+    void transcripts() {
         QFETCH(QString, file);
         QFETCH(bool, end);
         QFETCH(bool, error);

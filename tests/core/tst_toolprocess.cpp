@@ -1,17 +1,16 @@
-#include "proberun.h"
-#include "toolprocess.h"
-
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "proberun.h"
+#include "toolprocess.h"
 
 using namespace vidlark;
 
 namespace {
 
 // A child run through the system shell with a fixed script of the test.
-ToolCommand Script(const QString &script)
-{
+ToolCommand Script(const QString &script) {
     return {QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, script};
 }
 
@@ -20,12 +19,12 @@ ToolCommand Script(const QString &script)
 class ToolProcessTest : public QObject {
     Q_OBJECT
 private slots:
-    void megabyteArrivesWhole()
-    {
+    void megabyteArrivesWhole() {
         ProbeRun run;
         QSignalSpy finished(&run, &ProbeRun::finished);
-        run.start(Script(QStringLiteral("yes 0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY"
-                                        " | head -c 1048576")));
+        run.start(Script(
+            QStringLiteral("yes 0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY"
+                           " | head -c 1048576")));
         QVERIFY(finished.wait(30000));
         const QString report = finished.at(0).at(0).toString();
         QCOMPARE(report.size(), 1048576);
@@ -34,8 +33,7 @@ private slots:
         QCOMPARE(report, line.repeated(1048576 / line.size()) + line.left(1048576 % line.size()));
     }
 
-    void textComesAsItIsWritten()
-    {
+    void textComesAsItIsWritten() {
         // The child writes its second line only once the test has seen the
         // first and answered with a file: a reader that waited for the end
         // would never let it finish.
@@ -46,8 +44,9 @@ private slots:
         QString text;
         connect(&process, &ToolProcess::textArrived, this, [&](const QString &t) { text += t; });
         QSignalSpy ended(&process, &ToolProcess::ended);
-        process.start(Script(QStringLiteral("echo first; while [ ! -e '%1' ]; do sleep 0.05; done; echo second")
-                                 .arg(answer)));
+        process.start(Script(
+            QStringLiteral("echo first; while [ ! -e '%1' ]; do sleep 0.05; done; echo second")
+                .arg(answer)));
         QTRY_COMPARE_WITH_TIMEOUT(text, QStringLiteral("first\n"), 10000);
         QVERIFY(process.isRunning());
         QFile file(answer);
@@ -57,8 +56,7 @@ private slots:
         QCOMPARE(text, QStringLiteral("first\nsecond\n"));
     }
 
-    void multibyteTextSurvivesCuts()
-    {
+    void multibyteTextSurvivesCuts() {
         ProbeRun run;
         QSignalSpy finished(&run, &ProbeRun::finished);
         // 9 bytes a line, so characters of 2 and 3 bytes straddle every
@@ -68,8 +66,7 @@ private slots:
         QCOMPARE(finished.at(0).at(0).toString(), QStringLiteral("äö€\n").repeated(50000));
     }
 
-    void invalidBytesAreReplaced()
-    {
+    void invalidBytesAreReplaced() {
         ProbeRun run;
         QSignalSpy finished(&run, &ProbeRun::finished);
         run.start(Script(QStringLiteral("printf 'a\\377b\\n'")));
@@ -77,12 +74,12 @@ private slots:
         QCOMPARE(finished.at(0).at(0).toString(), QStringLiteral("a\uFFFDb\n"));
     }
 
-    void missingToolFailsAfterStartReturns()
-    {
+    void missingToolFailsAfterStartReturns() {
         ToolProcess process;
         QSignalSpy failed(&process, &ToolProcess::failedToStart);
         QSignalSpy ended(&process, &ToolProcess::ended);
-        process.start({QStringLiteral("/nonexistent/dizAredera"), {QStringLiteral("zlt")}, QString()});
+        process.start(
+            {QStringLiteral("/nonexistent/dizAredera"), {QStringLiteral("zlt")}, QString()});
         QCOMPARE(failed.count(), 0);  // the start is deferred
         QVERIFY(failed.wait(10000));
         QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("/nonexistent/dizAredera")));
@@ -90,15 +87,15 @@ private slots:
         QVERIFY(!process.isRunning());
     }
 
-    void stopEndsAToolThatIgnoresTerminate()
-    {
+    void stopEndsAToolThatIgnoresTerminate() {
         ToolProcess process;
         process.setStopGracePeriod(300);
         QSignalSpy started(&process, &ToolProcess::started);
         QSignalSpy ended(&process, &ToolProcess::ended);
         QString text;
         connect(&process, &ToolProcess::textArrived, this, [&](const QString &t) { text += t; });
-        process.start(Script(QStringLiteral("trap '' TERM; echo ready; while :; do sleep 0.1; done")));
+        process.start(
+            Script(QStringLiteral("trap '' TERM; echo ready; while :; do sleep 0.1; done")));
         QTRY_VERIFY_WITH_TIMEOUT(text.contains(QStringLiteral("ready")), 10000);
         process.stop();
         QVERIFY(process.isRunning());  // stop() returned without waiting
@@ -107,8 +104,7 @@ private slots:
         QVERIFY(!process.isRunning());
     }
 
-    void stopBeforeStartStartsNothing()
-    {
+    void stopBeforeStartStartsNothing() {
         ToolProcess process;
         QSignalSpy started(&process, &ToolProcess::started);
         QSignalSpy failed(&process, &ToolProcess::failedToStart);

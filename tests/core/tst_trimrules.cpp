@@ -1,16 +1,15 @@
+#include <QtTest>
+
 #include "trimboxes.h"
 #include "trimplayercommand.h"
 #include "trimrules.h"
-
-#include <QtTest>
 
 using namespace vidlark;
 using Box = TrimBoxes::Box;
 
 namespace {
 
-TrimBoxes opened(const QString &duration, const QString &start, const QString &length)
-{
+TrimBoxes opened(const QString &duration, const QString &start, const QString &length) {
     TrimBoxes boxes;
     boxes.load({QStringLiteral("/v/clip.flv"), duration, start, length});
     const TrimBoxes::Outcome outcome = boxes.activate();
@@ -20,8 +19,7 @@ TrimBoxes opened(const QString &duration, const QString &start, const QString &l
 }
 
 // The text of `box` with `digit` typed over the character at `at`.
-QString typedOver(const TrimBoxes &boxes, Box box, int at, QChar digit)
-{
+QString typedOver(const TrimBoxes &boxes, Box box, int at, QChar digit) {
     QString text = boxes.text(box);
     text[at] = digit;
     return text;
@@ -32,8 +30,7 @@ QString typedOver(const TrimBoxes &boxes, Box box, int at, QChar digit)
 class TrimRulesTest : public QObject {
     Q_OBJECT
 private slots:
-    void timeOfDay_data()
-    {
+    void timeOfDay_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("seconds");  // -1: not a time of day
         QTest::newRow("midnight") << "00:00:00" << 0;
@@ -49,8 +46,7 @@ private slots:
         QTest::newRow("fraction behind") << "00:00:10.5" << -1;
         QTest::newRow("empty") << "" << -1;
     }
-    void timeOfDay()
-    {
+    void timeOfDay() {
         QFETCH(QString, text);
         QFETCH(int, seconds);
         const auto value = TimeOfDayToSeconds(text);
@@ -62,8 +58,7 @@ private slots:
         }
     }
 
-    void timeOfDayText_data()
-    {
+    void timeOfDayText_data() {
         QTest::addColumn<int>("seconds");
         QTest::addColumn<QString>("text");
         QTest::newRow("zero") << 0 << "00:00:00";
@@ -72,21 +67,18 @@ private slots:
         QTest::newRow("a day wraps") << 86400 << "00:00:00";
         QTest::newRow("25 hours") << 90000 << "01:00:00";
     }
-    void timeOfDayText()
-    {
+    void timeOfDayText() {
         QFETCH(int, seconds);
         QFETCH(QString, text);
         QCOMPARE(SecondsToTimeOfDay(seconds), text);
     }
 
-    void invalidTimeMessage()
-    {
+    void invalidTimeMessage() {
         QCOMPARE(InvalidTimeMessage(QStringLiteral("30:00:00")),
                  QStringLiteral("'30:00:00' is not a valid time."));
     }
 
-    void typedCharacter_data()
-    {
+    void typedCharacter_data() {
         QTest::addColumn<QChar>("typed");
         QTest::addColumn<QString>("selected");
         QTest::addColumn<bool>("accepted");
@@ -100,16 +92,14 @@ private slots:
         QTest::newRow("other script digit") << QChar(0x0663) << "0" << false;
         QTest::newRow("digit at the end") << QChar('3') << "" << true;
     }
-    void typedCharacter()
-    {
+    void typedCharacter() {
         QFETCH(QChar, typed);
         QFETCH(QString, selected);
         QFETCH(bool, accepted);
         QCOMPARE(TimeBoxAcceptsCharacter(typed, selected), accepted);
     }
 
-    void backspace_data()
-    {
+    void backspace_data() {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");  // -1: discarded
         QTest::newRow("first place") << 0 << -1;
@@ -117,34 +107,36 @@ private slots:
         QTest::newRow("behind a colon") << 3 << 2;
         QTest::newRow("at the end") << 8 << 7;
     }
-    void backspace()
-    {
+    void backspace() {
         QFETCH(int, from);
         QFETCH(int, to);
         const auto moved = TimeBoxBackspace(from);
         QCOMPARE(moved.has_value() ? *moved : -1, to);
     }
 
-    void oversizedTens_data()
-    {
+    void oversizedTens_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("fixed");
-        QTest::newRow("fine") << "12:59:59" << "12:59:59";
-        QTest::newRow("minutes tens 7") << "00:70:00" << "00:00:00";
-        QTest::newRow("seconds tens 9") << "00:00:95" << "00:00:05";
-        QTest::newRow("both") << "01:62:61" << "01:02:01";
-        QTest::newRow("hours untouched") << "99:00:00" << "99:00:00";
-        QTest::newRow("short text") << "00:7" << "00:0";
+        QTest::newRow("fine") << "12:59:59"
+                              << "12:59:59";
+        QTest::newRow("minutes tens 7") << "00:70:00"
+                                        << "00:00:00";
+        QTest::newRow("seconds tens 9") << "00:00:95"
+                                        << "00:00:05";
+        QTest::newRow("both") << "01:62:61"
+                              << "01:02:01";
+        QTest::newRow("hours untouched") << "99:00:00"
+                                         << "99:00:00";
+        QTest::newRow("short text") << "00:7"
+                                    << "00:0";
     }
-    void oversizedTens()
-    {
+    void oversizedTens() {
         QFETCH(QString, text);
         QFETCH(QString, fixed);
         QCOMPARE(ZeroOversizedTens(text), fixed);
     }
 
-    void opening()
-    {
+    void opening() {
         const TrimBoxes boxes = opened("00:01:00", "00:00:10", "00:00:20");
         QCOMPARE(boxes.text(Box::Start), QStringLiteral("00:00:10"));
         QCOMPARE(boxes.text(Box::End), QStringLiteral("00:00:30"));
@@ -158,8 +150,7 @@ private slots:
         QCOMPARE(result->clipLength, QStringLiteral("00:00:20"));
     }
 
-    void tenHourFile()
-    {
+    void tenHourFile() {
         const TrimBoxes boxes = opened("10:00:00", "00:00:00", "10:00:00");
         QCOMPARE(boxes.text(Box::End), QStringLiteral("10:00:00"));
         QCOMPARE(boxes.length(), QStringLiteral("10:00:00"));
@@ -170,8 +161,7 @@ private slots:
     // The end box of the previous row lies before the new row's start: the
     // start is refused for a moment but stays, and the end that follows
     // brings the length and the selection right.
-    void reopeningForALaterStart()
-    {
+    void reopeningForALaterStart() {
         TrimBoxes boxes = opened("00:02:00", "00:00:00", "00:00:30");
         boxes.load({QStringLiteral("/v/b.flv"), "00:02:00", "00:00:50", "00:00:20"});
         QVERIFY(boxes.activate().ok());
@@ -182,8 +172,7 @@ private slots:
         QCOMPARE(boxes.selectionEnd(), 70);
     }
 
-    void typing_data()
-    {
+    void typing_data() {
         QTest::addColumn<QString>("duration");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("length");
@@ -196,29 +185,41 @@ private slots:
         QTest::addColumn<bool>("refused");
 
         QTest::newRow("7 over the tens of minutes gives 0")
-            << "00:20:00" << "00:00:00" << "00:15:30" << true << 3 << QChar('7') << "00:05:30"
+            << "00:20:00"
+            << "00:00:00"
+            << "00:15:30" << true << 3 << QChar('7') << "00:05:30"
             << "00:05:30" << 330 << false;
         QTest::newRow("9 over the tens of seconds gives 0")
-            << "00:20:00" << "00:00:00" << "00:15:30" << true << 6 << QChar('9') << "00:15:00"
+            << "00:20:00"
+            << "00:00:00"
+            << "00:15:30" << true << 6 << QChar('9') << "00:15:00"
             << "00:15:00" << 900 << false;
-        QTest::newRow("start moves later")
-            << "00:05:00" << "00:00:30" << "00:00:30" << false << 7 << QChar('4') << "00:00:34"
-            << "00:00:26" << 34 << false;
+        QTest::newRow("start moves later") << "00:05:00"
+                                           << "00:00:30"
+                                           << "00:00:30" << false << 7 << QChar('4') << "00:00:34"
+                                           << "00:00:26" << 34 << false;
         QTest::newRow("start past the end is undone")
-            << "00:05:00" << "00:00:30" << "00:00:30" << false << 4 << QChar('2') << "00:00:30"
+            << "00:05:00"
+            << "00:00:30"
+            << "00:00:30" << false << 4 << QChar('2') << "00:00:30"
             << "00:00:30" << 30 << true;
         QTest::newRow("end past the file is undone")
-            << "00:05:00" << "00:00:00" << "00:04:00" << true << 4 << QChar('6') << "00:04:00"
+            << "00:05:00"
+            << "00:00:00"
+            << "00:04:00" << true << 4 << QChar('6') << "00:04:00"
             << "00:04:00" << 240 << true;
         QTest::newRow("end at the file's end")
-            << "00:05:00" << "00:00:00" << "00:04:00" << true << 4 << QChar('5') << "00:05:00"
+            << "00:05:00"
+            << "00:00:00"
+            << "00:04:00" << true << 4 << QChar('5') << "00:05:00"
             << "00:05:00" << 300 << false;
         QTest::newRow("end before the start is undone")
-            << "00:05:00" << "00:01:00" << "00:01:00" << true << 4 << QChar('0') << "00:02:00"
+            << "00:05:00"
+            << "00:01:00"
+            << "00:01:00" << true << 4 << QChar('0') << "00:02:00"
             << "00:01:00" << 120 << true;
     }
-    void typing()
-    {
+    void typing() {
         QFETCH(QString, duration);
         QFETCH(QString, start);
         QFETCH(QString, length);
@@ -250,8 +251,7 @@ private slots:
 
     // A text that is not a time of day stops the rule: the box keeps it and
     // nothing else changes.
-    void typingAnHourPastTheDay()
-    {
+    void typingAnHourPastTheDay() {
         TrimBoxes boxes = opened("00:05:00", "00:00:30", "00:00:30");
         const TrimBoxes::Outcome outcome =
             boxes.typeDigit(Box::Start, QStringLiteral("30:00:30"), QStringLiteral("00:00:30"));
@@ -261,8 +261,7 @@ private slots:
         QCOMPARE(boxes.selectionStart(), 30);
     }
 
-    void brokenTextSetInABox()
-    {
+    void brokenTextSetInABox() {
         TrimBoxes boxes = opened("00:05:00", "00:00:30", "00:00:30");
         const TrimBoxes::Outcome outcome = boxes.setText(Box::End, QStringLiteral("00:0:00"));
         QCOMPARE(outcome.unreadable, std::optional<QString>(QStringLiteral("00:0:00")));
@@ -275,8 +274,7 @@ private slots:
     }
 
     // A text the dialog sets stays even when the rule refuses it.
-    void refusedTextSetByTheDialogStays()
-    {
+    void refusedTextSetByTheDialogStays() {
         TrimBoxes boxes = opened("00:05:00", "00:00:30", "00:00:30");
         const TrimBoxes::Outcome outcome = boxes.setText(Box::Start, QStringLiteral("00:02:00"));
         QVERIFY(outcome.ok());
@@ -286,18 +284,25 @@ private slots:
         QCOMPARE(boxes.selectionStart(), 30);
     }
 
-    void unreadableRow_data()
-    {
+    void unreadableRow_data() {
         QTest::addColumn<QString>("duration");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("length");
         QTest::addColumn<QString>("reported");
-        QTest::newRow("unknown duration") << "--:--:--" << "00:00:00" << "--:--:--" << "--:--:--";
-        QTest::newRow("25-hour file") << "25:00:00" << "00:00:00" << "25:00:00" << "25:00:00";
-        QTest::newRow("broken start") << "00:05:00" << "0:00:00" << "00:05:00" << "0:00:00";
+        QTest::newRow("unknown duration") << "--:--:--"
+                                          << "00:00:00"
+                                          << "--:--:--"
+                                          << "--:--:--";
+        QTest::newRow("25-hour file") << "25:00:00"
+                                      << "00:00:00"
+                                      << "25:00:00"
+                                      << "25:00:00";
+        QTest::newRow("broken start") << "00:05:00"
+                                      << "0:00:00"
+                                      << "00:05:00"
+                                      << "0:00:00";
     }
-    void unreadableRow()
-    {
+    void unreadableRow() {
         QFETCH(QString, duration);
         QFETCH(QString, start);
         QFETCH(QString, length);
@@ -310,8 +315,7 @@ private slots:
         QVERIFY(!boxes.result().has_value());
     }
 
-    void pointButtons()
-    {
+    void pointButtons() {
         TrimBoxes boxes = opened("00:01:00", "00:00:10", "00:00:20");
         // The start must stay before the end, the end after the start.
         for (int at : {30, 45}) {
@@ -338,8 +342,7 @@ private slots:
         QCOMPARE(boxes.length(), QStringLiteral("00:00:21"));
     }
 
-    void reset()
-    {
+    void reset() {
         TrimBoxes boxes = opened("00:01:00", "00:00:10", "00:00:20");
         QVERIFY(boxes.reset().ok());
         QCOMPARE(boxes.text(Box::Start), QStringLiteral("00:00:00"));
@@ -349,10 +352,10 @@ private slots:
         QCOMPARE(boxes.selectionEnd(), 60);
     }
 
-    void playerCommand()
-    {
-        const ToolCommand command = BuildTrimPlayerCommand(
-            QStringLiteral("/opt/vidlark"), QStringLiteral("zlt"), 42, QStringLiteral("/v/my clip.flv"));
+    void playerCommand() {
+        const ToolCommand command =
+            BuildTrimPlayerCommand(QStringLiteral("/opt/vidlark"), QStringLiteral("zlt"), 42,
+                                   QStringLiteral("/v/my clip.flv"));
         QCOMPARE(command.program, QStringLiteral("/opt/vidlark/preview"));
         QCOMPARE(command.arguments,
                  QStringList({"zlt", "-ss", "42", "-x", "320", "-y", "240", "/v/my clip.flv"}));
@@ -360,8 +363,7 @@ private slots:
                  QStringLiteral("preview zlt  -ss  42 -x 320 -y 240  \"/v/my clip.flv\" "));
     }
 
-    void recordValues()
-    {
+    void recordValues() {
         TStartRecord record;
         record.SourceFile = QStringLiteral("/v/clip.flv");
         record.Duration = QStringLiteral("00:01:23.45");

@@ -226,6 +226,11 @@ void TestPreviewPlayer::embedsPlayerWindowIntoHost()
     QVERIFY(window != 0);
     QCOMPARE(x.parentOf(window), quint32(m_panel->winId()));
     QCOMPARE(x.geometryOf(window), QRect(-5, -33, 272, 232));
+    // And it stays there: neither the player nor a window manager takes it
+    // back.
+    QTest::qWait(1500);
+    QCOMPARE(x.parentOf(window), quint32(m_panel->winId()));
+    QCOMPARE(x.geometryOf(window), QRect(-5, -33, 272, 232));
     // The window is ffplay's, a child of the started tool, not the decoy.
     const qint64 owner = x.processOf(window);
     QVERIFY(owner != 0);
@@ -245,15 +250,23 @@ void TestPreviewPlayer::pauseKeyFreezesAndResumesPicture()
         const QByteArray after = x.capture(panel);
         return !before.isEmpty() && before != after;
     };
+    // The first pictures may take a moment on a loaded machine.
+    const auto pictureStartsMoving = [&](int tries) {
+        for (int i = 0; i < tries; ++i) {
+            if (pictureMoves())
+                return true;
+        }
+        return false;
+    };
 
-    QTRY_VERIFY_WITH_TIMEOUT(pictureMoves(), 10000);
+    QVERIFY(pictureStartsMoving(10));
     QVERIFY(m_player->sendPauseKey());
     QTest::qWait(300);
     QVERIFY(!pictureMoves());
     QVERIFY(!pictureMoves());
 
     QVERIFY(m_player->sendPauseKey());
-    QTRY_VERIFY_WITH_TIMEOUT(pictureMoves(), 5000);
+    QVERIFY(pictureStartsMoving(5));
 }
 
 void TestPreviewPlayer::quitKeyEndsPlayer()

@@ -11,8 +11,7 @@ namespace {
 
 // The fields of /proc/<pid>/stat after the command name, which may itself
 // hold blanks and parentheses: state, parent id, ...
-QList<QByteArray> statFieldsAfterName(qint64 pid)
-{
+QList<QByteArray> statFieldsAfterName(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
         return {};
@@ -25,8 +24,7 @@ QList<QByteArray> statFieldsAfterName(qint64 pid)
 
 }  // namespace
 
-QList<qint64> ChildProcesses(qint64 parent)
-{
+QList<qint64> ChildProcesses(qint64 parent) {
     QList<qint64> children;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString &entry : entries) {
@@ -41,14 +39,12 @@ QList<qint64> ChildProcesses(qint64 parent)
     return children;
 }
 
-bool ProcessEnded(qint64 pid)
-{
+bool ProcessEnded(qint64 pid) {
     const QList<QByteArray> fields = statFieldsAfterName(pid);
     return fields.isEmpty() || fields.first() == "Z" || fields.first() == "X";
 }
 
-bool WaitUntilProcessEnded(qint64 pid, int timeoutMs)
-{
+bool WaitUntilProcessEnded(qint64 pid, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!ProcessEnded(pid)) {
         if (deadline.hasExpired())

@@ -1,14 +1,13 @@
 #include "fakeencoder.h"
 
-#include "testpaths.h"
-
 #include <QDir>
 #include <QFile>
 
+#include "testpaths.h"
+
 namespace testsupport {
 
-bool installFakeEncoder(const QString &programDir)
-{
+bool installFakeEncoder(const QString &programDir) {
     const QString encoder = programDir + QStringLiteral("/dizAredera");
     QFile::remove(encoder);
     if (!QFile::copy(fixturesDir() + QStringLiteral("/fake-dizAredera.sh"), encoder))
@@ -22,8 +21,7 @@ bool installFakeEncoder(const QString &programDir)
     return ini.write("[Tools]\nAccessToken=zlt\n") > 0;
 }
 
-bool writeFakeSource(const QString &path, const QString &mode)
-{
+bool writeFakeSource(const QString &path, const QString &mode) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;

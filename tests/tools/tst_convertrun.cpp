@@ -2,6 +2,15 @@
 // converted in order and checked with ffprobe, and the ways a row can fail
 // without holding up the rows behind it.
 
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+
 #include "accesstoken.h"
 #include "childprocesses.h"
 #include "convertqueue.h"
@@ -14,15 +23,6 @@
 #include "testmedia.h"
 #include "testpaths.h"
 #include "vectorjoblist.h"
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QtTest>
-
-#include <csignal>
-#include <unistd.h>
 
 using namespace vidlark;
 
@@ -38,8 +38,7 @@ struct RunLog {
 };
 
 // The encoder started by this test process, if one runs now.
-qint64 RunningEncoder()
-{
+qint64 RunningEncoder() {
     for (const qint64 pid : testsupport::ChildProcesses(QCoreApplication::applicationPid())) {
         QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
         if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "dizAredera")
@@ -61,8 +60,7 @@ private:
 
     // A file added as the window adds it: probed by the tool, its report
     // read, the profile's settings at normal quality.
-    bool Add(VectorJobList &list, const QString &path, const QString &profile)
-    {
+    bool Add(VectorJobList &list, const QString &path, const QString &profile) {
         ProbeRun probe;
         QSignalSpy finished(&probe, &ProbeRun::finished);
         probe.start(BuildProbeCommand(m_tool, path));
@@ -76,8 +74,8 @@ private:
         TStartRecord r;
         r.ProfileName = profile;
         r.OutputExt = ExtFromProfileName(profile);
-        ReadProfileForAdd(m_tool.programDir + QStringLiteral("/Config/config.ini"), profile, QualityNormal,
-                          QualityNormal, r);
+        ReadProfileForAdd(m_tool.programDir + QStringLiteral("/Config/config.ini"), profile,
+                          QualityNormal, QualityNormal, r);
         r.SourceFile = path;
         r.Duration = report.durationText;
         r.ClipLength = report.durationText;
@@ -88,15 +86,15 @@ private:
         return true;
     }
 
-    static void Follow(ConvertQueue &queue, RunLog &log)
-    {
-        QObject::connect(&queue, &ConvertQueue::rowStarted, [&log](int row, int) { log.startedRows << row; });
-        QObject::connect(&queue, &ConvertQueue::encoderText, [&log](const QString &t) { log.text += t; });
+    static void Follow(ConvertQueue &queue, RunLog &log) {
+        QObject::connect(&queue, &ConvertQueue::rowStarted,
+                         [&log](int row, int) { log.startedRows << row; });
+        QObject::connect(&queue, &ConvertQueue::encoderText,
+                         [&log](const QString &t) { log.text += t; });
         QObject::connect(&queue, &ConvertQueue::queueFinished, [&log] { ++log.ends; });
     }
 
-    static QStringList Statuses(const VectorJobList &list)
-    {
+    static QStringList Statuses(const VectorJobList &list) {
         QStringList s;
         for (int i = 0; i < list.rowCount(); ++i)
             s << list.status(i);
@@ -104,8 +102,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_dir.isValid());
         QVERIFY(QDir().mkpath(OutDir()));
         m_tool = {testsupport::programDir(), ReadAccessToken(testsupport::programDir())};
@@ -120,8 +117,7 @@ private slots:
         QVERIFY(testsupport::makeClip(Source(QStringLiteral("long.flv")), clip));
     }
 
-    void threeRowsInOrder()
-    {
+    void threeRowsInOrder() {
         VectorJobList list;
         QVERIFY(Add(list, Source(QStringLiteral("four3.flv")), k3gp));
         QVERIFY(Add(list, Source(QStringLiteral("wide.flv")), k3gp));
@@ -146,13 +142,16 @@ private slots:
         const QStringList codecs{"h263", "h263", "mpeg4"};
         for (int row = 0; row < 3; ++row) {
             const QString out = list.record(row).DestinationFile;
-            QCOMPARE(testsupport::probeStreamField(out, QStringLiteral("v"), QStringLiteral("codec_name")),
+            QCOMPARE(testsupport::probeStreamField(out, QStringLiteral("v"),
+                                                   QStringLiteral("codec_name")),
                      codecs.at(row));
             // The picture fitted into 176*132 or 176*100 plus its bars fills 176x144.
-            QCOMPARE(testsupport::probeStreamField(out, QStringLiteral("v"), QStringLiteral("width")),
-                     QStringLiteral("176"));
-            QCOMPARE(testsupport::probeStreamField(out, QStringLiteral("v"), QStringLiteral("height")),
-                     QStringLiteral("144"));
+            QCOMPARE(
+                testsupport::probeStreamField(out, QStringLiteral("v"), QStringLiteral("width")),
+                QStringLiteral("176"));
+            QCOMPARE(
+                testsupport::probeStreamField(out, QStringLiteral("v"), QStringLiteral("height")),
+                QStringLiteral("144"));
         }
         const double trimmed = testsupport::probeDuration(list.record(2).DestinationFile);
         QVERIFY2(trimmed > 2.5 && trimmed < 3.6, qPrintable(QString::number(trimmed)));
@@ -160,8 +159,7 @@ private slots:
         QVERIFY2(whole > 2.5 && whole < 3.6, qPrintable(QString::number(whole)));
     }
 
-    void deletedSourceFailsAndTheNextRowConverts()
-    {
+    void deletedSourceFailsAndTheNextRowConverts() {
         const QString doomed = Source(QStringLiteral("doomed.flv"));
         QVERIFY(QFile::copy(Source(QStringLiteral("four3.flv")), doomed));
         VectorJobList list;
@@ -179,8 +177,7 @@ private slots:
         QVERIFY(QFile::exists(list.record(1).DestinationFile));
     }
 
-    void killedEncoderFailsItsRowThenStartAgain()
-    {
+    void killedEncoderFailsItsRowThenStartAgain() {
         VectorJobList list;
         QVERIFY(Add(list, Source(QStringLiteral("long.flv")), k3gp));
         QVERIFY(Add(list, Source(QStringLiteral("four3.flv")), k3g2));
@@ -217,14 +214,14 @@ private slots:
                  QStringLiteral("h263"));
     }
 
-    void batchRunnerConvertsAndReports()
-    {
+    void batchRunnerConvertsAndReports() {
         const QString batch = testsupport::programDir() + QStringLiteral("/vidlark-batch");
         const QString out = m_dir.filePath(QStringLiteral("batch"));
         int code = -1;
         const QString text = testsupport::runProgram(
             batch,
-            {QStringLiteral("--out"), out, Source(QStringLiteral("four3.flv")), Source(QStringLiteral("wide.flv"))},
+            {QStringLiteral("--out"), out, Source(QStringLiteral("four3.flv")),
+             Source(QStringLiteral("wide.flv"))},
             &code);
         QCOMPARE(code, 0);
         QCOMPARE(text.count(QStringLiteral("100%\t")), 2);
@@ -232,10 +229,13 @@ private slots:
         QVERIFY(QFile::exists(out + QStringLiteral("/wide.3gp")));
 
         const QString missing = testsupport::runProgram(
-            batch, {QStringLiteral("--out"), out, Source(QStringLiteral("four3.flv")), Source(QStringLiteral("none.flv"))},
+            batch,
+            {QStringLiteral("--out"), out, Source(QStringLiteral("four3.flv")),
+             Source(QStringLiteral("none.flv"))},
             &code);
         QCOMPARE(code, 1);
-        QVERIFY(missing.contains(QStringLiteral("rejected\t") + Source(QStringLiteral("none.flv"))));
+        QVERIFY(
+            missing.contains(QStringLiteral("rejected\t") + Source(QStringLiteral("none.flv"))));
         QVERIFY(missing.contains(QStringLiteral("100%\t") + Source(QStringLiteral("four3.flv"))));
         QVERIFY(QFile::exists(out + QStringLiteral("/four3(new).3gp")));
     }

@@ -2,14 +2,13 @@
 // test, results checked with ffprobe rather than by reading the tool's text
 // back.
 
+#include <QtTest>
+#include <csignal>
+
 #include "accesstoken.h"
 #include "childprocesses.h"
 #include "testmedia.h"
 #include "testpaths.h"
-
-#include <QtTest>
-
-#include <csignal>
 
 using namespace testsupport;
 
@@ -20,11 +19,14 @@ struct ToolResult {
     int exitCode = -1;  // -1: crashed or killed after the time limit
 };
 
-QString toolPath() { return programDir() + QStringLiteral("/dizAredera"); }
-QString token() { return vidlark::ReadAccessToken(programDir()); }
+QString toolPath() {
+    return programDir() + QStringLiteral("/dizAredera");
+}
+QString token() {
+    return vidlark::ReadAccessToken(programDir());
+}
 
-ToolResult runTool(const QStringList &arguments, const QString &workingDir = QString())
-{
+ToolResult runTool(const QStringList &arguments, const QString &workingDir = QString()) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     if (!workingDir.isEmpty())
@@ -43,39 +45,34 @@ ToolResult runTool(const QStringList &arguments, const QString &workingDir = QSt
     return result;
 }
 
-ToolResult runWithToken(const QStringList &arguments, const QString &workingDir = QString())
-{
+ToolResult runWithToken(const QStringList &arguments, const QString &workingDir = QString()) {
     return runTool(QStringList{token()} + arguments, workingDir);
 }
 
-ToolResult probe(const QString &source)
-{
+ToolResult probe(const QString &source) {
     return runWithToken({"-y", "-i", source, "-t", "0.001", programDir() + "/inadd.wmv"});
 }
 
 ToolResult convert(const QString &source, const QStringList &options, const QString &output,
-                   const QString &workingDir = QString())
-{
-    return runWithToken(QStringList{"-y", "-i", source} + options + QStringList{output}, workingDir);
+                   const QString &workingDir = QString()) {
+    return runWithToken(QStringList{"-y", "-i", source} + options + QStringList{output},
+                        workingDir);
 }
 
-ToolResult snapshot(const QString &source, int second, const QString &output)
-{
-    return runWithToken({"-i", source, "-f", "image2", "-t", "0.0001", "-ss", QString::number(second),
-                         output});
+ToolResult snapshot(const QString &source, int second, const QString &output) {
+    return runWithToken(
+        {"-i", source, "-f", "image2", "-t", "0.0001", "-ss", QString::number(second), output});
 }
 
 // The program's reading of a probe report (see the logic test for why).
-QSize programReadsResolution(const QString &report)
-{
+QSize programReadsResolution(const QString &report) {
     const qsizetype r = report.indexOf(QLatin1String("Resolution:"));
     if (r < 0)
         return {};
     return {report.mid(r + 12, 4).trimmed().toInt(), report.mid(r + 17, 4).trimmed().toInt()};
 }
 
-double reportedSeconds(const QString &report)
-{
+double reportedSeconds(const QString &report) {
     const qsizetype d = report.indexOf(QLatin1String("Duration: "));
     if (d < 0)
         return -1;
@@ -85,9 +82,9 @@ double reportedSeconds(const QString &report)
     return parts.at(0).toInt() * 3600 + parts.at(1).toInt() * 60 + parts.at(2).toDouble();
 }
 
-bool holdsRejectWord(const QString &text)
-{
-    for (const char *word : {"Unknown", "no such file", "Incorrect", "no file", "Unable", "Unsupported"}) {
+bool holdsRejectWord(const QString &text) {
+    for (const char *word :
+         {"Unknown", "no such file", "Incorrect", "no file", "Unable", "Unsupported"}) {
         if (text.contains(QLatin1String(word)))
             return true;
     }
@@ -96,12 +93,12 @@ bool holdsRejectWord(const QString &text)
 
 // A successful conversion's text: progress lines the program can read,
 // then one last line with "global", and "global" nowhere else.
-void verifySuccessText(const ToolResult &result)
-{
+void verifySuccessText(const ToolResult &result) {
     QVERIFY2(result.exitCode == 0, qPrintable(result.text));
     const QStringList lines = result.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY2(lines.size() >= 2, qPrintable(result.text));
-    static const QRegularExpression progress(QStringLiteral("^time=[0-9]+\\.[0-9]{2} bitrate=\\S+$"));
+    static const QRegularExpression progress(
+        QStringLiteral("^time=[0-9]+\\.[0-9]{2} bitrate=\\S+$"));
     for (qsizetype i = 0; i + 1 < lines.size(); ++i)
         QVERIFY2(progress.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
     QVERIFY(lines.last().contains(QLatin1String("global")));
@@ -109,29 +106,26 @@ void verifySuccessText(const ToolResult &result)
     QVERIFY(!result.text.contains(QLatin1String("Error")));
 }
 
-void verifyFailureText(const ToolResult &result)
-{
+void verifyFailureText(const ToolResult &result) {
     QVERIFY2(result.exitCode > 0, qPrintable(result.text));
     QVERIFY2(result.text.contains(QLatin1String("Error")), qPrintable(result.text));
     QVERIFY2(!result.text.contains(QLatin1String("global")), qPrintable(result.text));
 }
 
 // Mean volume in dB from ffmpeg's volumedetect filter.
-double meanVolume(const QString &path)
-{
-    const QString out = runProgram(QStringLiteral("ffmpeg"),
-                                   {"-hide_banner", "-nostdin", "-i", path, "-af", "volumedetect",
-                                    "-f", "null", "-"});
+double meanVolume(const QString &path) {
+    const QString out = runProgram(
+        QStringLiteral("ffmpeg"),
+        {"-hide_banner", "-nostdin", "-i", path, "-af", "volumedetect", "-f", "null", "-"});
     static const QRegularExpression mean(QStringLiteral("mean_volume: (-?[0-9.]+) dB"));
     const auto match = mean.match(out);
     return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
 }
 
 // Mean brightness of each row of the first frame.
-QList<double> rowBrightness(const QString &path, const QString &rawPath, QSize frame)
-{
-    runProgram(QStringLiteral("ffmpeg"), {"-v", "error", "-nostdin", "-y", "-i", path, "-frames:v", "1",
-                                          "-f", "rawvideo", "-pix_fmt", "gray", rawPath});
+QList<double> rowBrightness(const QString &path, const QString &rawPath, QSize frame) {
+    runProgram(QStringLiteral("ffmpeg"), {"-v", "error", "-nostdin", "-y", "-i", path, "-frames:v",
+                                          "1", "-f", "rawvideo", "-pix_fmt", "gray", rawPath});
     QFile raw(rawPath);
     if (!raw.open(QIODevice::ReadOnly))
         return {};
@@ -156,14 +150,12 @@ private:
     QTemporaryDir m_dir;
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    void makeOrFail(const QString &name, const ClipSpec &spec)
-    {
+    void makeOrFail(const QString &name, const ClipSpec &spec) {
         QVERIFY2(makeClip(path(name), spec), qPrintable(name));
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_dir.isValid());
         QVERIFY2(!token().isEmpty(), "the access token must be readable beside the tool");
         ClipSpec flv1;  // 2 s, 320x240, Sorenson Spark and MP3
@@ -199,8 +191,7 @@ private slots:
         makeOrFail("wide.flv", wide);
     }
 
-    void probeReportsDurationAndPictureSize_data()
-    {
+    void probeReportsDurationAndPictureSize_data() {
         QTest::addColumn<QString>("clip");
         QTest::addColumn<QSize>("picture");
         QTest::newRow("Sorenson and MP3") << "flv1.flv" << QSize(320, 240);
@@ -211,8 +202,7 @@ private slots:
         QTest::newRow("audio only") << "audio.flv" << QSize();
         QTest::newRow("0.4 seconds") << "short.flv" << QSize(320, 240);
     }
-    void probeReportsDurationAndPictureSize()
-    {
+    void probeReportsDurationAndPictureSize() {
         QFETCH(QString, clip);
         QFETCH(QSize, picture);
         const ToolResult result = probe(path(clip));
@@ -224,8 +214,7 @@ private slots:
         QCOMPARE(result.text.contains(QLatin1String("Resolution:")), picture.isValid());
     }
 
-    void badSourcesAreRejected_data()
-    {
+    void badSourcesAreRejected_data() {
         QTest::addColumn<QString>("source");
         QTest::newRow("missing") << "missing.flv";
         QTest::newRow("empty") << "empty.flv";
@@ -233,8 +222,7 @@ private slots:
         QTest::newRow("cut inside its header") << "truncated.flv";
         QTest::newRow("a folder") << "folder.flv";
     }
-    void badSourcesAreRejected()
-    {
+    void badSourcesAreRejected() {
         QFETCH(QString, source);
         QFile(path("empty.flv")).open(QIODevice::WriteOnly);
         QFile text(path("text.flv"));
@@ -255,14 +243,14 @@ private slots:
         QVERIFY(!probed.text.contains(QLatin1String("Duration:")));
 
         const ToolResult converted =
-            convert(path(source), {"-vcodec", "mpeg4", "-acodec", "libfaac", "-vol", "100"}, path("bad.3g2"));
+            convert(path(source), {"-vcodec", "mpeg4", "-acodec", "libfaac", "-vol", "100"},
+                    path("bad.3g2"));
         verifyFailureText(converted);
     }
 
     // Paths arrive as single arguments whatever they hold; names that hold
     // the words the program searches for must not reach the tool's text.
-    void awkwardPathsWork_data()
-    {
+    void awkwardPathsWork_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("blanks") << "with  some blanks.flv";
         QTest::newRow("quotes") << "say \"cheese\" and 'bye'.flv";
@@ -270,51 +258,49 @@ private slots:
         QTest::newRow("leading dash") << "-leading dash.flv";
         QTest::newRow("the program's words") << "Error global Unknown time=7 bitrate no file.flv";
     }
-    void awkwardPathsWork()
-    {
+    void awkwardPathsWork() {
         QFETCH(QString, name);
         QFile::remove(path(name));
         QVERIFY(QFile::copy(path("flv1.flv"), path(name)));
         // Relative names from the clips' folder, so a leading dash leads.
-        const ToolResult probed =
-            runWithToken({"-y", "-i", name, "-t", "0.001", programDir() + "/inadd.wmv"}, m_dir.path());
+        const ToolResult probed = runWithToken(
+            {"-y", "-i", name, "-t", "0.001", programDir() + "/inadd.wmv"}, m_dir.path());
         QVERIFY2(probed.exitCode == 0, qPrintable(probed.text));
         QVERIFY2(!holdsRejectWord(probed.text), qPrintable(probed.text));
         QCOMPARE(programReadsResolution(probed.text), QSize(320, 240));
 
         const QString output = QString(name).replace(".flv", ".3gp");
         QFile::remove(path(output));
-        const ToolResult converted =
-            convert(name, {"-vcodec", "h263", "-acodec", "libfaac", "-ar", "8000", "-ac", "1", "-s", "176*144",
-                           "-vol", "100"},
-                    output, m_dir.path());
+        const ToolResult converted = convert(name,
+                                             {"-vcodec", "h263", "-acodec", "libfaac", "-ar",
+                                              "8000", "-ac", "1", "-s", "176*144", "-vol", "100"},
+                                             output, m_dir.path());
         verifySuccessText(converted);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(probeStreamField(path(output), "v", "width"), QStringLiteral("176"));
     }
 
-    void sourceTextsNeverReachTheReport()
-    {
+    void sourceTextsNeverReachTheReport() {
         const QString tagged = path("tagged.flv");
         int code = -1;
         runProgram(QStringLiteral("ffmpeg"),
-                   {"-v", "error", "-nostdin", "-y", "-i", path("flv1.flv"), "-c", "copy", "-metadata",
-                    "title=Unknown Unsupported global", "-metadata", "comment=Error time=99 bitrate",
-                    tagged},
+                   {"-v", "error", "-nostdin", "-y", "-i", path("flv1.flv"), "-c", "copy",
+                    "-metadata", "title=Unknown Unsupported global", "-metadata",
+                    "comment=Error time=99 bitrate", tagged},
                    &code);
         QCOMPARE(code, 0);
         const ToolResult probed = probe(tagged);
         QVERIFY2(probed.exitCode == 0, qPrintable(probed.text));
-        QVERIFY2(!holdsRejectWord(probed.text) && !probed.text.contains("global"), qPrintable(probed.text));
-        const ToolResult converted = convert(tagged, {"-vcodec", "mpeg4", "-acodec", "libfaac", "-vol", "100"},
-                                             path("tagged.3g2"));
+        QVERIFY2(!holdsRejectWord(probed.text) && !probed.text.contains("global"),
+                 qPrintable(probed.text));
+        const ToolResult converted = convert(
+            tagged, {"-vcodec", "mpeg4", "-acodec", "libfaac", "-vol", "100"}, path("tagged.3g2"));
         verifySuccessText(converted);
         QVERIFY(!converted.text.contains(QLatin1String("time=99")));
     }
 
-    void conversions_data()
-    {
+    void conversions_data() {
         QTest::addColumn<QString>("clip");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("output");
@@ -325,83 +311,99 @@ private slots:
 
         QTest::newRow("3GP as the built-in profile")
             << "flv1.flv"
-            << QStringList{"-ss", "00:00:00", "-t", "00:00:02", "-vcodec", "h263", "-b", "120k", "-r", "15",
-                           "-acodec", "libfaac", "-ar", "8000", "-ac", "1", "-ab", "12.2k", "-qscale", "6",
-                           "-s", "176*132", "-padtop", "6", "-padbottom", "6", "-vol", "100"}
-            << "profile.3gp" << QSize(176, 144) << "h263" << "aac" << 2.0;
+            << QStringList{"-ss",     "00:00:00", "-t",  "00:00:02",   "-vcodec", "h263", "-b",
+                           "120k",    "-r",       "15",  "-acodec",    "libfaac", "-ar",  "8000",
+                           "-ac",     "1",        "-ab", "12.2k",      "-qscale", "6",    "-s",
+                           "176*132", "-padtop",  "6",   "-padbottom", "6",       "-vol", "100"}
+            << "profile.3gp" << QSize(176, 144) << "h263"
+            << "aac" << 2.0;
         QTest::newRow("3G2 as the built-in profile")
             << "flv1.flv"
-            << QStringList{"-ss", "00:00:00", "-t", "00:00:02", "-vcodec", "mpeg4", "-b", "120k", "-r", "15",
-                           "-acodec", "libfaac", "-ar", "22050", "-ac", "1", "-ab", "32k", "-qscale", "6",
-                           "-threads", "3", "-s", "176*132", "-padtop", "6", "-padbottom", "6", "-vol", "100"}
-            << "profile.3g2" << QSize(176, 144) << "mpeg4" << "aac" << 2.0;
+            << QStringList{"-ss",     "00:00:00", "-t",         "00:00:02", "-vcodec", "mpeg4",
+                           "-b",      "120k",     "-r",         "15",       "-acodec", "libfaac",
+                           "-ar",     "22050",    "-ac",        "1",        "-ab",     "32k",
+                           "-qscale", "6",        "-threads",   "3",        "-s",      "176*132",
+                           "-padtop", "6",        "-padbottom", "6",        "-vol",    "100"}
+            << "profile.3g2" << QSize(176, 144) << "mpeg4"
+            << "aac" << 2.0;
         QTest::newRow("H.264 source letterboxed")
             << "h264.flv"
-            << QStringList{"-vcodec", "mpeg4", "-acodec", "libfaac", "-s", "320*180", "-padtop", "30",
-                           "-padbottom", "30", "-vol", "100"}
-            << "letterbox.3g2" << QSize(320, 240) << "mpeg4" << "aac" << -1.0;
+            << QStringList{"-vcodec", "mpeg4", "-acodec",    "libfaac", "-s",   "320*180",
+                           "-padtop", "30",    "-padbottom", "30",      "-vol", "100"}
+            << "letterbox.3g2" << QSize(320, 240) << "mpeg4"
+            << "aac" << -1.0;
         QTest::newRow("pillarbox")
             << "flv1.flv"
-            << QStringList{"-vcodec", "mpeg4", "-acodec", "libfaac", "-s", "108*144", "-padleft", "34",
-                           "-padright", "34", "-vol", "100"}
-            << "pillarbox.3g2" << QSize(176, 144) << "mpeg4" << "aac" << -1.0;
+            << QStringList{"-vcodec",  "mpeg4", "-acodec",   "libfaac", "-s",   "108*144",
+                           "-padleft", "34",    "-padright", "34",      "-vol", "100"}
+            << "pillarbox.3g2" << QSize(176, 144) << "mpeg4"
+            << "aac" << -1.0;
         QTest::newRow("H.263 pads rounded to a legal frame")
             << "wide.flv"
-            << QStringList{"-vcodec", "h263", "-acodec", "libfaac", "-ar", "8000", "-ac", "1", "-s",
-                           "176*118", "-padtop", "14", "-padbottom", "14", "-vol", "100"}
-            << "rounded.3gp" << QSize(176, 144) << "h263" << "aac" << -1.0;
+            << QStringList{"-vcodec",    "h263", "-acodec", "libfaac", "-ar",     "8000",
+                           "-ac",        "1",    "-s",      "176*118", "-padtop", "14",
+                           "-padbottom", "14",   "-vol",    "100"}
+            << "rounded.3gp" << QSize(176, 144) << "h263"
+            << "aac" << -1.0;
         QTest::newRow("crop without scaling")
-            << "flv1.flv"
-            << QStringList{"-vcodec", "mpeg4", "-acodec", "libfaac", "-croptop", "40", "-cropbottom", "40",
-                           "-vol", "100"}
-            << "crop.3g2" << QSize(320, 160) << "mpeg4" << "aac" << -1.0;
+            << "flv1.flv" << QStringList{"-vcodec", "mpeg4",       "-acodec", "libfaac", "-croptop",
+                                         "40",      "-cropbottom", "40",      "-vol",    "100"}
+            << "crop.3g2" << QSize(320, 160) << "mpeg4"
+            << "aac" << -1.0;
         QTest::newRow("crop before scaling")
             << "flv1.flv"
-            << QStringList{"-vcodec", "mpeg4", "-acodec", "libfaac", "-s", "160*100", "-croptop", "20",
-                           "-cropleft", "40", "-cropright", "40", "-cropbottom", "20", "-vol", "100"}
-            << "cropscale.3g2" << QSize(160, 100) << "mpeg4" << "aac" << -1.0;
+            << QStringList{"-vcodec",     "mpeg4", "-acodec",   "libfaac", "-s",         "160*100",
+                           "-croptop",    "20",    "-cropleft", "40",      "-cropright", "40",
+                           "-cropbottom", "20",    "-vol",      "100"}
+            << "cropscale.3g2" << QSize(160, 100) << "mpeg4"
+            << "aac" << -1.0;
         QTest::newRow("start and length")
-            << "flv1.flv"
-            << QStringList{"-ss", "00:00:01", "-t", "00:00:01", "-vcodec", "mpeg4", "-acodec", "libfaac",
-                           "-vol", "100"}
-            << "part.3g2" << QSize(320, 240) << "mpeg4" << "aac" << 1.0;
+            << "flv1.flv" << QStringList{"-ss",   "00:00:01", "-t",      "00:00:01", "-vcodec",
+                                         "mpeg4", "-acodec",  "libfaac", "-vol",     "100"}
+            << "part.3g2" << QSize(320, 240) << "mpeg4"
+            << "aac" << 1.0;
         QTest::newRow("start only")
-            << "flv1.flv" << QStringList{"-ss", "1.5", "-vcodec", "mpeg4", "-acodec", "libfaac", "-vol", "100"}
-            << "tail.3g2" << QSize(320, 240) << "mpeg4" << "aac" << 0.5;
-        QTest::newRow("audio-only source")
-            << "audio.flv"
-            << QStringList{"-vcodec", "h263", "-acodec", "libfaac", "-ar", "8000", "-ac", "1", "-s", "176*144",
-                           "-vol", "100"}
-            << "audio.3gp" << QSize() << "" << "aac" << 2.0;
-        QTest::newRow("video-only source")
-            << "video.flv"
-            << QStringList{"-vcodec", "h263", "-acodec", "libfaac", "-ar", "8000", "-ac", "1", "-s", "176*144",
-                           "-vol", "150"}
-            << "video.3gp" << QSize(176, 144) << "h263" << "" << 2.0;
-        QTest::newRow("odd source size")
-            << "odd.avi"
-            << QStringList{"-vcodec", "h263", "-acodec", "libfaac", "-ar", "8000", "-ac", "1", "-s", "176*144",
-                           "-vol", "100"}
-            << "odd.3gp" << QSize(176, 144) << "h263" << "aac" << -1.0;
-        QTest::newRow("empty codecs, FLV's own")
-            << "flv1.flv" << QStringList{"-vcodec", "", "-acodec", "", "-vol", "100"} << "defaults.flv"
-            << QSize(320, 240) << "flv1" << "mp3" << -1.0;
-        QTest::newRow("empty codecs, 3GP keeps a legal H.263 frame")
-            << "flv1.flv" << QStringList{"-vcodec", "", "-acodec", "", "-vol", "100"} << "defaults.3gp"
-            << QSize(352, 288) << "h263" << "aac" << -1.0;
-        QTest::newRow("xvid with aspect")
             << "flv1.flv"
-            << QStringList{"-vcodec", "xvid", "-acodec", "libmp3lame", "-s", "320*240", "-aspect", "320:240",
-                           "-vol", "100"}
-            << "xvid.avi" << QSize(320, 240) << "mpeg4" << "mp3" << -1.0;
+            << QStringList{"-ss", "1.5", "-vcodec", "mpeg4", "-acodec", "libfaac", "-vol", "100"}
+            << "tail.3g2" << QSize(320, 240) << "mpeg4"
+            << "aac" << 0.5;
+        QTest::newRow("audio-only source")
+            << "audio.flv" << QStringList{"-vcodec", "h263", "-acodec", "libfaac", "-ar",  "8000",
+                                          "-ac",     "1",    "-s",      "176*144", "-vol", "100"}
+            << "audio.3gp" << QSize() << ""
+            << "aac" << 2.0;
+        QTest::newRow("video-only source")
+            << "video.flv" << QStringList{"-vcodec", "h263", "-acodec", "libfaac", "-ar",  "8000",
+                                          "-ac",     "1",    "-s",      "176*144", "-vol", "150"}
+            << "video.3gp" << QSize(176, 144) << "h263"
+            << "" << 2.0;
+        QTest::newRow("odd source size")
+            << "odd.avi" << QStringList{"-vcodec", "h263", "-acodec", "libfaac", "-ar",  "8000",
+                                        "-ac",     "1",    "-s",      "176*144", "-vol", "100"}
+            << "odd.3gp" << QSize(176, 144) << "h263"
+            << "aac" << -1.0;
+        QTest::newRow("empty codecs, FLV's own")
+            << "flv1.flv" << QStringList{"-vcodec", "", "-acodec", "", "-vol", "100"}
+            << "defaults.flv" << QSize(320, 240) << "flv1"
+            << "mp3" << -1.0;
+        QTest::newRow("empty codecs, 3GP keeps a legal H.263 frame")
+            << "flv1.flv" << QStringList{"-vcodec", "", "-acodec", "", "-vol", "100"}
+            << "defaults.3gp" << QSize(352, 288) << "h263"
+            << "aac" << -1.0;
+        QTest::newRow("xvid with aspect")
+            << "flv1.flv" << QStringList{"-vcodec", "xvid",    "-acodec", "libmp3lame", "-s",
+                                         "320*240", "-aspect", "320:240", "-vol",       "100"}
+            << "xvid.avi" << QSize(320, 240) << "mpeg4"
+            << "mp3" << -1.0;
         QTest::newRow("0.4 second clip")
             << "short.flv"
-            << QStringList{"-ss", "00:00:00", "-t", "00:00:00.4", "-vcodec", "h263", "-acodec", "libfaac",
-                           "-ar", "8000", "-ac", "1", "-s", "176*144", "-vol", "100"}
-            << "short.3gp" << QSize(176, 144) << "h263" << "aac" << -1.0;
+            << QStringList{"-ss",     "00:00:00", "-t",   "00:00:00.4", "-vcodec", "h263",
+                           "-acodec", "libfaac",  "-ar",  "8000",       "-ac",     "1",
+                           "-s",      "176*144",  "-vol", "100"}
+            << "short.3gp" << QSize(176, 144) << "h263"
+            << "aac" << -1.0;
     }
-    void conversions()
-    {
+    void conversions() {
         QFETCH(QString, clip);
         QFETCH(QStringList, options);
         QFETCH(QString, output);
@@ -425,51 +427,53 @@ private slots:
                      qPrintable(QString::number(probeDuration(path(output)))));
     }
 
-    void containerBrands_data()
-    {
+    void containerBrands_data() {
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("brand");
-        QTest::newRow("3GP") << "brand.3gp" << "3gp4";
-        QTest::newRow("3G2") << "brand.3g2" << "3g2a";
+        QTest::newRow("3GP") << "brand.3gp"
+                             << "3gp4";
+        QTest::newRow("3G2") << "brand.3g2"
+                             << "3g2a";
     }
-    void containerBrands()
-    {
+    void containerBrands() {
         QFETCH(QString, output);
         QFETCH(QString, brand);
         QFile::remove(path(output));
-        verifySuccessText(convert(path("flv1.flv"), {"-vcodec", "h263", "-acodec", "libfaac", "-ar", "8000",
-                                                     "-ac", "1", "-s", "176*144", "-vol", "100"},
+        verifySuccessText(convert(path("flv1.flv"),
+                                  {"-vcodec", "h263", "-acodec", "libfaac", "-ar", "8000", "-ac",
+                                   "1", "-s", "176*144", "-vol", "100"},
                                   path(output)));
-        const QString tags = runProgram(QStringLiteral("ffprobe"),
-                                        {"-v", "error", "-show_entries", "format_tags=major_brand", "-of",
-                                         "default=noprint_wrappers=1:nokey=1", path(output)});
+        const QString tags = runProgram(
+            QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format_tags=major_brand",
+                                        "-of", "default=noprint_wrappers=1:nokey=1", path(output)});
         QCOMPARE(tags.trimmed(), brand);
     }
 
     // The pads are black and the picture lies between them.
-    void letterboxPadsAreBlackBands()
-    {
+    void letterboxPadsAreBlackBands() {
         const QString output = path("bands.3g2");
         QFile::remove(output);
-        verifySuccessText(convert(path("h264.flv"), {"-vcodec", "mpeg4", "-b", "1000k", "-acodec", "libfaac",
-                                                     "-s", "320*180", "-padtop", "30", "-padbottom", "30",
-                                                     "-vol", "100"},
+        verifySuccessText(convert(path("h264.flv"),
+                                  {"-vcodec", "mpeg4", "-b", "1000k", "-acodec", "libfaac", "-s",
+                                   "320*180", "-padtop", "30", "-padbottom", "30", "-vol", "100"},
                                   output));
         const QList<double> rows = rowBrightness(output, path("bands.raw"), QSize(320, 240));
         QCOMPARE(rows.size(), 240);
         for (int y : {0, 10, 27, 213, 230, 239})
-            QVERIFY2(rows.at(y) < 24, qPrintable(QStringLiteral("row %1: %2").arg(y).arg(rows.at(y))));
+            QVERIFY2(rows.at(y) < 24,
+                     qPrintable(QStringLiteral("row %1: %2").arg(y).arg(rows.at(y))));
         for (int y : {33, 60, 120, 180, 206})
-            QVERIFY2(rows.at(y) > 40, qPrintable(QStringLiteral("row %1: %2").arg(y).arg(rows.at(y))));
+            QVERIFY2(rows.at(y) > 40,
+                     qPrintable(QStringLiteral("row %1: %2").arg(y).arg(rows.at(y))));
     }
 
-    void volumeChangesTheLevel()
-    {
+    void volumeChangesTheLevel() {
         const auto levelAt = [this](const QString &percent) {
             const QString output = path("volume" + percent + ".wav");
             QFile::remove(output);
-            const ToolResult result = convert(path("audio.flv"),
-                                              {"-vcodec", "", "-acodec", "pcm_s16le", "-vol", percent}, output);
+            const ToolResult result =
+                convert(path("audio.flv"), {"-vcodec", "", "-acodec", "pcm_s16le", "-vol", percent},
+                        output);
             return result.exitCode == 0 ? meanVolume(output) : 1000.0;
         };
         const double normal = levelAt("100");
@@ -481,41 +485,40 @@ private slots:
         QVERIFY2(silent < -80, qPrintable(QString::number(silent)));
     }
 
-    void failuresNeverSayGlobal_data()
-    {
+    void failuresNeverSayGlobal_data() {
         QTest::addColumn<QString>("clip");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("output");
         QTest::newRow("unknown encoder")
-            << "flv1.flv" << QStringList{"-vcodec", "nosuchcodec", "-acodec", "libfaac", "-vol", "100"}
+            << "flv1.flv"
+            << QStringList{"-vcodec", "nosuchcodec", "-acodec", "libfaac", "-vol", "100"}
             << "unknown.3gp";
         QTest::newRow("output folder missing")
             << "flv1.flv" << QStringList{"-vcodec", "mpeg4", "-acodec", "libfaac", "-vol", "100"}
             << "no folder/out.3g2";
         QTest::newRow("start past the end")
-            << "flv1.flv"
-            << QStringList{"-ss", "00:00:10", "-t", "00:00:02", "-vcodec", "mpeg4", "-acodec", "libfaac",
-                           "-vol", "100"}
+            << "flv1.flv" << QStringList{"-ss",   "00:00:10", "-t",      "00:00:02", "-vcodec",
+                                         "mpeg4", "-acodec",  "libfaac", "-vol",     "100"}
             << "past.3g2";
         QTest::newRow("frame rate not a number")
-            << "flv1.flv" << QStringList{"-vcodec", "mpeg4", "-r", "auto", "-vol", "100"} << "rate.3g2";
+            << "flv1.flv" << QStringList{"-vcodec", "mpeg4", "-r", "auto", "-vol", "100"}
+            << "rate.3g2";
         QTest::newRow("H.263 picture larger than every frame")
-            << "hd.flv" << QStringList{"-vcodec", "h263", "-acodec", "libfaac", "-vol", "100"} << "hd.3gp";
+            << "hd.flv" << QStringList{"-vcodec", "h263", "-acodec", "libfaac", "-vol", "100"}
+            << "hd.3gp";
         QTest::newRow("crop larger than the picture")
-            << "flv1.flv" << QStringList{"-vcodec", "mpeg4", "-croptop", "200", "-cropbottom", "200", "-vol",
-                                         "100"}
+            << "flv1.flv" << QStringList{"-vcodec",     "mpeg4", "-croptop", "200",
+                                         "-cropbottom", "200",   "-vol",     "100"}
             << "overcrop.3g2";
     }
-    void failuresNeverSayGlobal()
-    {
+    void failuresNeverSayGlobal() {
         QFETCH(QString, clip);
         QFETCH(QStringList, options);
         QFETCH(QString, output);
         verifyFailureText(convert(path(clip), options, path(output)));
     }
 
-    void accessTokenIsRequired_data()
-    {
+    void accessTokenIsRequired_data() {
         QTest::addColumn<QStringList>("arguments");
         const QStringList conversion{"-y", "-i", "FLV", "-vcodec", "mpeg4", "-vol", "100", "OUT"};
         QTest::newRow("nothing at all") << QStringList();
@@ -524,8 +527,7 @@ private slots:
         QTest::newRow("empty token") << QStringList{""} + conversion;
         QTest::newRow("token in other letters") << QStringList{token().toUpper()} + conversion;
     }
-    void accessTokenIsRequired()
-    {
+    void accessTokenIsRequired() {
         QFETCH(QStringList, arguments);
         const QString output = path("token.3g2");
         QFile::remove(output);
@@ -537,8 +539,7 @@ private slots:
         QVERIFY(!QFile::exists(output));
     }
 
-    void snapshotWritesTheFrameAndReplacesAnOldOne()
-    {
+    void snapshotWritesTheFrameAndReplacesAnOldOne() {
         const QString picture = path("clip.flv-1.bmp");
         QFile old(picture);
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -549,11 +550,11 @@ private slots:
         QCOMPARE(probeStreamField(picture, "v", "codec_name"), QStringLiteral("bmp"));
         QCOMPARE(probeStreamField(picture, "v", "width"), QStringLiteral("320"));
         QCOMPARE(probeStreamField(picture, "v", "height"), QStringLiteral("240"));
-        QCOMPARE(QDir(m_dir.path()).entryList({".snapshot-*"}, QDir::Hidden | QDir::Files), QStringList());
+        QCOMPARE(QDir(m_dir.path()).entryList({".snapshot-*"}, QDir::Hidden | QDir::Files),
+                 QStringList());
     }
 
-    void failedSnapshotKeepsTheOldPicture()
-    {
+    void failedSnapshotKeepsTheOldPicture() {
         const QString picture = path("clip.flv-10.bmp");
         QFile old(picture);
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -564,20 +565,19 @@ private slots:
         QVERIFY(result.text.contains(QLatin1String("Error")));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("an older picture"));
-        QCOMPARE(QDir(m_dir.path()).entryList({".snapshot-*"}, QDir::Hidden | QDir::Files), QStringList());
+        QCOMPARE(QDir(m_dir.path()).entryList({".snapshot-*"}, QDir::Hidden | QDir::Files),
+                 QStringList());
     }
 
     // Ending the tool ends its ffmpeg: by a signal it can answer (and then
     // it says Error) or by one it cannot (the kernel ends ffmpeg).
-    void endingTheToolEndsFfmpeg_data()
-    {
+    void endingTheToolEndsFfmpeg_data() {
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGINT") << int(SIGINT);
         QTest::newRow("SIGKILL") << int(SIGKILL);
     }
-    void endingTheToolEndsFfmpeg()
-    {
+    void endingTheToolEndsFfmpeg() {
         QFETCH(int, signalNumber);
         const QString source = path("long.flv");
         if (!QFile::exists(source)) {
@@ -588,12 +588,13 @@ private slots:
         // Upscaling into H.264 keeps ffmpeg busy far longer than the test waits.
         QProcess tool;
         tool.setProcessChannelMode(QProcess::MergedChannels);
-        tool.start(toolPath(), {token(), "-y", "-i", source, "-vcodec", "libx264", "-acodec", "aac", "-s",
-                                "1280*960", "-vol", "100", path("killed.mp4")});
+        tool.start(toolPath(), {token(), "-y", "-i", source, "-vcodec", "libx264", "-acodec", "aac",
+                                "-s", "1280*960", "-vol", "100", path("killed.mp4")});
         QVERIFY(tool.waitForStarted());
         QByteArray text;
         QDeadlineTimer deadline(30000);
-        while (!text.contains("time=") && !deadline.hasExpired() && tool.state() == QProcess::Running) {
+        while (!text.contains("time=") && !deadline.hasExpired() &&
+               tool.state() == QProcess::Running) {
             tool.waitForReadyRead(100);
             text += tool.readAll();
         }

@@ -2,6 +2,8 @@
 // given to it in ffmpeg's terms, the probe report and the progress lines,
 // each checked against the way the program reads the tool's text.
 
+#include <QtTest>
+
 #include "dizAredera/encodesettings.h"
 #include "dizAredera/ffmpegarguments.h"
 #include "dizAredera/ffmpegmessages.h"
@@ -10,16 +12,13 @@
 #include "dizAredera/probereport.h"
 #include "dizAredera/progressfeed.h"
 
-#include <QtTest>
-
 using namespace dizaredera;
 
 namespace {
 
 // The program's reading of a probe report: the width is the 4 characters 12
 // after the 'R' of "Resolution:", the height the 4 characters 17 after it.
-QSize programReadsResolution(const QString &report)
-{
+QSize programReadsResolution(const QString &report) {
     const qsizetype r = report.indexOf(QLatin1String("Resolution:"));
     if (r < 0)
         return {};
@@ -32,8 +31,7 @@ QSize programReadsResolution(const QString &report)
 
 // The program's reading of a progress text: whole seconds from just behind
 // "time=", q - p - 9 characters long, q being the first "bitrate".
-QString programReadsSeconds(const QString &text)
-{
+QString programReadsSeconds(const QString &text) {
     const qsizetype p = text.indexOf(QLatin1String("time="));
     const qsizetype q = text.indexOf(QLatin1String("bitrate"));
     if (p < 0 || q < 0 || q - p - 9 <= 0)
@@ -41,8 +39,7 @@ QString programReadsSeconds(const QString &text)
     return text.mid(p + 5, q - p - 9);
 }
 
-LegacyCommand parsed(const QStringList &arguments)
-{
+LegacyCommand parsed(const QStringList &arguments) {
     const ParsedCommand result = ParseLegacyCommand(arguments);
     if (!result.command)
         qFatal("command not parsed: %s", qPrintable(result.error));
@@ -50,28 +47,26 @@ LegacyCommand parsed(const QStringList &arguments)
 }
 
 // The argument list the program builds for one row, empty fields included.
-QStringList conversionArguments(const QString &videoCodec, const QString &output)
-{
-    return {QStringLiteral("-y"),      QStringLiteral("-i"),         QStringLiteral("/in/clip.flv"),
-            QStringLiteral("-ss"),     QStringLiteral("00:00:05"),   QStringLiteral("-t"),
-            QStringLiteral("00:00:10"), QStringLiteral("-vcodec"),   videoCodec,
-            QStringLiteral("-b"),      QStringLiteral("120k"),       QStringLiteral("-acodec"),
-            QStringLiteral("libfaac"), QStringLiteral("-ar"),        QStringLiteral("8000"),
-            QStringLiteral("-ac"),     QStringLiteral("1"),          QStringLiteral("-ab"),
-            QStringLiteral("12.2k"),   QStringLiteral("-qscale"),    QStringLiteral("6"),
-            QStringLiteral("-s"),      QStringLiteral("176*100"),    QStringLiteral("-padtop"),
-            QStringLiteral("22"),      QStringLiteral("-padbottom"), QStringLiteral("22"),
-            QStringLiteral("-vol"),    QStringLiteral("100"),        output};
+QStringList conversionArguments(const QString &videoCodec, const QString &output) {
+    return {
+        QStringLiteral("-y"),       QStringLiteral("-i"),         QStringLiteral("/in/clip.flv"),
+        QStringLiteral("-ss"),      QStringLiteral("00:00:05"),   QStringLiteral("-t"),
+        QStringLiteral("00:00:10"), QStringLiteral("-vcodec"),    videoCodec,
+        QStringLiteral("-b"),       QStringLiteral("120k"),       QStringLiteral("-acodec"),
+        QStringLiteral("libfaac"),  QStringLiteral("-ar"),        QStringLiteral("8000"),
+        QStringLiteral("-ac"),      QStringLiteral("1"),          QStringLiteral("-ab"),
+        QStringLiteral("12.2k"),    QStringLiteral("-qscale"),    QStringLiteral("6"),
+        QStringLiteral("-s"),       QStringLiteral("176*100"),    QStringLiteral("-padtop"),
+        QStringLiteral("22"),       QStringLiteral("-padbottom"), QStringLiteral("22"),
+        QStringLiteral("-vol"),     QStringLiteral("100"),        output};
 }
 
-qsizetype indexAfter(const QStringList &list, const QString &option)
-{
+qsizetype indexAfter(const QStringList &list, const QString &option) {
     const qsizetype i = list.indexOf(option);
     return i < 0 || i + 1 >= list.size() ? -1 : i + 1;
 }
 
-QString valueAfter(const QStringList &list, const QString &option)
-{
+QString valueAfter(const QStringList &list, const QString &option) {
     const qsizetype i = indexAfter(list, option);
     return i < 0 ? QString() : list.at(i);
 }
@@ -81,30 +76,34 @@ QString valueAfter(const QStringList &list, const QString &option)
 class DizArederaLogicTest : public QObject {
     Q_OBJECT
 private slots:
-    void formsOfTheProgramsCommands_data()
-    {
+    void formsOfTheProgramsCommands_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("form");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("output");
-        QTest::newRow("probe") << QStringList{"-y", "-i", "/in/a b.flv", "-t", "0.001",
-                                              "/opt/vidlark/inadd.wmv"}
-                               << int(CommandForm::Probe) << "/in/a b.flv" << "/opt/vidlark/inadd.wmv";
+        QTest::newRow("probe") << QStringList{"-y", "-i",    "/in/a b.flv",
+                                              "-t", "0.001", "/opt/vidlark/inadd.wmv"}
+                               << int(CommandForm::Probe) << "/in/a b.flv"
+                               << "/opt/vidlark/inadd.wmv";
         QTest::newRow("conversion") << conversionArguments("h263", "/out/clip.3gp")
-                                    << int(CommandForm::Conversion) << "/in/clip.flv" << "/out/clip.3gp";
-        QTest::newRow("snapshot") << QStringList{"-i", "/in/clip.flv", "-f", "image2", "-t", "0.0001",
-                                                 "-ss", "42", "/shots/clip.flv-42.bmp"}
+                                    << int(CommandForm::Conversion) << "/in/clip.flv"
+                                    << "/out/clip.3gp";
+        QTest::newRow("snapshot") << QStringList{"-i",     "/in/clip.flv", "-f",
+                                                 "image2", "-t",           "0.0001",
+                                                 "-ss",    "42",           "/shots/clip.flv-42.bmp"}
                                   << int(CommandForm::Snapshot) << "/in/clip.flv"
                                   << "/shots/clip.flv-42.bmp";
         QTest::newRow("paths beginning with a dash")
             << QStringList{"-y", "-i", "-clip.flv", "-vcodec", "mpeg4", "-vol", "100", "-out.3g2"}
-            << int(CommandForm::Conversion) << "-clip.flv" << "-out.3g2";
+            << int(CommandForm::Conversion) << "-clip.flv"
+            << "-out.3g2";
         QTest::newRow("blank arguments between options and at the end")
-            << QStringList{"", "-y", "", "-i", "/in/\"q\" ü.flv", "", "-vol", "100", "/o.3gp", "", ""}
-            << int(CommandForm::Conversion) << "/in/\"q\" ü.flv" << "/o.3gp";
+            << QStringList{"",    "-y",     "", "-i", "/in/\"q\" ü.flv", "", "-vol",
+                           "100", "/o.3gp", "", ""}
+            << int(CommandForm::Conversion) << "/in/\"q\" ü.flv"
+            << "/o.3gp";
     }
-    void formsOfTheProgramsCommands()
-    {
+    void formsOfTheProgramsCommands() {
         QFETCH(QStringList, arguments);
         QFETCH(int, form);
         QFETCH(QString, input);
@@ -115,16 +114,14 @@ private slots:
         QCOMPARE(command.output, output);
     }
 
-    void leftOutValueDoesNotSwallowTheNextOption_data()
-    {
+    void leftOutValueDoesNotSwallowTheNextOption_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("empty argument") << QStringList{"-i", "a.flv", "-vcodec", "", "-acodec", "aac",
-                                                       "-vol", "100", "o.flv"};
-        QTest::newRow("argument left out") << QStringList{"-i", "a.flv", "-vcodec", "-acodec", "aac",
-                                                          "-vol", "100", "o.flv"};
+        QTest::newRow("empty argument")
+            << QStringList{"-i", "a.flv", "-vcodec", "", "-acodec", "aac", "-vol", "100", "o.flv"};
+        QTest::newRow("argument left out")
+            << QStringList{"-i", "a.flv", "-vcodec", "-acodec", "aac", "-vol", "100", "o.flv"};
     }
-    void leftOutValueDoesNotSwallowTheNextOption()
-    {
+    void leftOutValueDoesNotSwallowTheNextOption() {
         QFETCH(QStringList, arguments);
         const LegacyCommand command = parsed(arguments);
         QVERIFY(command.has("-vcodec"));
@@ -133,40 +130,48 @@ private slots:
         QCOMPARE(command.output, QStringLiteral("o.flv"));
     }
 
-    void commandsThatCannotBeRead_data()
-    {
+    void commandsThatCannotBeRead_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("unknown option") << QStringList{"-i", "a.flv", "-vn", "-vol", "100", "o.3gp"};
+        QTest::newRow("unknown option")
+            << QStringList{"-i", "a.flv", "-vn", "-vol", "100", "o.3gp"};
         QTest::newRow("no input") << QStringList{"-y", "-vcodec", "h263", "o.3gp"};
         QTest::newRow("empty input") << QStringList{"-y", "-i", "", "-vol", "100", "o.3gp"};
         QTest::newRow("no output") << QStringList{"-y", "-i", "a.flv", "-vcodec", "h263"};
     }
-    void commandsThatCannotBeRead()
-    {
+    void commandsThatCannotBeRead() {
         QFETCH(QStringList, arguments);
         const ParsedCommand result = ParseLegacyCommand(arguments);
         QVERIFY(!result.command);
         QVERIFY(!result.error.isEmpty());
     }
 
-    void wrongOptionValuesAreNamed_data()
-    {
+    void wrongOptionValuesAreNamed_data() {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("value");
-        QTest::newRow("frame rate in small letters") << "-r" << "auto";
-        QTest::newRow("half a size") << "-s" << "320*";
-        QTest::newRow("size of words") << "-s" << "abc";
-        QTest::newRow("zero size") << "-s" << "0*240";
-        QTest::newRow("unknown length") << "-t" << "--:--:--";
-        QTest::newRow("negative pad") << "-padtop" << "-4";
-        QTest::newRow("bit rate with unit") << "-b" << "120kbps";
-        QTest::newRow("volume of words") << "-vol" << "loud";
-        QTest::newRow("codec like an option") << "-vcodec" << "-x";
-        QTest::newRow("zero aspect") << "-aspect" << "0:3";
-        QTest::newRow("no channels") << "-ac" << "0";
+        QTest::newRow("frame rate in small letters") << "-r"
+                                                     << "auto";
+        QTest::newRow("half a size") << "-s"
+                                     << "320*";
+        QTest::newRow("size of words") << "-s"
+                                       << "abc";
+        QTest::newRow("zero size") << "-s"
+                                   << "0*240";
+        QTest::newRow("unknown length") << "-t"
+                                        << "--:--:--";
+        QTest::newRow("negative pad") << "-padtop"
+                                      << "-4";
+        QTest::newRow("bit rate with unit") << "-b"
+                                            << "120kbps";
+        QTest::newRow("volume of words") << "-vol"
+                                         << "loud";
+        QTest::newRow("codec like an option") << "-vcodec"
+                                              << "-x";
+        QTest::newRow("zero aspect") << "-aspect"
+                                     << "0:3";
+        QTest::newRow("no channels") << "-ac"
+                                     << "0";
     }
-    void wrongOptionValuesAreNamed()
-    {
+    void wrongOptionValuesAreNamed() {
         QFETCH(QString, option);
         QFETCH(QString, value);
         LegacyCommand command;
@@ -179,8 +184,7 @@ private slots:
         QVERIFY2(result.error.contains(option), qPrintable(result.error));
     }
 
-    void timeValues_data()
-    {
+    void timeValues_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("seconds");
         QTest::newRow("time text") << "00:01:23" << 83.0;
@@ -189,8 +193,7 @@ private slots:
         QTest::newRow("plain seconds") << "42" << 42.0;
         QTest::newRow("fraction") << "0.001" << 0.001;
     }
-    void timeValues()
-    {
+    void timeValues() {
         QFETCH(QString, text);
         QFETCH(double, seconds);
         const auto value = SecondsOfTimeValue(text);
@@ -198,29 +201,47 @@ private slots:
         QCOMPARE(*value, seconds);
     }
 
-    void codecsThisFfmpegLacksAreMapped_data()
-    {
+    void codecsThisFfmpegLacksAreMapped_data() {
         QTest::addColumn<QString>("videoCodec");
         QTest::addColumn<QString>("audioCodec");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("videoEncoder");
         QTest::addColumn<QString>("audioEncoder");
-        QTest::newRow("faac") << "h263" << "libfaac" << "o.3gp" << "h263" << "aac";
-        QTest::newRow("xvid") << "xvid" << "libmp3lame" << "o.avi" << "libxvid" << "libmp3lame";
+        QTest::newRow("faac") << "h263"
+                              << "libfaac"
+                              << "o.3gp"
+                              << "h263"
+                              << "aac";
+        QTest::newRow("xvid") << "xvid"
+                              << "libmp3lame"
+                              << "o.avi"
+                              << "libxvid"
+                              << "libmp3lame";
         // 3GP's usual audio is AMR, which this ffmpeg cannot write.
-        QTest::newRow("3gp defaults") << "" << "" << "o.3gp" << "h263" << "aac";
-        QTest::newRow("3g2 defaults") << "" << "" << "o.3G2" << "h263" << "aac";
-        QTest::newRow("other containers choose") << "" << "" << "o.flv" << "" << "";
+        QTest::newRow("3gp defaults") << ""
+                                      << ""
+                                      << "o.3gp"
+                                      << "h263"
+                                      << "aac";
+        QTest::newRow("3g2 defaults") << ""
+                                      << ""
+                                      << "o.3G2"
+                                      << "h263"
+                                      << "aac";
+        QTest::newRow("other containers choose") << ""
+                                                 << ""
+                                                 << "o.flv"
+                                                 << ""
+                                                 << "";
     }
-    void codecsThisFfmpegLacksAreMapped()
-    {
+    void codecsThisFfmpegLacksAreMapped() {
         QFETCH(QString, videoCodec);
         QFETCH(QString, audioCodec);
         QFETCH(QString, output);
         QFETCH(QString, videoEncoder);
         QFETCH(QString, audioEncoder);
-        const LegacyCommand command = parsed({"-i", "a.flv", "-vcodec", videoCodec, "-acodec",
-                                              audioCodec, "-vol", "100", output});
+        const LegacyCommand command = parsed(
+            {"-i", "a.flv", "-vcodec", videoCodec, "-acodec", audioCodec, "-vol", "100", output});
         const SettingsResult result = ReadEncodeSettings(command);
         QVERIFY(result.settings);
         const QStringList args = ConversionArguments(command, *result.settings).arguments;
@@ -231,10 +252,9 @@ private slots:
     // Paths reach ffmpeg through its file protocol: a name that begins with
     // '-' or reads like "concat:" or "http:" must not become an option or
     // another protocol. Nothing asks ffmpeg a question it could wait on.
-    void pathsCannotTurnIntoOptionsOrProtocols()
-    {
-        const LegacyCommand command = parsed({"-i", "concat:/a.flv|/b.flv", "-vcodec", "mpeg4",
-                                              "-vol", "100", "-y.3g2"});
+    void pathsCannotTurnIntoOptionsOrProtocols() {
+        const LegacyCommand command =
+            parsed({"-i", "concat:/a.flv|/b.flv", "-vcodec", "mpeg4", "-vol", "100", "-y.3g2"});
         const SettingsResult settings = ReadEncodeSettings(command);
         QVERIFY(settings.settings);
         const QStringList args = ConversionArguments(command, *settings.settings).arguments;
@@ -247,10 +267,10 @@ private slots:
 
     // The chosen video quality is a bit rate; the fixed quantizer of -qscale
     // would make every quality alike, so it only counts without a bit rate.
-    void videoBitRateWinsOverQuantizer()
-    {
+    void videoBitRateWinsOverQuantizer() {
         LegacyCommand command = parsed(conversionArguments("mpeg4", "o.3g2"));
-        QStringList args = ConversionArguments(command, *ReadEncodeSettings(command).settings).arguments;
+        QStringList args =
+            ConversionArguments(command, *ReadEncodeSettings(command).settings).arguments;
         QCOMPARE(valueAfter(args, "-b:v"), QStringLiteral("120k"));
         QCOMPARE(valueAfter(args, "-b:a"), QStringLiteral("12.2k"));
         QVERIFY(!args.contains("-q:v"));
@@ -260,26 +280,27 @@ private slots:
         QCOMPARE(valueAfter(args, "-q:v"), QStringLiteral("6"));
     }
 
-    void volumePercentBecomesAFactor_data()
-    {
+    void volumePercentBecomesAFactor_data() {
         QTest::addColumn<QString>("percent");
         QTest::addColumn<QString>("filter");
         QTest::newRow("unchanged") << "100" << QString();
-        QTest::newRow("silent") << "0" << "volume=0";
-        QTest::newRow("four times") << "400" << "volume=4";
-        QTest::newRow("half") << "50" << "volume=0.5";
+        QTest::newRow("silent") << "0"
+                                << "volume=0";
+        QTest::newRow("four times") << "400"
+                                    << "volume=4";
+        QTest::newRow("half") << "50"
+                              << "volume=0.5";
     }
-    void volumePercentBecomesAFactor()
-    {
+    void volumePercentBecomesAFactor() {
         QFETCH(QString, percent);
         QFETCH(QString, filter);
         const LegacyCommand command = parsed({"-i", "a.flv", "-vol", percent, "o.flv"});
-        const QStringList args = ConversionArguments(command, *ReadEncodeSettings(command).settings).arguments;
+        const QStringList args =
+            ConversionArguments(command, *ReadEncodeSettings(command).settings).arguments;
         QCOMPARE(valueAfter(args, "-filter:a"), filter);
     }
 
-    void h263FramesAreLegalSizes_data()
-    {
+    void h263FramesAreLegalSizes_data() {
         QTest::addColumn<QSize>("picture");
         QTest::addColumn<int>("top");
         QTest::addColumn<int>("bottom");
@@ -291,11 +312,12 @@ private slots:
         QTest::newRow("even pads two rows too many")
             << QSize(176, 118) << 14 << 14 << 0 << 0 << QSize(176, 144);
         QTest::newRow("side pads") << QSize(106, 144) << 0 << 0 << 36 << 36 << QSize(176, 144);
-        QTest::newRow("no pads, odd picture") << QSize(321, 241) << 0 << 0 << 0 << 0 << QSize(352, 288);
-        QTest::newRow("bigger than every frame") << QSize(1920, 1080) << 0 << 0 << 0 << 0 << QSize();
+        QTest::newRow("no pads, odd picture")
+            << QSize(321, 241) << 0 << 0 << 0 << 0 << QSize(352, 288);
+        QTest::newRow("bigger than every frame")
+            << QSize(1920, 1080) << 0 << 0 << 0 << 0 << QSize();
     }
-    void h263FramesAreLegalSizes()
-    {
+    void h263FramesAreLegalSizes() {
         QFETCH(QSize, picture);
         QFETCH(int, top);
         QFETCH(int, bottom);
@@ -313,23 +335,22 @@ private slots:
         QVERIFY(qAbs(pads->left - pads->right) <= 1);
     }
 
-    void h263WithoutSizeUsesTheSourcePicture()
-    {
+    void h263WithoutSizeUsesTheSourcePicture() {
         const LegacyCommand command = parsed({"-i", "a.flv", "-vcodec", "h263", "-croptop", "10",
                                               "-cropbottom", "10", "-vol", "100", "o.3gp"});
         const EncodeSettings settings = *ReadEncodeSettings(command).settings;
         QVERIFY(NeedsSourcePicture(settings));
         // 320x240 less the crops is 320x220, which only 352x288 holds.
         const QStringList args = ConversionArguments(command, settings, QSize(320, 240)).arguments;
-        QVERIFY2(valueAfter(args, "-filter:v").endsWith("pad=w=iw+32:h=ih+68:x=16:y=34:color=black"),
-                 qPrintable(valueAfter(args, "-filter:v")));
+        QVERIFY2(
+            valueAfter(args, "-filter:v").endsWith("pad=w=iw+32:h=ih+68:x=16:y=34:color=black"),
+            qPrintable(valueAfter(args, "-filter:v")));
         const ArgumentsResult tooBig = ConversionArguments(command, settings, QSize(1920, 1080));
         QVERIFY(tooBig.arguments.isEmpty());
         QVERIFY(tooBig.error.contains(QLatin1String("Unsupported")));
     }
 
-    void durationText_data()
-    {
+    void durationText_data() {
         QTest::addColumn<double>("seconds");
         QTest::addColumn<QString>("text");
         QTest::newRow("rounded up") << 3.025 << "00:00:03.03";
@@ -337,15 +358,13 @@ private slots:
         QTest::newRow("rounds into the next hour") << 3599.996 << "01:00:00.00";
         QTest::newRow("long") << 37230.5 << "10:20:30.50";
     }
-    void durationText()
-    {
+    void durationText() {
         QFETCH(double, seconds);
         QFETCH(QString, text);
         QCOMPARE(DurationText(seconds), text);
     }
 
-    void programReadsThePictureSize_data()
-    {
+    void programReadsThePictureSize_data() {
         QTest::addColumn<QSize>("picture");
         QTest::newRow("320x240") << QSize(320, 240);
         QTest::newRow("1920x1080") << QSize(1920, 1080);
@@ -353,8 +372,7 @@ private slots:
         QTest::newRow("8x6") << QSize(8, 6);
         QTest::newRow("321x9999") << QSize(321, 9999);
     }
-    void programReadsThePictureSize()
-    {
+    void programReadsThePictureSize() {
         QFETCH(QSize, picture);
         MediaFacts facts;
         facts.duration = 2;
@@ -366,8 +384,7 @@ private slots:
 
     // Recorded from ffprobe: an MP3 with a cover picture. The cover is no
     // video for the program.
-    void probeReportOfRecordedFfprobeOutput()
-    {
+    void probeReportOfRecordedFfprobeOutput() {
         const QByteArray json = R"({
             "programs": [ ],
             "streams": [
@@ -386,8 +403,7 @@ private slots:
         QVERIFY(!report.contains(QLatin1String("Resolution:")));
     }
 
-    void probeFactsWithoutDurationOrStreams()
-    {
+    void probeFactsWithoutDurationOrStreams() {
         const auto noDuration = ReadFfprobeJson(
             R"({"streams":[{"codec_type":"video","codec_name":"h264","width":320,"height":240}],
                 "format":{"format_name":"h264"}})");
@@ -410,8 +426,7 @@ private slots:
     // The program rejects a probe on these words and takes "global" and
     // "Error" as the end of a conversion; the source's own texts (here a
     // crafted codec name) must never bring them in.
-    void probeReportHoldsNoWordOfTheSource()
-    {
+    void probeReportHoldsNoWordOfTheSource() {
         const auto facts = ReadFfprobeJson(
             R"({"streams":[{"codec_type":"video","codec_name":"Unknown global Error","width":320,
                 "height":240,"tags":{"title":"Unable no file"}}],
@@ -424,12 +439,13 @@ private slots:
         QCOMPARE(programReadsResolution(report), QSize(320, 240));
     }
 
-    void everyProblemTextHoldsARejectionWord()
-    {
-        const QStringList rejectWords{"Unknown", "no such file", "Incorrect", "no file", "Unable", "Unsupported"};
-        for (SourceProblem problem : {SourceProblem::Missing, SourceProblem::NotAFile, SourceProblem::Unreadable,
-                                      SourceProblem::Empty, SourceProblem::NotMedia, SourceProblem::NoStreams,
-                                      SourceProblem::NoDuration}) {
+    void everyProblemTextHoldsARejectionWord() {
+        const QStringList rejectWords{"Unknown", "no such file", "Incorrect",
+                                      "no file", "Unable",       "Unsupported"};
+        for (SourceProblem problem :
+             {SourceProblem::Missing, SourceProblem::NotAFile, SourceProblem::Unreadable,
+              SourceProblem::Empty, SourceProblem::NotMedia, SourceProblem::NoStreams,
+              SourceProblem::NoDuration}) {
             const QString text = SourceProblemText(problem);
             QVERIFY(text.startsWith(QLatin1String("Error")));
             QVERIFY2(std::any_of(rejectWords.cbegin(), rejectWords.cend(),
@@ -438,15 +454,13 @@ private slots:
         }
     }
 
-    void progressLinesFromSplitChunks_data()
-    {
+    void progressLinesFromSplitChunks_data() {
         QTest::addColumn<int>("chunkSize");
         QTest::newRow("whole") << 100000;
         QTest::newRow("one byte at a time") << 1;
         QTest::newRow("seven bytes") << 7;
     }
-    void progressLinesFromSplitChunks()
-    {
+    void progressLinesFromSplitChunks() {
         QFETCH(int, chunkSize);
         // Recorded from ffmpeg 5.1 with -progress pipe:1, shortened.
         const QByteArray transcript =
@@ -467,8 +481,7 @@ private slots:
         QCOMPARE(feed.outputMicroseconds(), 100009999);
     }
 
-    void programReadsWholeSecondsOfEveryProgressLine_data()
-    {
+    void programReadsWholeSecondsOfEveryProgressLine_data() {
         QTest::addColumn<qint64>("microseconds");
         QTest::addColumn<QString>("seconds");
         QTest::newRow("start") << qint64(0) << "0";
@@ -476,27 +489,25 @@ private slots:
         QTest::newRow("just below a second") << qint64(999999) << "0";
         QTest::newRow("an hour") << qint64(3600000000) << "3600";
     }
-    void programReadsWholeSecondsOfEveryProgressLine()
-    {
+    void programReadsWholeSecondsOfEveryProgressLine() {
         QFETCH(qint64, microseconds);
         QFETCH(QString, seconds);
         QCOMPARE(programReadsSeconds(ProgressLine(microseconds, "85.3kbits/s")), seconds);
         QCOMPARE(programReadsSeconds(ProgressLine(microseconds, "N/A")), seconds);
     }
 
-    void finishedLineIsTheOnlyGlobal()
-    {
+    void finishedLineIsTheOnlyGlobal() {
         QVERIFY(FinishedLine(145 * 1024, 5000000).contains(QLatin1String("global")));
         QVERIFY(!ProgressLine(5000000, "global").contains(QLatin1String("global")));
     }
 
-    void ffmpegMessagesLoseThePathsAndTheWordGlobal()
-    {
+    void ffmpegMessagesLoseThePathsAndTheWordGlobal() {
         const QString input = QStringLiteral("/in/global Error.flv");
         const QString output = QStringLiteral("/out/x time=1.3gp");
-        const QByteArray text = "file:/in/global Error.flv: Invalid data found when processing input\n"
-                                "[mp4 @ 0x1] global headers missing\r\n"
-                                "/out/x time=1.3gp: No such file or directory\n\x1b[0m\n";
+        const QByteArray text =
+            "file:/in/global Error.flv: Invalid data found when processing input\n"
+            "[mp4 @ 0x1] global headers missing\r\n"
+            "/out/x time=1.3gp: No such file or directory\n\x1b[0m\n";
         const QStringList lines = SafeFfmpegMessages(text, input, output);
         QCOMPARE(lines, (QStringList{"<source>: Invalid data found when processing input",
                                      "<output>: No such file or directory"}));

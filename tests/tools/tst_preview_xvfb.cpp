@@ -2,18 +2,19 @@
 // "Preview" appears, answers the synthetic key events the program sends
 // ('p' pause/play, 'q' quit) and never outlives the tool.
 
+#include <QtTest>
+#include <csignal>
+
 #include "accesstoken.h"
 #include "childprocesses.h"
 #include "testmedia.h"
 #include "testpaths.h"
 
-#include <QtTest>
-
+// Xlib's macros (None, Bool, Status) clash with names in Qt's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <csignal>
 
 using namespace testsupport;
 
@@ -21,10 +22,11 @@ namespace {
 
 // A window that vanishes between two requests must fail the request, not
 // end the test through Xlib's default handler.
-int ignoreXError(Display *, XErrorEvent *) { return 0; }
+int ignoreXError(Display *, XErrorEvent *) {
+    return 0;
+}
 
-QString windowTitle(Display *display, Window window)
-{
+QString windowTitle(Display *display, Window window) {
     const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     Atom type = None;
@@ -33,10 +35,11 @@ QString windowTitle(Display *display, Window window)
     unsigned long rest = 0;
     unsigned char *data = nullptr;
     QString title;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &rest,
-                           &data) == Success &&
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count,
+                           &rest, &data) == Success &&
         data) {
-        title = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(count));
+        title =
+            QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(count));
         XFree(data);
     }
     if (title.isEmpty()) {
@@ -50,8 +53,7 @@ QString windowTitle(Display *display, Window window)
 }
 
 // The top-level window titled exactly `title` that is on screen, or 0.
-Window findShownWindow(Display *display, const QString &title)
-{
+Window findShownWindow(Display *display, const QString &title) {
     Window root = 0;
     Window parent = 0;
     Window *children = nullptr;
@@ -71,8 +73,7 @@ Window findShownWindow(Display *display, const QString &title)
     return found;
 }
 
-Window waitForShownWindow(Display *display, const QString &title, int timeoutMs)
-{
+Window waitForShownWindow(Display *display, const QString &title, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         if (const Window window = findShownWindow(display, title))
@@ -83,8 +84,7 @@ Window waitForShownWindow(Display *display, const QString &title, int timeoutMs)
 }
 
 // What the program does: a key-down and a key-up sent to the window.
-void sendKey(Display *display, Window window, KeySym key)
-{
+void sendKey(Display *display, Window window, KeySym key) {
     XKeyEvent event = {};
     event.display = display;
     event.window = window;
@@ -100,8 +100,7 @@ void sendKey(Display *display, Window window, KeySym key)
     XFlush(display);
 }
 
-QByteArray grabWindow(Display *display, Window window)
-{
+QByteArray grabWindow(Display *display, Window window) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes))
         return {};
@@ -114,8 +113,7 @@ QByteArray grabWindow(Display *display, Window window)
     return pixels;
 }
 
-QByteArray grabAfter(Display *display, Window window, int ms)
-{
+QByteArray grabAfter(Display *display, Window window, int ms) {
     QThread::msleep(static_cast<unsigned long>(ms));
     return grabWindow(display, window);
 }
@@ -129,21 +127,19 @@ private:
     Display *m_display = nullptr;
     QString m_clip;
 
-    void startPreview(QProcess &preview, const QStringList &arguments)
-    {
+    void startPreview(QProcess &preview, const QStringList &arguments) {
         preview.setProcessChannelMode(QProcess::ForwardedChannels);
         preview.start(programDir() + QStringLiteral("/preview"), arguments);
         QVERIFY(preview.waitForStarted());
     }
-    QStringList previewArguments(const QString &file) const
-    {
+    QStringList previewArguments(const QString &file) const {
         // As the Trim dialog passes them, with the blank after the file.
-        return {vidlark::ReadAccessToken(programDir()), "-ss", "2", "-x", "320", "-y", "240", file, ""};
+        return {
+            vidlark::ReadAccessToken(programDir()), "-ss", "2", "-x", "320", "-y", "240", file, ""};
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_display = XOpenDisplay(nullptr);
         QVERIFY2(m_display, "needs an X server (run under xvfb-run)");
@@ -153,20 +149,17 @@ private slots:
         m_clip = m_dir.filePath("clip.flv");
         QVERIFY(makeClip(m_clip, clip));
     }
-    void cleanupTestCase()
-    {
+    void cleanupTestCase() {
         if (m_display)
             XCloseDisplay(m_display);
     }
 
-    void windowAnswersPauseAndQuitKeys_data()
-    {
+    void windowAnswersPauseAndQuitKeys_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("plain name") << "clip.flv";
         QTest::newRow("blanks, quotes and a leading dash") << "-a \"quoted\" clip.flv";
     }
-    void windowAnswersPauseAndQuitKeys()
-    {
+    void windowAnswersPauseAndQuitKeys() {
         QFETCH(QString, name);
         const QString file = m_dir.filePath(name);
         if (!QFile::exists(file))
@@ -194,15 +187,13 @@ private slots:
         QCOMPARE(findShownWindow(m_display, "Preview"), Window(0));
     }
 
-    void endingPreviewEndsFfplay_data()
-    {
+    void endingPreviewEndsFfplay_data() {
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGHUP") << int(SIGHUP);
         QTest::newRow("SIGKILL") << int(SIGKILL);
     }
-    void endingPreviewEndsFfplay()
-    {
+    void endingPreviewEndsFfplay() {
         QFETCH(int, signalNumber);
         QProcess preview;
         startPreview(preview, previewArguments(m_clip));
@@ -218,15 +209,14 @@ private slots:
         QCOMPARE(findShownWindow(m_display, "Preview"), Window(0));
     }
 
-    void refusesWithoutTheAccessToken_data()
-    {
+    void refusesWithoutTheAccessToken_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("wrong token") << QStringList{"abc", "-ss", "0", "-x", "320", "-y", "240", "FILE"};
+        QTest::newRow("wrong token")
+            << QStringList{"abc", "-ss", "0", "-x", "320", "-y", "240", "FILE"};
         QTest::newRow("no token") << QStringList{"-ss", "0", "-x", "320", "-y", "240", "FILE"};
         QTest::newRow("nothing") << QStringList();
     }
-    void refusesWithoutTheAccessToken()
-    {
+    void refusesWithoutTheAccessToken() {
         QFETCH(QStringList, arguments);
         arguments.replaceInStrings(QRegularExpression("^FILE$"), m_clip);
         QProcess preview;
@@ -236,8 +226,7 @@ private slots:
         QCOMPARE(findShownWindow(m_display, "Preview"), Window(0));
     }
 
-    void missingFileEndsWithAnError()
-    {
+    void missingFileEndsWithAnError() {
         QProcess preview;
         startPreview(preview, previewArguments(m_dir.filePath("missing.flv")));
         QVERIFY(preview.waitForFinished(10000));

@@ -2,18 +2,17 @@
 
 // Rows made by hand for the tests of the editing dialogs.
 
+#include <QTreeWidget>
+
 #include "jobitem.h"
 #include "listcolumns.h"
 #include "mainfrm.h"
-
-#include <QTreeWidget>
 
 namespace dialogtest {
 
 // A row as adding a file leaves it: start 00:00:00, the whole file as
 // length, zoom "Keep Original", no crop, volume 100.
-inline JobItem *addRow(TForm1 &form, const QString &name, const QString &duration)
-{
+inline JobItem *addRow(TForm1 &form, const QString &name, const QString &duration) {
     auto *row = new JobItem;
     row->record.SourceFile = QStringLiteral("/videos/") + name;
     row->record.Duration = duration;

@@ -16,8 +16,7 @@ namespace modaltest {
 // Runs `step` on the next active modal dialog. When none turns up within
 // `timeoutMs` nothing runs; when one turns up but `step` leaves it open, it
 // is cancelled so that the opener returns and the test can fail cleanly.
-inline void whenModal(std::function<void(QDialog *)> step, int timeoutMs = 5000)
-{
+inline void whenModal(std::function<void(QDialog *)> step, int timeoutMs = 5000) {
     auto *poll = new QTimer;
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
@@ -25,7 +24,10 @@ inline void whenModal(std::function<void(QDialog *)> step, int timeoutMs = 5000)
     QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, step, timeoutMs] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         const bool ready = dialog && dialog->isVisible() && dialog->isActiveWindow();
-        qDebug() << dialog << (dialog ? dialog->isVisible() : 0) << QApplication::activeWindow() << QApplication::activeModalWidget();
+        // A window shown just before may take the activation that the
+        // dialog asked for; a user's click would give it back.
+        if (dialog && dialog->isVisible() && !ready)
+            dialog->activateWindow();
         if (!ready && clock->elapsed() < timeoutMs)
             return;
         poll->stop();

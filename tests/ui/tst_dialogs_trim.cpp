@@ -1,3 +1,8 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
 #include "Trimwindow.h"
 #include "dialogarea.h"
 #include "dialogrows.h"
@@ -6,11 +11,6 @@
 #include "selectionslider.h"
 #include "skinbutton.h"
 #include "timeboxedit.h"
-
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QtTest>
 
 using dialogtest::addRow;
 using modaltest::whenModal;
@@ -23,8 +23,7 @@ struct TrimView {
     int selStart = -1, selEnd = -1, maximum = -1, position = -1;
 };
 
-TrimView viewOf(TtrimFrm *trim)
-{
+TrimView viewOf(TtrimFrm *trim) {
     TrimView view;
     view.start = trim->edit1->text();
     view.end = trim->edit2->text();
@@ -38,14 +37,12 @@ TrimView viewOf(TtrimFrm *trim)
 }
 
 // Opens the Trim dialog through the main window and runs `step` in it.
-void openTrim(TForm1 &form, const std::function<void(TtrimFrm *)> &step)
-{
+void openTrim(TForm1 &form, const std::function<void(TtrimFrm *)> &step) {
     whenModal([step](QDialog *dialog) { step(qobject_cast<TtrimFrm *>(dialog)); });
     form.dialogArea().trimBtnClick();
 }
 
-void typeInto(TimeBoxEdit *box, int at, Qt::Key key)
-{
+void typeInto(TimeBoxEdit *box, int at, Qt::Key key) {
     box->setFocus();
     box->setSelection(at, 1);
     QTest::keyClick(box, key);
@@ -56,8 +53,7 @@ void typeInto(TimeBoxEdit *box, int at, Qt::Key key)
 class TrimDialogTest : public QObject {
     Q_OBJECT
 private slots:
-    void opensOnTheRowAndKeepsItOnOk()
-    {
+    void opensOnTheRowAndKeepsItOnOk() {
         FormFixture f;
         TForm1 &form = f.make();
         form.show();
@@ -102,8 +98,7 @@ private slots:
         QCOMPARE(topLeft.y(), form.frameGeometry().top() + 94);
     }
 
-    void typingOverwritesOneCharacter()
-    {
+    void typingOverwritesOneCharacter() {
         FormFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:20:00"));
@@ -116,11 +111,13 @@ private slots:
             typeInto(trim->edit2, 3, Qt::Key_7);
             ends << trim->edit2->text();
             lengths << trim->Edit3->text();
-            selected << trim->edit2->selectedText() + QString::number(trim->edit2->selectionStart());
+            selected << trim->edit2->selectedText() +
+                            QString::number(trim->edit2->selectionStart());
             // Backspace moves the selection left and deletes nothing.
             QTest::keyClick(trim->edit2, Qt::Key_Backspace);
             ends << trim->edit2->text();
-            selected << trim->edit2->selectedText() + QString::number(trim->edit2->selectionStart());
+            selected << trim->edit2->selectedText() +
+                            QString::number(trim->edit2->selectionStart());
             // Letters and the colon key are dropped; a colon refuses digits.
             QTest::keyClick(trim->edit2, Qt::Key_A);
             QTest::keyClick(trim->edit2, Qt::Key_Colon);
@@ -131,13 +128,15 @@ private slots:
             trim->edit1->setSelection(4, 1);
             QTest::keyClick(trim->edit1, Qt::Key_6);
             starts << trim->edit1->text();
-            selected << trim->edit1->selectedText() + QString::number(trim->edit1->selectionStart());
+            selected << trim->edit1->selectedText() +
+                            QString::number(trim->edit1->selectionStart());
             startFocused = trim->edit1->hasFocus();
             lengths << trim->Edit3->text();
             // At the first place Backspace does nothing.
             trim->edit1->setSelection(0, 1);
             QTest::keyClick(trim->edit1, Qt::Key_Backspace);
-            selected << trim->edit1->selectedText() + QString::number(trim->edit1->selectionStart());
+            selected << trim->edit1->selectedText() +
+                            QString::number(trim->edit1->selectionStart());
             // A click selects the one character it lands on.
             QTest::mouseClick(trim->edit1, Qt::LeftButton, {}, QPoint(20, 11));
             selected << QString::number(trim->edit1->selectedText().size());
@@ -154,8 +153,7 @@ private slots:
         QVERIFY(f.prompter.shown.isEmpty());
     }
 
-    void aTextThatIsNoTimeIsReported()
-    {
+    void aTextThatIsNoTimeIsReported() {
         FormFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
@@ -176,8 +174,7 @@ private slots:
 
     // A row whose duration is unknown cannot be trimmed: the message, and
     // OK leaves the row as it was instead of storing another row's times.
-    void unknownDurationLeavesTheRowOnOk()
-    {
+    void unknownDurationLeavesTheRowOnOk() {
         FormFixture f;
         TForm1 &form = f.make();
         JobItem *first = addRow(form, QStringLiteral("a.flv"), QStringLiteral("00:01:00"));
@@ -194,8 +191,7 @@ private slots:
         QCOMPARE(unknown->record.ClipLength, QStringLiteral("--:--:--"));
     }
 
-    void pointButtonsKeepTheStartBeforeTheEnd()
-    {
+    void pointButtonsKeepTheStartBeforeTheEnd() {
         FormFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
@@ -234,8 +230,7 @@ private slots:
         QCOMPARE(row->record.ClipLength, QStringLiteral("00:00:25"));
     }
 
-    void resetTakesTheWholeFile()
-    {
+    void resetTakesTheWholeFile() {
         FormFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
@@ -258,8 +253,7 @@ private slots:
         QCOMPARE(row->record.ClipLength, QStringLiteral("00:01:00"));
     }
 
-    void okChangesOnlyTheFirstSelectedRow()
-    {
+    void okChangesOnlyTheFirstSelectedRow() {
         FormFixture f;
         TForm1 &form = f.make();
         JobItem *a = addRow(form, QStringLiteral("a.flv"), QStringLiteral("00:01:00"));
@@ -285,14 +279,12 @@ private slots:
         }
     }
 
-    void cancelAndCloseLeaveTheRow_data()
-    {
+    void cancelAndCloseLeaveTheRow_data() {
         QTest::addColumn<bool>("titleBarClose");
         QTest::newRow("Cancel") << false;
         QTest::newRow("title bar close") << true;
     }
-    void cancelAndCloseLeaveTheRow()
-    {
+    void cancelAndCloseLeaveTheRow() {
         QFETCH(bool, titleBarClose);
         FormFixture f;
         TForm1 &form = f.make();
@@ -312,8 +304,7 @@ private slots:
     }
 
     // Every activation reloads the row: edits not confirmed are dropped.
-    void becomingActiveAgainReloadsTheRow()
-    {
+    void becomingActiveAgainReloadsTheRow() {
         FormFixture f;
         TForm1 &form = f.make();
         addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
@@ -335,8 +326,7 @@ private slots:
         QCOMPARE(after.position, 0);
     }
 
-    void openingStopsTheMainPreview()
-    {
+    void openingStopsTheMainPreview() {
         FormFixture f;
         TForm1 &form = f.make();
         addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));

@@ -455,8 +455,7 @@ private slots:
     }
 
     // Closing the window in the middle of an edit loses nothing and breaks nothing.
-    void windowGoesWhileEditing()
-    {
+    void windowGoesWhileEditing() {
         FormFixture f;
         QTemporaryDir out;
         TForm1 &form = f.make();

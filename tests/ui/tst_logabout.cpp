@@ -1,3 +1,9 @@
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QtTest>
+
 #include "aboutZOLT.h"
 #include "formfixture.h"
 #include "linklabel.h"
@@ -5,25 +11,17 @@
 #include "modaldriver.h"
 #include "skinbutton.h"
 
-#include <QDir>
-#include <QFile>
-#include <QPlainTextEdit>
-#include <QTextCursor>
-#include <QtTest>
-
 using modaltest::whenModal;
 
 namespace {
 
-void touch(const QString &path)
-{
+void touch(const QString &path) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
 // A program folder of its own, with the configuration but no manual.
-QString bareProgramDir(const QTemporaryDir &dir)
-{
+QString bareProgramDir(const QTemporaryDir &dir) {
     const QString programDir = dir.filePath(QStringLiteral("prog"));
     QDir().mkpath(programDir + QStringLiteral("/Config"));
     const QDir config(testsupport::programDir() + QStringLiteral("/Config"));
@@ -37,8 +35,7 @@ QString bareProgramDir(const QTemporaryDir &dir)
 class LogAboutTest : public QObject {
     Q_OBJECT
 private slots:
-    void logWindowLooks()
-    {
+    void logWindowLooks() {
         FormFixture f;
         TForm1 &form = f.make();
         TlogFrm &log = form.logWindow();
@@ -51,8 +48,7 @@ private slots:
         QVERIFY(!log.isVisible());
     }
 
-    void appendedTextStartsOnANewLine()
-    {
+    void appendedTextStartsOnANewLine() {
         FormFixture f;
         TForm1 &form = f.make();
         QPlainTextEdit *memo = form.logWindow().Memo1;
@@ -64,8 +60,7 @@ private slots:
                                                      "time=1.00 bitrate=\ntime=2.00 bitrate="));
     }
 
-    void followMovesTheCaretOnlyWhenAsked()
-    {
+    void followMovesTheCaretOnlyWhenAsked() {
         FormFixture f;
         TForm1 &form = f.make();
         QPlainTextEdit *memo = form.logWindow().Memo1;
@@ -89,8 +84,7 @@ private slots:
         QVERIFY(!memo->textCursor().hasSelection());
     }
 
-    void logButtonTogglesTheWindow()
-    {
+    void logButtonTogglesTheWindow() {
         FormFixture f;
         TForm1 &form = f.make();
         form.show();
@@ -114,11 +108,11 @@ private slots:
         QVERIFY(log.Memo1->toPlainText().startsWith(QStringLiteral("You are welcome!\n")));
     }
 
-    void aboutBoxOpensItsLinks()
-    {
+    void aboutBoxOpensItsLinks() {
         FormFixture f;
         TForm1 &form = f.make();
         form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         QString title;
         QSize size;
         QPoint topLeft;
@@ -163,8 +157,7 @@ private slots:
         QVERIFY(f.openedUrls.last() != TaboutFrm::homepage());
     }
 
-    void helpOpensTheFirstManualByName()
-    {
+    void helpOpensTheFirstManualByName() {
         QTemporaryDir dir;
         FormFixture f;
         f.context.values.ProgramDir = bareProgramDir(dir);
@@ -172,13 +165,12 @@ private slots:
         touch(f.context.values.ProgramDir + QStringLiteral("/guide.chm"));
         TForm1 &form = f.make();
         form.helpBtn->click();
-        QCOMPARE(f.openedUrls, QList<QUrl>({QUrl::fromLocalFile(
-                                   f.context.values.ProgramDir + QStringLiteral("/guide.chm"))}));
+        QCOMPARE(f.openedUrls, QList<QUrl>({QUrl::fromLocalFile(f.context.values.ProgramDir +
+                                                                QStringLiteral("/guide.chm"))}));
         QVERIFY(f.prompter.shown.isEmpty());
     }
 
-    void helpWithoutAManual()
-    {
+    void helpWithoutAManual() {
         QTemporaryDir dir;
         FormFixture f;
         f.context.values.ProgramDir = bareProgramDir(dir);
@@ -188,13 +180,14 @@ private slots:
         QVERIFY(f.openedUrls.isEmpty());
     }
 
-    void helpThatCannotBeOpenedNamesTheFile()
-    {
+    void helpThatCannotBeOpenedNamesTheFile() {
+        QTemporaryDir dir;
         FormFixture f;
+        f.context.values.ProgramDir = bareProgramDir(dir);
+        touch(f.context.values.ProgramDir + QStringLiteral("/vidlark.html"));
         f.context.openUrl = [](const QUrl &) { return false; };
         TForm1 &form = f.make();
         form.helpBtn->click();
-        // The build's own program folder carries the manual.
         QCOMPARE(f.prompter.shown, QStringList({"vidlark.html"}));
     }
 };

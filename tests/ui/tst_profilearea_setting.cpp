@@ -365,6 +365,8 @@ void TestProfileAreaSetting::convertingRowKeepsItsRecord() {
         const QString source = fixture.home.path() + QLatin1Char('/') + QLatin1String(name);
         QVERIFY(testsupport::writeFakeSource(source, QStringLiteral("hang")));
         rows << addRow(form, source);
+        rows.last()->record.SourceWidth = 320;
+        rows.last()->record.SourceHeight = 240;
     }
 
     form.convertArea().startButtonClick();

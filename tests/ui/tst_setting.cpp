@@ -279,6 +279,25 @@ private slots:
         QVERIFY(!f.dialog->outcome(QDialog::Rejected).accepted);
     }
 
+    void typedSizeIsTextOnly()
+    {
+        Fixture f;
+        QVERIFY(f.dialog->prepare(f.opening(row3gp())));
+        f.dialog->show();
+        QComboBox *size = f.box("VresolutionCombox");
+        size->setEnabled(true);
+        const QStringList before = f.items("VresolutionCombox");
+        size->lineEdit()->clear();
+        QTest::keyClicks(size->lineEdit(), QStringLiteral("200*100"));
+        QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+        // Neither a new item nor a closed dialog.
+        QCOMPARE(f.items("VresolutionCombox"), before);
+        QVERIFY(f.dialog->isVisible());
+        QCOMPARE(f.dialog->texts().VideoSize, QStringLiteral("200*100"));
+        QCOMPARE(f.dialog->libraryState().boxes[VresolutionBox].itemIndex, -1);
+        f.dialog->hide();
+    }
+
     void escapeCancels() {
         Fixture f;
         modaltest::whenModal([](QDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });

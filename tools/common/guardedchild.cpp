@@ -14,8 +14,7 @@ namespace {
 volatile sig_atomic_t g_childPid = 0;
 volatile sig_atomic_t g_stopSignal = 0;
 
-void onStopSignal(int signalNumber)
-{
+void onStopSignal(int signalNumber) {
     g_stopSignal = signalNumber;
     const pid_t child = g_childPid;
     if (child > 0)
@@ -24,8 +23,7 @@ void onStopSignal(int signalNumber)
 
 }  // namespace
 
-void InstallStopHandlers()
-{
+void InstallStopHandlers() {
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
@@ -34,18 +32,18 @@ void InstallStopHandlers()
         sigaction(signalNumber, &action, nullptr);
 }
 
-int StopSignalReceived() { return g_stopSignal; }
+int StopSignalReceived() {
+    return g_stopSignal;
+}
 
-void RaiseStopSignal()
-{
+void RaiseStopSignal() {
     const int signalNumber = g_stopSignal != 0 ? g_stopSignal : SIGTERM;
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);
     _exit(128 + signalNumber);
 }
 
-bool StartGuarded(QProcess &process, const QString &program, const QStringList &arguments)
-{
+bool StartGuarded(QProcess &process, const QString &program, const QStringList &arguments) {
     if (g_stopSignal != 0)
         return false;
     const pid_t tool = getpid();
@@ -66,6 +64,8 @@ bool StartGuarded(QProcess &process, const QString &program, const QStringList &
     return true;
 }
 
-void ReleaseGuarded() { g_childPid = 0; }
+void ReleaseGuarded() {
+    g_childPid = 0;
+}
 
 }  // namespace vidlark::tools

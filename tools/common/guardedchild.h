@@ -28,8 +28,7 @@ bool StartGuarded(QProcess &process, const QString &program, const QStringList &
 // `onTick` about every `tickMs` milliseconds and once more at the end, so the
 // caller can pass on what the child has written so far.
 template <typename Tick>
-void WaitGuarded(QProcess &process, int tickMs, Tick onTick)
-{
+void WaitGuarded(QProcess &process, int tickMs, Tick onTick) {
     while (process.state() != QProcess::NotRunning) {
         process.waitForFinished(tickMs);
         onTick();

@@ -4,8 +4,7 @@
 
 namespace dizaredera {
 
-void PrintLines(const QStringList &lines)
-{
+void PrintLines(const QStringList &lines) {
     if (lines.isEmpty())
         return;
     const QByteArray text = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
@@ -13,6 +12,8 @@ void PrintLines(const QStringList &lines)
     std::fflush(stdout);
 }
 
-void PrintLine(const QString &line) { PrintLines({line}); }
+void PrintLine(const QString &line) {
+    PrintLines({line});
+}
 
 }  // namespace dizaredera

@@ -7,24 +7,22 @@ namespace dizaredera {
 
 namespace {
 
-bool matchesWhole(const QString &text, const char *pattern)
-{
-    const QRegularExpression expression(QRegularExpression::anchoredPattern(QLatin1String(pattern)));
+bool matchesWhole(const QString &text, const char *pattern) {
+    const QRegularExpression expression(
+        QRegularExpression::anchoredPattern(QLatin1String(pattern)));
     return expression.match(text).hasMatch();
 }
 
 // Reads one option into `target`; false when the value is there but wrong.
 template <typename Reader>
-bool readOption(const LegacyCommand &command, const char *option, Reader reader)
-{
+bool readOption(const LegacyCommand &command, const char *option, Reader reader) {
     const QString name = QLatin1String(option);
     if (!command.has(name) || command.value(name).isEmpty())
         return true;
     return reader(command.value(name));
 }
 
-bool readWhole(const QString &text, int minimum, int maximum, int *target)
-{
+bool readWhole(const QString &text, int minimum, int maximum, int *target) {
     if (!matchesWhole(text, "[0-9]{1,6}"))
         return false;
     const int value = text.toInt();
@@ -34,24 +32,21 @@ bool readWhole(const QString &text, int minimum, int maximum, int *target)
     return true;
 }
 
-bool readCodec(const QString &text, QString *target)
-{
+bool readCodec(const QString &text, QString *target) {
     if (!matchesWhole(text, "[A-Za-z0-9_][A-Za-z0-9_.]*"))
         return false;
     *target = EncoderForLegacyName(text);
     return true;
 }
 
-bool readBitRate(const QString &text, QString *target)
-{
+bool readBitRate(const QString &text, QString *target) {
     if (!matchesWhole(text, "[0-9]{1,7}(\\.[0-9]+)?[kKmM]?"))
         return false;
     *target = text;
     return true;
 }
 
-bool readSize(const QString &text, std::optional<QSize> *target)
-{
+bool readSize(const QString &text, std::optional<QSize> *target) {
     const QRegularExpression expression(
         QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{1,5})[*x]([0-9]{1,5})")));
     const auto match = expression.match(text);
@@ -65,8 +60,7 @@ bool readSize(const QString &text, std::optional<QSize> *target)
 }
 
 // ffmpeg 5.1 has no AMR encoder, which is 3GP's usual audio.
-void fillContainerCodecs(const QString &output, EncodeSettings *settings)
-{
+void fillContainerCodecs(const QString &output, EncodeSettings *settings) {
     const QString extension = QFileInfo(output).suffix().toLower();
     if (extension != QLatin1String("3gp") && extension != QLatin1String("3g2"))
         return;
@@ -78,8 +72,7 @@ void fillContainerCodecs(const QString &output, EncodeSettings *settings)
 
 }  // namespace
 
-std::optional<double> SecondsOfTimeValue(const QString &text)
-{
+std::optional<double> SecondsOfTimeValue(const QString &text) {
     const QStringList fields = text.split(QLatin1Char(':'));
     if (fields.size() > 3)
         return std::nullopt;
@@ -93,8 +86,7 @@ std::optional<double> SecondsOfTimeValue(const QString &text)
     return seconds;
 }
 
-QString EncoderForLegacyName(const QString &name)
-{
+QString EncoderForLegacyName(const QString &name) {
     if (name == QLatin1String("libfaac") || name == QLatin1String("faac"))
         return QStringLiteral("aac");
     if (name == QLatin1String("xvid"))
@@ -102,12 +94,12 @@ QString EncoderForLegacyName(const QString &name)
     return name;
 }
 
-SettingsResult ReadEncodeSettings(const LegacyCommand &command)
-{
+SettingsResult ReadEncodeSettings(const LegacyCommand &command) {
     EncodeSettings s;
     const auto fail = [](const char *option) {
-        return SettingsResult{std::nullopt,
-                              QStringLiteral("Incorrect value for option %1").arg(QLatin1String(option))};
+        return SettingsResult{
+            std::nullopt,
+            QStringLiteral("Incorrect value for option %1").arg(QLatin1String(option))};
     };
     const auto number = [](const QString &text, double minimum, double *target) {
         if (!matchesWhole(text, "[0-9]{1,9}(\\.[0-9]+)?"))
@@ -127,13 +119,17 @@ SettingsResult ReadEncodeSettings(const LegacyCommand &command)
             return s.length.has_value();
         }))
         return fail("-t");
-    if (!readOption(command, "-vcodec", [&](const QString &v) { return readCodec(v, &s.videoCodec); }))
+    if (!readOption(command, "-vcodec",
+                    [&](const QString &v) { return readCodec(v, &s.videoCodec); }))
         return fail("-vcodec");
-    if (!readOption(command, "-acodec", [&](const QString &v) { return readCodec(v, &s.audioCodec); }))
+    if (!readOption(command, "-acodec",
+                    [&](const QString &v) { return readCodec(v, &s.audioCodec); }))
         return fail("-acodec");
-    if (!readOption(command, "-b", [&](const QString &v) { return readBitRate(v, &s.videoBitRate); }))
+    if (!readOption(command, "-b",
+                    [&](const QString &v) { return readBitRate(v, &s.videoBitRate); }))
         return fail("-b");
-    if (!readOption(command, "-ab", [&](const QString &v) { return readBitRate(v, &s.audioBitRate); }))
+    if (!readOption(command, "-ab",
+                    [&](const QString &v) { return readBitRate(v, &s.audioBitRate); }))
         return fail("-ab");
     if (!readOption(command, "-r", [&](const QString &v) {
             double rate = 0;
@@ -141,9 +137,11 @@ SettingsResult ReadEncodeSettings(const LegacyCommand &command)
             return number(v, 0, &rate) && rate > 0;
         }))
         return fail("-r");
-    if (!readOption(command, "-ar", [&](const QString &v) { return readWhole(v, 1, 768000, &s.sampleRate); }))
+    if (!readOption(command, "-ar",
+                    [&](const QString &v) { return readWhole(v, 1, 768000, &s.sampleRate); }))
         return fail("-ar");
-    if (!readOption(command, "-ac", [&](const QString &v) { return readWhole(v, 1, 8, &s.channels); }))
+    if (!readOption(command, "-ac",
+                    [&](const QString &v) { return readWhole(v, 1, 8, &s.channels); }))
         return fail("-ac");
     if (!readOption(command, "-qscale", [&](const QString &v) {
             double quality = 0;
@@ -152,7 +150,8 @@ SettingsResult ReadEncodeSettings(const LegacyCommand &command)
             return valid;
         }))
         return fail("-qscale");
-    if (!readOption(command, "-threads", [&](const QString &v) { return readWhole(v, 0, 64, &s.threads); }))
+    if (!readOption(command, "-threads",
+                    [&](const QString &v) { return readWhole(v, 0, 64, &s.threads); }))
         return fail("-threads");
     if (!readOption(command, "-s", [&](const QString &v) { return readSize(v, &s.size); }))
         return fail("-s");
@@ -160,10 +159,10 @@ SettingsResult ReadEncodeSettings(const LegacyCommand &command)
     const struct {
         const char *option;
         int *target;
-    } margins[] = {{"-padtop", &s.pad.top},         {"-padbottom", &s.pad.bottom},
-                   {"-padleft", &s.pad.left},       {"-padright", &s.pad.right},
-                   {"-croptop", &s.crop.top},       {"-cropbottom", &s.crop.bottom},
-                   {"-cropleft", &s.crop.left},     {"-cropright", &s.crop.right}};
+    } margins[] = {{"-padtop", &s.pad.top},     {"-padbottom", &s.pad.bottom},
+                   {"-padleft", &s.pad.left},   {"-padright", &s.pad.right},
+                   {"-croptop", &s.crop.top},   {"-cropbottom", &s.crop.bottom},
+                   {"-cropleft", &s.crop.left}, {"-cropright", &s.crop.right}};
     for (const auto &margin : margins) {
         if (!readOption(command, margin.option,
                         [&](const QString &v) { return readWhole(v, 0, 65535, margin.target); }))
@@ -176,7 +175,8 @@ SettingsResult ReadEncodeSettings(const LegacyCommand &command)
                    !matchesWhole(v, "[0.]*(:.*)?") && !matchesWhole(v, ".*:[0.]*");
         }))
         return fail("-aspect");
-    if (!readOption(command, "-vol", [&](const QString &v) { return number(v, 0, &s.volumePercent); }))
+    if (!readOption(command, "-vol",
+                    [&](const QString &v) { return number(v, 0, &s.volumePercent); }))
         return fail("-vol");
     if (!readOption(command, "-f", [&](const QString &v) {
             s.format = v;

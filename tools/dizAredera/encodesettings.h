@@ -1,10 +1,10 @@
 #pragma once
 
-#include "legacycommand.h"
-
 #include <QSize>
 #include <QString>
 #include <optional>
+
+#include "legacycommand.h"
 
 namespace dizaredera {
 
@@ -15,8 +15,7 @@ struct Margins {
     int left = 0;
     int right = 0;
     bool isNull() const { return top == 0 && bottom == 0 && left == 0 && right == 0; }
-    bool operator==(const Margins &o) const
-    {
+    bool operator==(const Margins &o) const {
         return top == o.top && bottom == o.bottom && left == o.left && right == o.right;
     }
 };
@@ -24,18 +23,18 @@ struct Margins {
 // The meaning of a conversion's or snapshot's options, checked and in
 // ffmpeg's terms. Empty texts and unset values leave the choice to ffmpeg.
 struct EncodeSettings {
-    double start = 0;               // seconds into the source
-    std::optional<double> length;   // seconds of output; unset: to the end
-    QString videoCodec;             // ffmpeg encoder name
+    double start = 0;              // seconds into the source
+    std::optional<double> length;  // seconds of output; unset: to the end
+    QString videoCodec;            // ffmpeg encoder name
     QString audioCodec;
-    QString videoBitRate;           // as ffmpeg reads it, e.g. "120k"
+    QString videoBitRate;  // as ffmpeg reads it, e.g. "120k"
     QString audioBitRate;
     QString frameRate;
     int sampleRate = 0;
     int channels = 0;
     std::optional<double> quality;  // -qscale
     int threads = 0;
-    std::optional<QSize> size;      // -s: the scaled picture without pads
+    std::optional<QSize> size;  // -s: the scaled picture without pads
     Margins pad;
     Margins crop;
     QString aspect;

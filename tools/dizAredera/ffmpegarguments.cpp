@@ -6,16 +6,16 @@ namespace dizaredera {
 
 namespace {
 
-QString secondsText(double seconds) { return QString::number(seconds, 'f', 3); }
+QString secondsText(double seconds) {
+    return QString::number(seconds, 'f', 3);
+}
 
-QStringList quietStart()
-{
+QStringList quietStart() {
     return {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
             QStringLiteral("error")};
 }
 
-QString videoFilterChain(const EncodeSettings &settings, const Margins &pads)
-{
+QString videoFilterChain(const EncodeSettings &settings, const Margins &pads) {
     QStringList filters;
     const Margins &crop = settings.crop;
     if (!crop.isNull()) {
@@ -28,7 +28,9 @@ QString videoFilterChain(const EncodeSettings &settings, const Margins &pads)
     if (settings.size) {
         // Square pixels: the frame shows exactly the picture it was given,
         // stretched if the size says so, as the old -s did.
-        filters << QStringLiteral("scale=w=%1:h=%2").arg(settings.size->width()).arg(settings.size->height())
+        filters << QStringLiteral("scale=w=%1:h=%2")
+                       .arg(settings.size->width())
+                       .arg(settings.size->height())
                 << QStringLiteral("setsar=1");
     }
     if (!pads.isNull()) {
@@ -42,8 +44,7 @@ QString videoFilterChain(const EncodeSettings &settings, const Margins &pads)
 }
 
 // The picture the encoder gets before padding, when it can be known.
-std::optional<QSize> pictureSize(const EncodeSettings &settings, std::optional<QSize> source)
-{
+std::optional<QSize> pictureSize(const EncodeSettings &settings, std::optional<QSize> source) {
     if (settings.size)
         return settings.size;
     if (!source)
@@ -57,10 +58,11 @@ std::optional<QSize> pictureSize(const EncodeSettings &settings, std::optional<Q
 
 }  // namespace
 
-QString FileUrl(const QString &path) { return QStringLiteral("file:") + path; }
+QString FileUrl(const QString &path) {
+    return QStringLiteral("file:") + path;
+}
 
-QStringList FfprobeArguments(const QString &input)
-{
+QStringList FfprobeArguments(const QString &input) {
     return {QStringLiteral("-hide_banner"),
             QStringLiteral("-v"),
             QStringLiteral("error"),
@@ -72,14 +74,12 @@ QStringList FfprobeArguments(const QString &input)
             FileUrl(input)};
 }
 
-bool NeedsSourcePicture(const EncodeSettings &settings)
-{
+bool NeedsSourcePicture(const EncodeSettings &settings) {
     return settings.videoCodec == QLatin1String("h263") && !settings.size;
 }
 
 ArgumentsResult ConversionArguments(const LegacyCommand &command, const EncodeSettings &settings,
-                                    std::optional<QSize> sourcePicture)
-{
+                                    std::optional<QSize> sourcePicture) {
     Margins pads = settings.pad;
     if (settings.videoCodec == QLatin1String("h263")) {
         if (const auto picture = pictureSize(settings, sourcePicture)) {
@@ -119,7 +119,8 @@ ArgumentsResult ConversionArguments(const LegacyCommand &command, const EncodeSe
         args << QStringLiteral("-ar") << QString::number(settings.sampleRate);
     if (settings.channels > 0)
         args << QStringLiteral("-ac") << QString::number(settings.channels);
-    if (command.has(QStringLiteral("-threads")) && !command.value(QStringLiteral("-threads")).isEmpty())
+    if (command.has(QStringLiteral("-threads")) &&
+        !command.value(QStringLiteral("-threads")).isEmpty())
         args << QStringLiteral("-threads") << QString::number(settings.threads);
 
     const QString videoFilters = videoFilterChain(settings, pads);
@@ -127,7 +128,8 @@ ArgumentsResult ConversionArguments(const LegacyCommand &command, const EncodeSe
         args << QStringLiteral("-filter:v") << videoFilters;
     if (settings.volumePercent != 100) {
         args << QStringLiteral("-filter:a")
-             << QStringLiteral("volume=%1").arg(QString::number(settings.volumePercent / 100.0, 'g', 6));
+             << QStringLiteral("volume=%1")
+                    .arg(QString::number(settings.volumePercent / 100.0, 'g', 6));
     }
     if (!settings.aspect.isEmpty())
         args << QStringLiteral("-aspect") << settings.aspect;
@@ -137,8 +139,7 @@ ArgumentsResult ConversionArguments(const LegacyCommand &command, const EncodeSe
     return {args, QString()};
 }
 
-QStringList SnapshotArguments(const LegacyCommand &command, const EncodeSettings &settings)
-{
+QStringList SnapshotArguments(const LegacyCommand &command, const EncodeSettings &settings) {
     QStringList args = quietStart();
     args << QStringLiteral("-y");
     if (settings.start > 0)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "encodesettings.h"
-#include "legacycommand.h"
-
 #include <QSize>
 #include <QStringList>
 #include <optional>
+
+#include "encodesettings.h"
+#include "legacycommand.h"
 
 namespace dizaredera {
 

@@ -1,15 +1,14 @@
 #include "ffmpegmessages.h"
 
-#include "ffmpegarguments.h"
-
 #include <QRegularExpression>
+
+#include "ffmpegarguments.h"
 
 namespace dizaredera {
 
 namespace {
 
-void hidePath(QString *line, const QString &path, const QString &placeholder)
-{
+void hidePath(QString *line, const QString &path, const QString &placeholder) {
     if (path.isEmpty())
         return;
     line->replace(FileUrl(path), placeholder);
@@ -19,12 +18,12 @@ void hidePath(QString *line, const QString &path, const QString &placeholder)
 }  // namespace
 
 QStringList SafeFfmpegMessages(const QByteArray &errorText, const QString &input,
-                               const QString &output, int maxLines)
-{
+                               const QString &output, int maxLines) {
     static const QRegularExpression colour(QStringLiteral("\x1b\\[[0-9;]*[A-Za-z]"));
     QStringList lines;
     const QString text = QString::fromUtf8(errorText).remove(colour);
-    for (QString line : text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts)) {
+    for (QString line :
+         text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts)) {
         // The longer path first, in case one holds the other.
         if (input.size() >= output.size()) {
             hidePath(&line, input, QStringLiteral("<source>"));

@@ -2,9 +2,9 @@
 
 namespace dizaredera {
 
-std::optional<Margins> PadsForH263Frame(QSize picture, const Margins &requested)
-{
-    static const QSize legalFrames[] = {{128, 96}, {176, 144}, {352, 288}, {704, 576}, {1408, 1152}};
+std::optional<Margins> PadsForH263Frame(QSize picture, const Margins &requested) {
+    static const QSize legalFrames[] = {
+        {128, 96}, {176, 144}, {352, 288}, {704, 576}, {1408, 1152}};
     const QSize requestedFrame(picture.width() + requested.left + requested.right,
                                picture.height() + requested.top + requested.bottom);
     for (const QSize &frame : legalFrames) {

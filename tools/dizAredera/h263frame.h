@@ -1,9 +1,9 @@
 #pragma once
 
-#include "encodesettings.h"
-
 #include <QSize>
 #include <optional>
+
+#include "encodesettings.h"
 
 namespace dizaredera {
 

@@ -6,28 +6,25 @@ namespace dizaredera {
 
 namespace {
 
-const QStringList &valuedOptions()
-{
+const QStringList &valuedOptions() {
     static const QStringList options{
-        QStringLiteral("-i"),         QStringLiteral("-ss"),        QStringLiteral("-t"),
-        QStringLiteral("-vcodec"),    QStringLiteral("-b"),         QStringLiteral("-r"),
-        QStringLiteral("-acodec"),    QStringLiteral("-ar"),        QStringLiteral("-ac"),
-        QStringLiteral("-ab"),        QStringLiteral("-qscale"),    QStringLiteral("-threads"),
-        QStringLiteral("-s"),         QStringLiteral("-padtop"),    QStringLiteral("-padbottom"),
-        QStringLiteral("-padleft"),   QStringLiteral("-padright"),  QStringLiteral("-aspect"),
-        QStringLiteral("-croptop"),   QStringLiteral("-cropleft"),  QStringLiteral("-cropright"),
+        QStringLiteral("-i"),          QStringLiteral("-ss"),       QStringLiteral("-t"),
+        QStringLiteral("-vcodec"),     QStringLiteral("-b"),        QStringLiteral("-r"),
+        QStringLiteral("-acodec"),     QStringLiteral("-ar"),       QStringLiteral("-ac"),
+        QStringLiteral("-ab"),         QStringLiteral("-qscale"),   QStringLiteral("-threads"),
+        QStringLiteral("-s"),          QStringLiteral("-padtop"),   QStringLiteral("-padbottom"),
+        QStringLiteral("-padleft"),    QStringLiteral("-padright"), QStringLiteral("-aspect"),
+        QStringLiteral("-croptop"),    QStringLiteral("-cropleft"), QStringLiteral("-cropright"),
         QStringLiteral("-cropbottom"), QStringLiteral("-vol"),      QStringLiteral("-f")};
     return options;
 }
 
-bool isOption(const QString &argument)
-{
+bool isOption(const QString &argument) {
     return argument == QLatin1String("-y") || valuedOptions().contains(argument);
 }
 
 // Options a probe may carry; anything else makes the command a conversion.
-bool onlyProbeOptions(const LegacyCommand &command)
-{
+bool onlyProbeOptions(const LegacyCommand &command) {
     for (auto it = command.values.cbegin(); it != command.values.cend(); ++it) {
         if (it.key() != QLatin1String("-i") && it.key() != QLatin1String("-t"))
             return false;
@@ -35,8 +32,7 @@ bool onlyProbeOptions(const LegacyCommand &command)
     return true;
 }
 
-CommandForm formOf(const LegacyCommand &command)
-{
+CommandForm formOf(const LegacyCommand &command) {
     if (command.value(QStringLiteral("-f")) == QLatin1String("image2"))
         return CommandForm::Snapshot;
     if (QFileInfo(command.output).fileName() == ProbeScratchName())
@@ -48,10 +44,11 @@ CommandForm formOf(const LegacyCommand &command)
 
 }  // namespace
 
-QString ProbeScratchName() { return QStringLiteral("inadd.wmv"); }
+QString ProbeScratchName() {
+    return QStringLiteral("inadd.wmv");
+}
 
-ParsedCommand ParseLegacyCommand(QStringList arguments)
-{
+ParsedCommand ParseLegacyCommand(QStringList arguments) {
     while (!arguments.isEmpty() && arguments.last().isEmpty())
         arguments.removeLast();
 
@@ -64,8 +61,8 @@ ParsedCommand ParseLegacyCommand(QStringList arguments)
             command.overwrite = true;
         } else if (valuedOptions().contains(argument)) {
             const bool hasNext = i + 1 < arguments.size();
-            const bool valueLeftOut = hasNext && argument != QLatin1String("-i") &&
-                                      isOption(arguments.at(i + 1));
+            const bool valueLeftOut =
+                hasNext && argument != QLatin1String("-i") && isOption(arguments.at(i + 1));
             QString value;
             if (hasNext && !valueLeftOut)
                 value = arguments.at(++i);

@@ -2,16 +2,15 @@
 // in the old FFmpeg option set, runs the installed ffmpeg/ffprobe and prints
 // only text of its own making, in the shape the program reads.
 
+#include <QCoreApplication>
+
 #include "accesstoken.h"
 #include "consoleout.h"
 #include "guardedchild.h"
 #include "legacycommand.h"
 #include "toolrun.h"
 
-#include <QCoreApplication>
-
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     vidlark::tools::InstallStopHandlers();
 
@@ -28,12 +27,12 @@ int main(int argc, char *argv[])
         return 2;
     }
     switch (parsed.command->form) {
-    case dizaredera::CommandForm::Probe:
-        return dizaredera::RunProbe(*parsed.command);
-    case dizaredera::CommandForm::Snapshot:
-        return dizaredera::RunSnapshot(*parsed.command);
-    case dizaredera::CommandForm::Conversion:
-        break;
+        case dizaredera::CommandForm::Probe:
+            return dizaredera::RunProbe(*parsed.command);
+        case dizaredera::CommandForm::Snapshot:
+            return dizaredera::RunSnapshot(*parsed.command);
+        case dizaredera::CommandForm::Conversion:
+            break;
     }
     return dizaredera::RunConversion(*parsed.command);
 }

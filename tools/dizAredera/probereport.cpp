@@ -10,8 +10,7 @@ namespace dizaredera {
 
 namespace {
 
-std::optional<double> secondsOf(const QJsonValue &value)
-{
+std::optional<double> secondsOf(const QJsonValue &value) {
     bool ok = false;
     const double seconds = value.toString().toDouble(&ok);
     if (!ok || seconds < 0)
@@ -20,16 +19,14 @@ std::optional<double> secondsOf(const QJsonValue &value)
 }
 
 // Codec names come from ffmpeg's tables, but only plain names are repeated.
-QString plainName(const QString &name)
-{
+QString plainName(const QString &name) {
     static const QRegularExpression plain(QStringLiteral("^[a-z0-9_]{1,32}$"));
     return plain.match(name).hasMatch() ? name : QStringLiteral("other");
 }
 
 }  // namespace
 
-std::optional<MediaFacts> ReadFfprobeJson(const QByteArray &json)
-{
+std::optional<MediaFacts> ReadFfprobeJson(const QByteArray &json) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -68,8 +65,7 @@ std::optional<MediaFacts> ReadFfprobeJson(const QByteArray &json)
     return facts;
 }
 
-std::optional<SourceProblem> ProblemOfSourcePath(const QString &path)
-{
+std::optional<SourceProblem> ProblemOfSourcePath(const QString &path) {
     const QFileInfo info(path);
     if (!info.exists())
         return SourceProblem::Missing;
@@ -82,30 +78,28 @@ std::optional<SourceProblem> ProblemOfSourcePath(const QString &path)
     return std::nullopt;
 }
 
-QString SourceProblemText(SourceProblem problem)
-{
+QString SourceProblemText(SourceProblem problem) {
     switch (problem) {
-    case SourceProblem::Missing:
-        return QStringLiteral("Error: no such file: the source file does not exist.");
-    case SourceProblem::NotAFile:
-        return QStringLiteral("Error: Unable to read the source: it is not a regular file.");
-    case SourceProblem::Unreadable:
-        return QStringLiteral("Error: Unable to read the source file: permission denied.");
-    case SourceProblem::Empty:
-        return QStringLiteral("Error: Unsupported source: the file is empty.");
-    case SourceProblem::NotMedia:
-        return QStringLiteral(
-            "Error: Unsupported source: not an audio or video file, or damaged.");
-    case SourceProblem::NoStreams:
-        return QStringLiteral("Error: Unsupported source: it holds no audio or video.");
-    case SourceProblem::NoDuration:
-        return QStringLiteral("Error: Unable to find the duration of the source.");
+        case SourceProblem::Missing:
+            return QStringLiteral("Error: no such file: the source file does not exist.");
+        case SourceProblem::NotAFile:
+            return QStringLiteral("Error: Unable to read the source: it is not a regular file.");
+        case SourceProblem::Unreadable:
+            return QStringLiteral("Error: Unable to read the source file: permission denied.");
+        case SourceProblem::Empty:
+            return QStringLiteral("Error: Unsupported source: the file is empty.");
+        case SourceProblem::NotMedia:
+            return QStringLiteral(
+                "Error: Unsupported source: not an audio or video file, or damaged.");
+        case SourceProblem::NoStreams:
+            return QStringLiteral("Error: Unsupported source: it holds no audio or video.");
+        case SourceProblem::NoDuration:
+            return QStringLiteral("Error: Unable to find the duration of the source.");
     }
     return QStringLiteral("Error: Unable to read the source.");
 }
 
-QString DurationText(double seconds)
-{
+QString DurationText(double seconds) {
     const qint64 hundredths = qRound64(std::max(0.0, seconds) * 100);
     const qint64 wholeSeconds = hundredths / 100;
     return QStringLiteral("%1:%2:%3.%4")
@@ -115,13 +109,11 @@ QString DurationText(double seconds)
         .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString ResolutionText(QSize picture)
-{
+QString ResolutionText(QSize picture) {
     return QStringLiteral("Resolution: %1x%2").arg(picture.width(), 4).arg(picture.height(), -4);
 }
 
-std::optional<SourceProblem> ProbeProblem(const MediaFacts &facts)
-{
+std::optional<SourceProblem> ProbeProblem(const MediaFacts &facts) {
     if (!facts.hasVideo() && !facts.hasAudio())
         return SourceProblem::NoStreams;
     if (!facts.duration)
@@ -129,8 +121,7 @@ std::optional<SourceProblem> ProbeProblem(const MediaFacts &facts)
     return std::nullopt;
 }
 
-QStringList ProbeReport(const MediaFacts &facts)
-{
+QStringList ProbeReport(const MediaFacts &facts) {
     if (ProbeProblem(facts))
         return {};
     QStringList lines{QStringLiteral("Duration: ") + DurationText(*facts.duration)};
@@ -140,9 +131,10 @@ QStringList ProbeReport(const MediaFacts &facts)
     if (facts.hasVideo())
         streams << QStringLiteral("video ") + facts.videoCodec;
     if (facts.hasAudio()) {
-        streams << (facts.sampleRate > 0
-                        ? QStringLiteral("audio %1 %2 Hz").arg(facts.audioCodec).arg(facts.sampleRate)
-                        : QStringLiteral("audio ") + facts.audioCodec);
+        streams
+            << (facts.sampleRate > 0
+                    ? QStringLiteral("audio %1 %2 Hz").arg(facts.audioCodec).arg(facts.sampleRate)
+                    : QStringLiteral("audio ") + facts.audioCodec);
     }
     lines << QStringLiteral("Streams: ") + streams.join(QStringLiteral(", "));
     return lines;

@@ -7,14 +7,14 @@ namespace dizaredera {
 namespace {
 
 // Hundredths are cut, not rounded, so the time never runs ahead of the work.
-QString secondsWithTwoDecimals(qint64 microseconds)
-{
+QString secondsWithTwoDecimals(qint64 microseconds) {
     const qint64 hundredths = std::max<qint64>(0, microseconds) / 10000;
-    return QStringLiteral("%1.%2").arg(hundredths / 100).arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1.%2")
+        .arg(hundredths / 100)
+        .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
 }
 
-qint64 numberOr(const QByteArray &text, qint64 fallback)
-{
+qint64 numberOr(const QByteArray &text, qint64 fallback) {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     return ok ? value : fallback;
@@ -22,8 +22,7 @@ qint64 numberOr(const QByteArray &text, qint64 fallback)
 
 }  // namespace
 
-QStringList ProgressFeed::feed(const QByteArray &chunk)
-{
+QStringList ProgressFeed::feed(const QByteArray &chunk) {
     m_partial += chunk;
     QStringList lines;
     qsizetype lineStart = 0;
@@ -49,8 +48,7 @@ QStringList ProgressFeed::feed(const QByteArray &chunk)
     return lines;
 }
 
-QString ProgressFeed::closeBlock()
-{
+QString ProgressFeed::closeBlock() {
     // Before the first packet ffmpeg writes N/A or a large negative time.
     m_outUs = std::max<qint64>(0, numberOr(m_block.value("out_time_us"), m_outUs));
     m_frames = numberOr(m_block.value("frame"), m_frames);
@@ -59,15 +57,14 @@ QString ProgressFeed::closeBlock()
     return ProgressLine(m_outUs, bitrate);
 }
 
-QString ProgressLine(qint64 outputMicroseconds, const QString &bitrate)
-{
+QString ProgressLine(qint64 outputMicroseconds, const QString &bitrate) {
     static const QRegularExpression plainRate(QStringLiteral("^[0-9.]+[a-zA-Z/]*$"));
     const QString rate = plainRate.match(bitrate).hasMatch() ? bitrate : QStringLiteral("N/A");
-    return QStringLiteral("time=%1 bitrate=%2").arg(secondsWithTwoDecimals(outputMicroseconds), rate);
+    return QStringLiteral("time=%1 bitrate=%2")
+        .arg(secondsWithTwoDecimals(outputMicroseconds), rate);
 }
 
-QString FinishedLine(qint64 outputBytes, qint64 outputMicroseconds)
-{
+QString FinishedLine(qint64 outputBytes, qint64 outputMicroseconds) {
     return QStringLiteral("global: finished, %1 kB written, %2 s of output")
         .arg((outputBytes + 1023) / 1024)
         .arg(secondsWithTwoDecimals(outputMicroseconds));

@@ -16,7 +16,7 @@ public:
     // The progress lines of the blocks this chunk completes.
     QStringList feed(const QByteArray &chunk);
 
-    bool ended() const { return m_ended; }           // "progress=end" seen
+    bool ended() const { return m_ended; }  // "progress=end" seen
     qint64 outputMicroseconds() const { return m_outUs; }
     qint64 frames() const { return m_frames; }
 

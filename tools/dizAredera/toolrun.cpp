@@ -1,5 +1,11 @@
 #include "toolrun.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <functional>
+
 #include "consoleout.h"
 #include "encodesettings.h"
 #include "ffmpegarguments.h"
@@ -7,12 +13,6 @@
 #include "guardedchild.h"
 #include "probereport.h"
 #include "progressfeed.h"
-
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryFile>
-#include <cstdio>
-#include <functional>
 
 namespace dizaredera {
 
@@ -33,8 +33,7 @@ struct ChildRun {
     QByteArray errors;
 };
 
-void endIfStopped()
-{
+void endIfStopped() {
     if (StopSignalReceived() == 0)
         return;
     PrintLine(QStringLiteral("Error: stopped before the end; the output is incomplete."));
@@ -44,8 +43,7 @@ void endIfStopped()
 // Runs ffmpeg or ffprobe to its end, handing its standard output to
 // `onOutput` as it comes.
 ChildRun runChild(const QString &program, const QStringList &arguments,
-                  const std::function<void(const QByteArray &)> &onOutput)
-{
+                  const std::function<void(const QByteArray &)> &onOutput) {
     ChildRun run;
     QProcess process;
     run.started = vidlark::tools::StartGuarded(process, program, arguments);
@@ -69,16 +67,15 @@ ChildRun runChild(const QString &program, const QStringList &arguments,
     return run;
 }
 
-void printUnableToStart(const QString &program)
-{
+void printUnableToStart(const QString &program) {
     PrintLine(QStringLiteral("Error: Unable to start %1; is it installed?").arg(program));
 }
 
-void printFfmpegFailure(const QString &what, const ChildRun &run, const LegacyCommand &command)
-{
-    PrintLine(run.crashed
-                  ? QStringLiteral("Error: %1 failed: ffmpeg ended abnormally.").arg(what)
-                  : QStringLiteral("Error: %1 failed (ffmpeg exit code %2).").arg(what).arg(run.exitCode));
+void printFfmpegFailure(const QString &what, const ChildRun &run, const LegacyCommand &command) {
+    PrintLine(run.crashed ? QStringLiteral("Error: %1 failed: ffmpeg ended abnormally.").arg(what)
+                          : QStringLiteral("Error: %1 failed (ffmpeg exit code %2).")
+                                .arg(what)
+                                .arg(run.exitCode));
     QStringList messages = SafeFfmpegMessages(run.errors, command.input, command.output);
     for (QString &message : messages)
         message.prepend(QStringLiteral("ffmpeg: "));
@@ -90,8 +87,7 @@ struct FactsRun {
     std::optional<MediaFacts> facts;
 };
 
-FactsRun probeFacts(const QString &input)
-{
+FactsRun probeFacts(const QString &input) {
     QByteArray json;
     const ChildRun run = runChild(QStringLiteral("ffprobe"), FfprobeArguments(input),
                                   [&json](const QByteArray &chunk) { json += chunk; });
@@ -102,8 +98,7 @@ FactsRun probeFacts(const QString &input)
     return result;
 }
 
-bool reportSourceProblem(const QString &input)
-{
+bool reportSourceProblem(const QString &input) {
     const auto problem = ProblemOfSourcePath(input);
     if (problem)
         PrintLine(SourceProblemText(*problem));
@@ -112,8 +107,7 @@ bool reportSourceProblem(const QString &input)
 
 }  // namespace
 
-int RunProbe(const LegacyCommand &command)
-{
+int RunProbe(const LegacyCommand &command) {
     // The old encoder proved a source by converting a thousandth of a second
     // of it into the scratch file. ffprobe already opens the streams and
     // reads their first packets, and the decoders conceal damage, so that
@@ -138,8 +132,7 @@ int RunProbe(const LegacyCommand &command)
     return 0;
 }
 
-int RunConversion(const LegacyCommand &command)
-{
+int RunConversion(const LegacyCommand &command) {
     if (reportSourceProblem(command.input))
         return 1;
     const SettingsResult settings = ReadEncodeSettings(command);
@@ -153,15 +146,17 @@ int RunConversion(const LegacyCommand &command)
         if (run.facts)
             sourcePicture = run.facts->picture;
     }
-    const ArgumentsResult ffmpegArgs = ConversionArguments(command, *settings.settings, sourcePicture);
+    const ArgumentsResult ffmpegArgs =
+        ConversionArguments(command, *settings.settings, sourcePicture);
     if (!ffmpegArgs.error.isEmpty()) {
         PrintLine(QStringLiteral("Error: ") + ffmpegArgs.error + QLatin1Char('.'));
         return 2;
     }
 
     ProgressFeed progress;
-    const ChildRun run = runChild(QStringLiteral("ffmpeg"), ffmpegArgs.arguments,
-                                  [&progress](const QByteArray &chunk) { PrintLines(progress.feed(chunk)); });
+    const ChildRun run =
+        runChild(QStringLiteral("ffmpeg"), ffmpegArgs.arguments,
+                 [&progress](const QByteArray &chunk) { PrintLines(progress.feed(chunk)); });
     if (!run.started) {
         printUnableToStart(QStringLiteral("ffmpeg"));
         return 1;
@@ -185,8 +180,7 @@ int RunConversion(const LegacyCommand &command)
     return 0;
 }
 
-int RunSnapshot(const LegacyCommand &command)
-{
+int RunSnapshot(const LegacyCommand &command) {
     if (reportSourceProblem(command.input))
         return 1;
     const SettingsResult settings = ReadEncodeSettings(command);
@@ -208,8 +202,9 @@ int RunSnapshot(const LegacyCommand &command)
     LegacyCommand toScratch = command;
     toScratch.output = scratch.fileName();
 
-    const ChildRun run = runChild(QStringLiteral("ffmpeg"), SnapshotArguments(toScratch, *settings.settings),
-                                  [](const QByteArray &) {});
+    const ChildRun run =
+        runChild(QStringLiteral("ffmpeg"), SnapshotArguments(toScratch, *settings.settings),
+                 [](const QByteArray &) {});
     if (!run.started) {
         printUnableToStart(QStringLiteral("ffmpeg"));
         return 1;

@@ -3,27 +3,25 @@
 // ffplay's keys ('p' pause/play, 'q' quit), and takes ffplay with it when it
 // is ended.
 
-#include "accesstoken.h"
-#include "guardedchild.h"
-#include "previewoptions.h"
-
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <cstdio>
 
+#include "accesstoken.h"
+#include "guardedchild.h"
+#include "previewoptions.h"
+
 namespace {
 
-void printError(const char *text)
-{
+void printError(const char *text) {
     std::fprintf(stderr, "Error: %s\n", text);
     std::fflush(stderr);
 }
 
 }  // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     vidlark::tools::InstallStopHandlers();
 

@@ -6,14 +6,12 @@ namespace preview {
 
 namespace {
 
-bool isNumber(const QString &text)
-{
+bool isNumber(const QString &text) {
     static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}(\\.[0-9]+)?$"));
     return number.match(text).hasMatch();
 }
 
-bool readPixels(const QString &text, int *target)
-{
+bool readPixels(const QString &text, int *target) {
     if (!isNumber(text) || text.contains(QLatin1Char('.')))
         return false;
     *target = text.toInt();
@@ -22,8 +20,7 @@ bool readPixels(const QString &text, int *target)
 
 }  // namespace
 
-std::optional<PreviewOptions> ReadPreviewOptions(QStringList arguments)
-{
+std::optional<PreviewOptions> ReadPreviewOptions(QStringList arguments) {
     arguments.removeAll(QString());
     if (arguments.isEmpty())
         return std::nullopt;
@@ -46,16 +43,21 @@ std::optional<PreviewOptions> ReadPreviewOptions(QStringList arguments)
     return options;
 }
 
-QStringList FfplayArguments(const PreviewOptions &options)
-{
+QStringList FfplayArguments(const PreviewOptions &options) {
     // The file protocol keeps a name that begins with '-' or looks like a
     // URL meaning the file of that name.
-    return {QStringLiteral("-hide_banner"),  QStringLiteral("-loglevel"),
-            QStringLiteral("quiet"),         QStringLiteral("-nostats"),
-            QStringLiteral("-window_title"), QStringLiteral("Preview"),
-            QStringLiteral("-ss"),           options.startSeconds,
-            QStringLiteral("-x"),            QString::number(options.width),
-            QStringLiteral("-y"),            QString::number(options.height),
+    return {QStringLiteral("-hide_banner"),
+            QStringLiteral("-loglevel"),
+            QStringLiteral("quiet"),
+            QStringLiteral("-nostats"),
+            QStringLiteral("-window_title"),
+            QStringLiteral("Preview"),
+            QStringLiteral("-ss"),
+            options.startSeconds,
+            QStringLiteral("-x"),
+            QString::number(options.width),
+            QStringLiteral("-y"),
+            QString::number(options.height),
             QStringLiteral("file:") + options.file};
 }
 

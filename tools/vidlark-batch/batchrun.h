@@ -1,20 +1,20 @@
 #pragma once
 
+#include <QObject>
+#include <QStringList>
+#include <QTextStream>
+
 #include "convertqueue.h"
 #include "encodertool.h"
 #include "probequeue.h"
 #include "vectorjoblist.h"
 
-#include <QObject>
-#include <QStringList>
-#include <QTextStream>
-
 // What one batch is asked to do.
 struct BatchOptions {
-    QString profileIni;   // the INI file holding the profile section
-    QString profile;      // the section, as the profile box would list it
-    QString outputDir;    // where the outputs go
-    QStringList files;    // sources, converted in this order
+    QString profileIni;  // the INI file holding the profile section
+    QString profile;     // the section, as the profile box would list it
+    QString outputDir;   // where the outputs go
+    QStringList files;   // sources, converted in this order
     bool echoEncoderText = false;
 };
 

@@ -1,14 +1,13 @@
-#include "accesstoken.h"
-#include "batchrun.h"
-#include "inifile.h"
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
 
-int main(int argc, char *argv[])
-{
+#include "accesstoken.h"
+#include "batchrun.h"
+#include "inifile.h"
+
+int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vidlark-batch"));
     const QString programDir = QCoreApplication::applicationDirPath();
@@ -18,15 +17,16 @@ int main(int argc, char *argv[])
         QStringLiteral("Converts files with Vidlark's conversion queue, without a window."));
     parser.addHelpOption();
     const QCommandLineOption iniOption(
-        QStringLiteral("profile-ini"), QStringLiteral("INI file with the profile (default: the built-in one)."),
+        QStringLiteral("profile-ini"),
+        QStringLiteral("INI file with the profile (default: the built-in one)."),
         QStringLiteral("file"), programDir + QStringLiteral("/Config/config.ini"));
-    const QCommandLineOption profileOption(QStringLiteral("profile"), QStringLiteral("Profile section name."),
-                                           QStringLiteral("name"),
-                                           QStringLiteral("3GP - 3GPP Video (*.3gp)"));
-    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Output folder (required)."),
-                                       QStringLiteral("dir"));
-    const QCommandLineOption logOption(QStringLiteral("log"),
-                                       QStringLiteral("Copy the encoder's text to standard error."));
+    const QCommandLineOption profileOption(
+        QStringLiteral("profile"), QStringLiteral("Profile section name."), QStringLiteral("name"),
+        QStringLiteral("3GP - 3GPP Video (*.3gp)"));
+    const QCommandLineOption outOption(
+        QStringLiteral("out"), QStringLiteral("Output folder (required)."), QStringLiteral("dir"));
+    const QCommandLineOption logOption(
+        QStringLiteral("log"), QStringLiteral("Copy the encoder's text to standard error."));
     parser.addOptions({iniOption, profileOption, outOption, logOption});
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Source files, in order."),
                                  QStringLiteral("file..."));
@@ -55,8 +55,8 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    BatchOptions options{parser.value(iniOption), profile, outDir,
-                         parser.positionalArguments(), parser.isSet(logOption)};
+    BatchOptions options{parser.value(iniOption), profile, outDir, parser.positionalArguments(),
+                         parser.isSet(logOption)};
     BatchRun run(options, tool);
     QObject::connect(&run, &BatchRun::finished, &app, &QCoreApplication::exit);
     QTimer::singleShot(0, &run, &BatchRun::start);
