@@ -10,7 +10,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 bin="$build/bin"
-runs="${RUNS:-7}"
+rounds="${ROUNDS:-5}"
+runs="${RUNS:-3}"
 for tool in "$bin/dizAredera" "$bin/vidlark-batch"; do
   [ -x "$tool" ] || { echo "missing $tool: build the dizAredera and vidlark-batch targets" >&2; exit 2; }
 done
@@ -43,10 +44,14 @@ done
 LOOP
 chmod +x "$work/loop.sh"
 
-hyperfine --warmup 1 --runs "$runs" --export-json "$work/result.json" \
-  --prepare "rm -rf '$work/queue' '$work/loop'" \
-  -n queue "'$bin/vidlark-batch' --out '$work/queue' $work/src/*.flv" \
-  -n loop "'$work/loop.sh'"
+# Rounds alternate the two commands, so a load that comes and goes on the
+# machine falls on both alike; the medians are taken over all rounds.
+for round in $(seq 1 "$rounds"); do
+  hyperfine --warmup 1 --runs "$runs" --export-json "$work/round$round.json" \
+    --prepare "rm -rf '$work/queue' '$work/loop'" \
+    -n queue "'$bin/vidlark-batch' --out '$work/queue' $work/src/*.flv" \
+    -n loop "'$work/loop.sh'"
+done
 
 # Both ways must make the same files, or the comparison says nothing.
 rm -rf "$work/queue" "$work/loop"
@@ -56,12 +61,15 @@ for out in "$work"/loop/*.3gp; do
   cmp -s "$out" "$work/queue/$(basename "$out")" || { echo "outputs differ: $(basename "$out")" >&2; exit 1; }
 done
 
-python3 - "$work/result.json" <<'PY'
-import json, sys
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-queue, loop = results["queue"]["median"], results["loop"]["median"]
+python3 - "$work"/round*.json <<'PY'
+import json, statistics, sys
+times = {"queue": [], "loop": []}
+for path in sys.argv[1:]:
+    for result in json.load(open(path))["results"]:
+        times[result["command"]] += result["times"]
+queue, loop = statistics.median(times["queue"]), statistics.median(times["loop"])
 ratio = queue / loop
-print(f"median queue {queue:.3f} s, loop {loop:.3f} s, ratio {ratio:.3f} "
-      f"(overhead {100 * (ratio - 1):+.1f} %)")
+print(f"{len(times['queue'])} runs each: median queue {queue:.3f} s, loop {loop:.3f} s, "
+      f"ratio {ratio:.3f} (overhead {100 * (ratio - 1):+.1f} %)")
 sys.exit(0 if ratio < 1.05 else 1)
 PY

@@ -279,8 +279,7 @@ private slots:
         QVERIFY(!f.dialog->outcome(QDialog::Rejected).accepted);
     }
 
-    void typedSizeIsTextOnly()
-    {
+    void typedSizeIsTextOnly() {
         Fixture f;
         QVERIFY(f.dialog->prepare(f.opening(row3gp())));
         f.dialog->show();
