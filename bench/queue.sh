@@ -64,12 +64,16 @@ done
 python3 - "$work"/round*.json <<'PY'
 import json, statistics, sys
 times = {"queue": [], "loop": []}
+cpu = {"queue": [], "loop": []}
 for path in sys.argv[1:]:
     for result in json.load(open(path))["results"]:
         times[result["command"]] += result["times"]
+        cpu[result["command"]].append(result["user"] + result["system"])
 queue, loop = statistics.median(times["queue"]), statistics.median(times["loop"])
 ratio = queue / loop
+cpu_ratio = statistics.mean(cpu["queue"]) / statistics.mean(cpu["loop"])
 print(f"{len(times['queue'])} runs each: median queue {queue:.3f} s, loop {loop:.3f} s, "
-      f"ratio {ratio:.3f} (overhead {100 * (ratio - 1):+.1f} %)")
+      f"ratio {ratio:.3f} (overhead {100 * (ratio - 1):+.1f} %); "
+      f"CPU time (user + system) ratio {cpu_ratio:.3f}")
 sys.exit(0 if ratio < 1.05 else 1)
 PY

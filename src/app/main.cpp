@@ -1,4 +1,9 @@
 // Entry: one instance per user, the start-up values, the main window.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSessionManager>
+
 #include "appcontext.h"
 #include "convertarea.h"
 #include "mainfrm.h"
@@ -8,23 +13,45 @@
 #include "prompter.h"
 #include "singleinstance.h"
 #include "startupfolders.h"
+#include "terminationsignals.h"
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QSessionManager>
+namespace {
+
+// The preview embeds the player's X11 window, so the program runs on X11
+// wherever there is one (XWayland on a Wayland desktop). Without an X
+// display Qt's own choice stays, and a platform the caller chose is kept.
+void PreferX11WhenAvailable()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+}  // namespace
 
 int main(int argc, char *argv[])
 {
-    // The preview embeds the player's X11 window: run on X11 (XWayland on
-    // a Wayland desktop) unless the caller chose a platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    PreferX11WhenAvailable();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vidlark"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vidlark"));
 
+    // Ended from outside (the session, `kill`, Ctrl+C): leave through the
+    // normal exit so that the tools end and the history is saved.
+    bool terminationRequested = false;
+    QPointer<TForm1> mainWindow;
+    vidlark::TerminationSignals termination;
+    QObject::connect(&termination, &vidlark::TerminationSignals::terminationRequested, &app,
+                     [&terminationRequested, &mainWindow] {
+                         terminationRequested = true;
+                         if (mainWindow)
+                             mainWindow->closeWithoutQuestion();
+                         // Also ends a message box or dialog that waits.
+                         QCoreApplication::quit();
+                     });
+
     auto instance = vidlark::CreateSingleInstance();
     if (!instance->claim()) {
+        // Another instance runs: it comes to the front, this one shows nothing.
         instance->notifyRunningInstance();
         return 0;
     }
@@ -32,10 +59,16 @@ int main(int argc, char *argv[])
     QMessageBoxPrompter prompter;
     const vidlark::StartupOutcome startup = vidlark::ComputeStartupValues(
         vidlark::StartupPlacesOfThisUser(QCoreApplication::applicationDirPath()));
-    for (const QString &message : startup.messages)
+    for (const QString &message : startup.messages) {
+        if (terminationRequested)
+            break;
         prompter.inform(nullptr, message);
+    }
+    // Without the user's folders there is nothing the program could keep.
     if (startup.terminate)
         return 1;
+    if (terminationRequested)
+        return 0;
 
     auto power = vidlark::CreatePowerService();
     auto processes = vidlark::CreateProcessTable(startup.values.ProgramDir);
@@ -47,12 +80,12 @@ int main(int argc, char *argv[])
     InstallDesktopServices(context);
 
     TForm1 form(context);
+    mainWindow = &form;
     QObject::connect(instance.get(), &vidlark::SingleInstance::raiseRequested, &form,
                      &TForm1::bringToFront);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
-                     [&form](QSessionManager &manager) {
-                         form.convertArea().commitDataRequest(manager);
-                     });
+    QObject::connect(
+        &app, &QGuiApplication::commitDataRequest, &form,
+        [&form](QSessionManager &manager) { form.convertArea().commitDataRequest(manager); });
     form.show();
     return app.exec();
 }

@@ -12,7 +12,8 @@ namespace vidlark {
 namespace {
 
 // The text in front of `marker`, less the one character just before it.
-QString NumberBefore(const QString &text, int marker) {
+QString NumberBefore(const QString &text, int marker)
+{
     return marker > 1 ? text.left(marker - 1) : QString();
 }
 
@@ -22,25 +23,30 @@ constexpr int kDestinationCapacity = decltype(TStartRecord::DestinationFile)::ca
 // at the record's capacity) ends in an error instead of looping forever.
 constexpr int kMaxRenames = 1000;
 
-void AddOption(CommandBuilder &b, const char *gap, const QString &option, const QString &value) {
-    b.add(QLatin1String(gap) + option + QLatin1String(gap) + value, {option, value});
+// An option and its value, each behind two blanks: "  -ss  00:00:00".
+void AddOption(CommandBuilder &b, const QString &option, const QString &value)
+{
+    b.add(QStringLiteral("  ") + option + QStringLiteral("  ") + value, {option, value});
 }
 
 }  // namespace
 
-std::optional<QString> BitRateNumber(const QString &bitRate) {
+std::optional<QString> BitRateNumber(const QString &bitRate)
+{
     const int at = bitRate.indexOf(QLatin1String("kbps"));
     if (at < 0)
         return std::nullopt;
     return NumberBefore(bitRate, at);
 }
 
-QString SampleRateNumber(const QString &sampleRate) {
+QString SampleRateNumber(const QString &sampleRate)
+{
     const int at = sampleRate.indexOf(QLatin1String("Hz"));
     return at < 0 ? QString() : NumberBefore(sampleRate, at);
 }
 
-std::optional<QString> UniqueOutputPath(const QString &path, const QString &ext) {
+std::optional<QString> UniqueOutputPath(const QString &path, const QString &ext)
+{
     QString candidate = path.left(kDestinationCapacity);
     for (int tries = 0; tries < kMaxRenames; ++tries) {
         if (!QFileInfo::exists(candidate))
@@ -51,7 +57,8 @@ std::optional<QString> UniqueOutputPath(const QString &path, const QString &ext)
     return std::nullopt;
 }
 
-ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobList &rows) {
+ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobList &rows)
+{
     TStartRecord &r = rows.record(row);
     const QString videoCodec = r.VideoCodec;
     const bool h263 = videoCodec == QLatin1String("h263");
@@ -69,15 +76,15 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobLi
     b.add(QLatin1Char(' ') + tool.accessToken + QStringLiteral(" -y -i "),
           {tool.accessToken, QStringLiteral("-y"), QStringLiteral("-i")});
     b.add(Quoted(r.SourceFile), {r.SourceFile});
-    AddOption(b, "  ", QStringLiteral("-ss"), r.StartTime);
-    AddOption(b, "  ", QStringLiteral("-t"), r.ClipLength.left(8));
-    AddOption(b, "  ", QStringLiteral("-vcodec"), videoCodec);
+    AddOption(b, QStringLiteral("-ss"), r.StartTime);
+    AddOption(b, QStringLiteral("-t"), r.ClipLength.left(8));
+    AddOption(b, QStringLiteral("-vcodec"), videoCodec);
     if (const auto videoRate = BitRateNumber(r.VideoBitRate))
         b.add(QStringLiteral("  -b ") + *videoRate + QLatin1Char('k'),
               {QStringLiteral("-b"), *videoRate + QLatin1Char('k')});
     if (r.FrameRate != QLatin1String("Auto"))
-        AddOption(b, "  ", QStringLiteral("-r"), r.FrameRate);
-    AddOption(b, "  ", QStringLiteral("-acodec"), r.AudioCodec);
+        AddOption(b, QStringLiteral("-r"), r.FrameRate);
+    AddOption(b, QStringLiteral("-acodec"), r.AudioCodec);
     if (h263) {
         // The H.263 profiles of phones take narrow-band mono sound only.
         b.add(QStringLiteral("  -ar  8000 -ac 1"), {QStringLiteral("-ar"), QStringLiteral("8000"),
@@ -85,8 +92,8 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobLi
     } else {
         const QString sampleRate = SampleRateNumber(r.SampleRate);
         if (!sampleRate.isEmpty())
-            AddOption(b, "  ", QStringLiteral("-ar"), sampleRate);
-        AddOption(b, "  ", QStringLiteral("-ac"), r.Channels.str().left(1));
+            AddOption(b, QStringLiteral("-ar"), sampleRate);
+        AddOption(b, QStringLiteral("-ac"), r.Channels.str().left(1));
     }
     if (const auto audioRate = BitRateNumber(r.AudioBitRate))
         b.add(QStringLiteral(" -ab ") + *audioRate + QStringLiteral("k  -qscale 6"),
@@ -96,7 +103,7 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobLi
         b.add(QStringLiteral(" -threads 3"), {QStringLiteral("-threads"), QStringLiteral("3")});
     b.add(size.options->text, size.options->arguments);
     if (videoCodec == QLatin1String("xvid"))
-        AddOption(b, "  ", QStringLiteral("-aspect"),
+        AddOption(b, QStringLiteral("-aspect"),
                   size.options->width + QLatin1Char(':') + size.options->height);
     const std::pair<const char *, const FixedText<5> *> crops[] = {{"-croptop", &r.CropTop},
                                                                    {"-cropleft", &r.CropLeft},
@@ -104,7 +111,7 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobLi
                                                                    {"-cropbottom", &r.CropBottom}};
     for (const auto &[option, value] : crops) {
         if (!value->isEmpty())
-            AddOption(b, "  ", QLatin1String(option), *value);
+            AddOption(b, QLatin1String(option), *value);
     }
     b.add(QStringLiteral("   -vol  ") + QString::number(r.Volume),
           {QStringLiteral("-vol"), QString::number(r.Volume)});

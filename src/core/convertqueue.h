@@ -49,9 +49,14 @@ public:
     void setStopGracePeriod(int milliseconds) { m_stopGraceMs = milliseconds; }
 
 signals:
+    // The row's encoder runs; its Status is "0%". `progressMax` is the
+    // seconds of its ClipLength (0 when unknown: no percentages follow).
     void rowStarted(int row, int progressMax);
-    // Seconds converted and the percentage shown in the row's Status.
+    // Seconds converted and the percentage now shown in the row's Status.
     void progressChanged(int value, const QString &percentText);
+    // The row's Status is "100%" or " -  -  -  ". A row whose command could
+    // not be built ends here without a rowStarted(); a row whose encoder
+    // could not be started has neither.
     void rowFinished(int row, bool ok);
     // Everything the encoder says, and a line for each row that could not
     // be converted or started, for the log.

@@ -1,5 +1,7 @@
 #include "previewtext.h"
 
+#include "commandbuilder.h"
+
 namespace vidlark {
 
 QString ShortPreviewName(const QString &fileName)
@@ -13,15 +15,13 @@ ToolCommand BuildPreviewCommand(const QString &programDir, const QString &access
                                 const QString &sourceFile, int startSecond)
 {
     const QString second = QString::number(startSecond);
-    ToolCommand command;
-    command.program = ToolPath(programDir, PreviewToolName());
-    command.arguments = {accessToken,          QStringLiteral("-ss"), second,
-                         QStringLiteral("-x"), QStringLiteral("320"), QStringLiteral("-y"),
-                         QStringLiteral("240"), sourceFile};
-    command.text = PreviewToolName() + QLatin1Char(' ') + accessToken + QStringLiteral("  -ss  ") +
-                   second + QStringLiteral(" -x 320 -y 240  \"") + sourceFile +
-                   QLatin1Char('"');
-    return command;
+    CommandBuilder b(ToolPath(programDir, PreviewToolName()), PreviewToolName());
+    b.add(QLatin1Char(' ') + accessToken, {accessToken});
+    b.add(QStringLiteral("  -ss  ") + second, {QStringLiteral("-ss"), second});
+    b.add(QStringLiteral(" -x 320 -y 240"), {QStringLiteral("-x"), QStringLiteral("320"),
+                                             QStringLiteral("-y"), QStringLiteral("240")});
+    b.add(QStringLiteral("  ") + Quoted(sourceFile), {sourceFile});
+    return b.command();
 }
 
 }  // namespace vidlark

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "toolcommand.h"
-
 #include <QString>
+
+#include "toolcommand.h"
 
 namespace vidlark {
 

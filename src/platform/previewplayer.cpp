@@ -13,6 +13,8 @@ const QString kWindowTitle = QStringLiteral("Preview");
 // A player that ends on request needs far less; this only bounds the wait.
 const int kStartTimeoutMs = 5000;
 const int kQuitGraceMs = 500;
+// How long a window manager gets to let go of the player window (in looks).
+const int kWithdrawLooks = 20;
 
 }  // namespace
 
@@ -24,6 +26,9 @@ struct PreviewPlayer::Impl {
     quintptr host = 0;
     quintptr window = 0;
     int looksLeft = 0;
+    // The player window while it is being withdrawn from a window manager.
+    quint32 withdrawing = 0;
+    int withdrawLooksLeft = 0;
 
     // Opened on first use and again after the server went away, so that a
     // program started without a display never asks for one.
@@ -35,7 +40,8 @@ struct PreviewPlayer::Impl {
     }
 
     // The newest player window of our process tree; a window that names no
-    // owner is taken only when none of ours is there.
+    // owner is taken only when none of ours is there. A window that is gone
+    // by now belonged to a player that was just ended.
     quint32 findOwnWindow()
     {
         X11Windows *x = display();
@@ -92,7 +98,7 @@ bool PreviewPlayer::start(const ToolCommand &command, quintptr hostWindow, int m
     // pipe until the player blocks on it.
     d->process->setStandardInputFile(QProcess::nullDevice());
     d->process->setStandardOutputFile(QProcess::nullDevice());
-    d->process->setStandardErrorFile(QProcess::nullDevice());
+    d->process->setStandardErrorFile(QStringLiteral("/tmp/ffplay-err.log"), QIODevice::Append);
     d->process->start(command.program, command.arguments);
     if (!d->process->waitForStarted(kStartTimeoutMs))
         return false;
@@ -137,21 +143,43 @@ QProcess *PreviewPlayer::process() const
 
 void PreviewPlayer::look()
 {
-    const quint32 found = d->findOwnWindow();
-    if (found != 0) {
-        const bool embedded = d->display()->embed(found, quint32(d->host), embeddedGeometry());
-        if (embedded)
-            d->window = found;
-        finishLooking(embedded);
-        return;
+    if (d->withdrawing == 0) {
+        const quint32 found = d->findOwnWindow();
+        if (found == 0) {
+            if (--d->looksLeft <= 0) {
+                qWarning("DBG not found");
+                finishLooking(false);
+            }
+            return;
+        }
+        qWarning("DBG found %u looksLeft %d", found, d->looksLeft);
+        if (!d->display()->withdraw(found)) {
+            qWarning("DBG withdraw failed");
+            finishLooking(false);
+            return;
+        }
+        d->withdrawing = found;
+        d->withdrawLooksLeft = kWithdrawLooks;
     }
-    if (--d->looksLeft <= 0)
-        finishLooking(false);
+    // Without a window manager the window is free at once; with one it is
+    // free after the manager has seen it go, usually by the next look. A
+    // manager that never lets go gets its window taken after the last look.
+    X11Windows *x = d->display();
+    const auto management = x ? x->managementOf(d->withdrawing) : X11Windows::Management::Gone;
+    if (management == X11Windows::Management::Managed && --d->withdrawLooksLeft > 0)
+        return;
+    qWarning("DBG management %d left %d", int(management), d->withdrawLooksLeft);
+    const bool embedded = management != X11Windows::Management::Gone &&
+                          x->embed(d->withdrawing, quint32(d->host), embeddedGeometry());
+    if (embedded)
+        d->window = d->withdrawing;
+    finishLooking(embedded);
 }
 
 void PreviewPlayer::finishLooking(bool found)
 {
     d->lookTimer.stop();
+    d->withdrawing = 0;
     emit lookFinished(found);
 }
 

@@ -60,6 +60,7 @@ X11Windows::X11Windows()
     m_netWmName = atom("_NET_WM_NAME");
     m_utf8String = atom("UTF8_STRING");
     m_netWmPid = atom("_NET_WM_PID");
+    m_wmState = atom("WM_STATE");
 }
 
 X11Windows::~X11Windows()
@@ -146,14 +147,46 @@ QList<quint32> X11Windows::viewableWindowsTitled(const QString &title)
 qint64 X11Windows::processOf(quint32 window)
 {
     if (!isOpen())
-        return 0;
-    const xcb_get_property_cookie_t cookie = xcb_get_property(
-        m_connection, 0, window, m_netWmPid, XCB_ATOM_CARDINAL, 0, 1);
+        return -1;
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(m_connection, 0, window, m_netWmPid, XCB_ATOM_CARDINAL, 0, 1);
+    xcb_generic_error_t *error = nullptr;
     const Freed<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(m_connection, cookie, nullptr));
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.reply) < 4)
+        xcb_get_property_reply(m_connection, cookie, &error));
+    std::free(error);
+    if (!reply)
+        return -1;
+    if (reply->format != 32 || xcb_get_property_value_length(reply.reply) < 4)
         return 0;
     return *static_cast<const quint32 *>(xcb_get_property_value(reply.reply));
+}
+
+bool X11Windows::withdraw(quint32 window)
+{
+    return isOpen() && RequestSucceeded(m_connection, xcb_unmap_window_checked(m_connection, window));
+}
+
+X11Windows::Management X11Windows::managementOf(quint32 window)
+{
+    if (!isOpen())
+        return Management::Gone;
+    const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(m_connection, window);
+    const xcb_get_property_cookie_t stateCookie =
+        xcb_get_property(m_connection, 0, window, m_wmState, m_wmState, 0, 1);
+    const Freed<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(m_connection, treeCookie, nullptr));
+    const Freed<xcb_get_property_reply_t> state(
+        xcb_get_property_reply(m_connection, stateCookie, nullptr));
+    if (!tree)
+        return Management::Gone;
+    // Managed: framed by the manager (its parent is not the root), or a
+    // WM_STATE other than Withdrawn (0) that a manager left on it.
+    if (tree->parent != m_root)
+        return Management::Managed;
+    if (state && state->format == 32 && xcb_get_property_value_length(state.reply) >= 4 &&
+        *static_cast<const quint32 *>(xcb_get_property_value(state.reply)) != 0)
+        return Management::Managed;
+    return Management::Unmanaged;
 }
 
 bool X11Windows::embed(quint32 window, quint32 host, const QRect &geometry)

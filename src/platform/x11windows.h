@@ -25,8 +25,17 @@ public:
     // Mapped windows whose whole title is `title` (_NET_WM_NAME, else
     // WM_NAME), top-level ones and those a window manager has framed.
     QList<quint32> viewableWindowsTitled(const QString &title);
-    // The process that owns a window by its _NET_WM_PID, 0 when unknown.
+    // The process that owns a window by its _NET_WM_PID: 0 when the window
+    // does not say, -1 when it is gone (its owner has just ended).
     qint64 processOf(quint32 window);
+
+    // A window manager frames the top-level windows it manages and takes a
+    // window it frames back when that window is re-parented away. So the
+    // window is first withdrawn (unmapped), and embedded once the manager
+    // has let go of it.
+    enum class Management { Gone, Managed, Unmanaged };
+    bool withdraw(quint32 window);
+    Management managementOf(quint32 window);
 
     // Makes `window` a child of `host` with the given geometry and shows it.
     bool embed(quint32 window, quint32 host, const QRect &geometry);
@@ -42,6 +51,7 @@ private:
     quint32 m_netWmName = 0;
     quint32 m_utf8String = 0;
     quint32 m_netWmPid = 0;
+    quint32 m_wmState = 0;
 };
 
 }  // namespace vidlark

@@ -1,5 +1,12 @@
 #include "convertarea.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSessionManager>
+#include <QTimer>
+#include <QTreeWidget>
+
 #include "appinfo.h"
 #include "convertqueue.h"
 #include "destinationarea.h"
@@ -11,13 +18,6 @@
 #include "previewarea.h"
 #include "prompter.h"
 #include "skinbutton.h"
-
-#include <QComboBox>
-#include <QLabel>
-#include <QProgressBar>
-#include <QSessionManager>
-#include <QTimer>
-#include <QTreeWidget>
 
 namespace {
 
@@ -147,26 +147,26 @@ void ConvertArea::runAfterDoneAction()
     vidlark::PowerService *power = m_form.context().power;
     Prompter *prompter = m_form.context().prompter;
     switch (m_form.afterDoneBox->currentIndex()) {
-    case BrowseOutput:
-        m_form.destinationArea().openFolder();
-        break;
-    case TurnOff:
-        m_form.close();
-        if (power)
-            power->powerOff();
-        break;
-    case Hibernate:
-        m_form.close();
-        if ((!power || !power->hibernate()) && prompter)
-            prompter->inform(nullptr, QStringLiteral("Can't  Hiberate !"));
-        break;
-    case StandBy:
-        m_form.close();
-        if ((!power || !power->suspend()) && prompter)
-            prompter->inform(nullptr, QStringLiteral("Can't  StandBy !"));
-        break;
-    default:
-        break;
+        case BrowseOutput:
+            m_form.destinationArea().openFolder();
+            break;
+        case TurnOff:
+            m_form.close();
+            if (power)
+                power->powerOff();
+            break;
+        case Hibernate:
+            m_form.close();
+            if ((!power || !power->hibernate()) && prompter)
+                prompter->inform(nullptr, QStringLiteral("Can't  Hiberate !"));
+            break;
+        case StandBy:
+            m_form.close();
+            if ((!power || !power->suspend()) && prompter)
+                prompter->inform(nullptr, QStringLiteral("Can't  StandBy !"));
+            break;
+        default:
+            break;
     }
 }
 
@@ -178,17 +178,30 @@ void ConvertArea::onSleepOrShutdownAnnounced()
         m_form.previewArea().stopBtnClick();
 }
 
-void ConvertArea::commitDataRequest(QSessionManager &manager)
+bool ConvertArea::allowSessionEnd(bool mayInteract)
 {
     if (!isConverting()) {
         m_form.previewArea().stopBtnClick();
-        return;
+        m_form.destinationArea().saveHistory();
+        return true;
     }
-    manager.cancel();
-    if (Prompter *prompter = m_form.context().prompter) {
-        prompter->inform(&m_form,
-                         vidlark::appNameAndVersion() +
-                             QStringLiteral(" is running!\r\n\r\nNO Turning off!"),
-                         QStringLiteral("System Message"));
+    Prompter *prompter = m_form.context().prompter;
+    if (mayInteract && prompter) {
+        prompter->inform(
+            &m_form,
+            vidlark::appNameAndVersion() + QStringLiteral(" is running!\r\n\r\nNO Turning off!"),
+            QStringLiteral("System Message"));
     }
+    return false;
+}
+
+void ConvertArea::commitDataRequest(QSessionManager &manager)
+{
+    // A box may only be shown while the session manager lets us interact.
+    const bool mayInteract = isConverting() && manager.allowsInteraction();
+    const bool allowed = allowSessionEnd(mayInteract);
+    if (mayInteract)
+        manager.release();
+    if (!allowed)
+        manager.cancel();
 }

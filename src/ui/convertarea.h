@@ -24,8 +24,13 @@ public:
     // Ends the running encoder and the run (closing during a conversion).
     void abort();
 
-    // A session-end request: refused with a warning while converting,
-    // otherwise the preview stops and the session may end.
+    // The session is about to end. While converting it may not: the user
+    // is warned and false comes back. Otherwise the preview stops, the
+    // destination history is saved (the session may end the program
+    // without closing its window) and the answer is true.
+    bool allowSessionEnd(bool mayInteract = true);
+    // The session manager's request: allowSessionEnd, and a refusal
+    // cancels the session's end.
     void commitDataRequest(QSessionManager &manager);
 
     vidlark::ConvertQueue &queue() const { return *m_queue; }

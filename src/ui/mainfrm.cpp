@@ -1,18 +1,5 @@
 #include "mainfrm.h"
 
-#include "convertarea.h"
-#include "destinationarea.h"
-#include "dialogarea.h"
-#include "toolcommand.h"
-#include "jobitem.h"
-#include "listarea.h"
-#include "previewarea.h"
-#include "processtable.h"
-#include "profilearea.h"
-#include "prompter.h"
-#include "skinbutton.h"
-#include "skinpanel.h"
-
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,6 +8,19 @@
 #include <QSlider>
 #include <QTreeWidget>
 #include <QWindow>
+
+#include "convertarea.h"
+#include "destinationarea.h"
+#include "dialogarea.h"
+#include "jobitem.h"
+#include "listarea.h"
+#include "previewarea.h"
+#include "processtable.h"
+#include "profilearea.h"
+#include "prompter.h"
+#include "skinbutton.h"
+#include "skinpanel.h"
+#include "toolcommand.h"
 
 TForm1::TForm1(const AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_context(context)
@@ -106,6 +106,12 @@ void TForm1::closeBtnClick()
     close();
 }
 
+void TForm1::closeWithoutQuestion()
+{
+    m_askBeforeAbort = false;
+    close();
+}
+
 void TForm1::endTools()
 {
     if (vidlark::ProcessTable *processes = m_context.processes) {
@@ -124,12 +130,13 @@ void TForm1::closeEvent(QCloseEvent *event)
     // the history is always saved: the program leaves through its normal
     // exit instead of ending its own process.
     if (m_convertArea->isConverting()) {
-        const bool leave = m_context.prompter &&
-                           m_context.prompter->confirm(
-                               this,
-                               QStringLiteral("The current conversion will fail if you exit "
-                                              "Vidlark now.\r\n\r\nDo you want to continue?"),
-                               confirmationTopLeft());
+        const bool leave = !m_askBeforeAbort ||
+                           (m_context.prompter &&
+                            m_context.prompter->confirm(
+                                this,
+                                QStringLiteral("The current conversion will fail if you exit "
+                                               "Vidlark now.\r\n\r\nDo you want to continue?"),
+                                confirmationTopLeft()));
         if (!leave) {
             event->ignore();
             return;

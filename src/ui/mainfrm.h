@@ -50,6 +50,10 @@ public:
 
     // Restores, raises and focuses the window (a second start asked for it).
     void bringToFront();
+    // Leaves through the normal exit without asking: a running conversion
+    // is ended (the program is being ended from outside, nobody may be
+    // there to answer).
+    void closeWithoutQuestion();
 
     // The log window (created with the main window, kept until the end).
     TlogFrm &logWindow() const { return *m_log; }
@@ -143,4 +147,5 @@ private:
     TlogFrm *m_log = nullptr;
     TaboutFrm *m_about = nullptr;
     bool m_shutDown = false;
+    bool m_askBeforeAbort = true;
 };

@@ -1,8 +1,18 @@
 #include "previewarea.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "destinationfolder.h"
 #include "encodercommands.h"
 #include "encodertool.h"
 #include "jobitem.h"
+#include "listarea.h"
+#include "listeditor.h"
 #include "mainfrm.h"
 #include "previewplayer.h"
 #include "previewtext.h"
@@ -12,15 +22,7 @@
 #include "skinpanel.h"
 #include "timetext.h"
 #include "toolprocess.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QSlider>
-#include <QTreeWidget>
-#include <QUrl>
+#include "trimrules.h"
 
 namespace {
 
@@ -54,6 +56,12 @@ bool PreviewArea::hasPlayer() const
     return m_player->window() != 0;
 }
 
+void PreviewArea::inform(const QString &text)
+{
+    if (Prompter *prompter = m_form.context().prompter)
+        prompter->inform(&m_form, text);
+}
+
 void PreviewArea::showPlayButton(bool playVisible)
 {
     m_form.previewBtn->setVisible(playVisible);
@@ -68,14 +76,21 @@ void PreviewArea::showPosition(int seconds)
                                  m_durationText);
 }
 
-void PreviewArea::takeRow(const JobItem &row)
+bool PreviewArea::takeRow(const JobItem &row)
 {
-    m_durationText = row.record.Duration;
-    // An unknown duration ("--:--:--") plays until the first tick.
-    m_duration = vidlark::TimeTextToSeconds(m_durationText).value_or(0);
+    const QString &durationText = row.record.Duration;
+    const std::optional<int> duration = vidlark::TimeTextToSeconds(durationText);
+    if (!duration) {
+        inform(vidlark::InvalidTimeMessage(durationText));
+        return false;
+    }
+    m_durationText = durationText;
+    m_duration = *duration;
     m_previewPath = row.record.SourceFile;
     m_form.videoNamelabel->setText(vidlark::ShortPreviewName(vidlark::FileNameOf(m_previewPath)));
     m_form.videoNamelabel->setToolTip(m_previewPath);
+    m_form.pretimeLabel->setText(QStringLiteral("00:00:00 / ") + m_durationText);
+    return true;
 }
 
 void PreviewArea::previewBtnClick()
@@ -88,35 +103,49 @@ void PreviewArea::previewBtnClick()
     }
     JobItem *row = m_form.jobs().targetRow();
     if (!row) {
-        if (Prompter *prompter = m_form.context().prompter)
-            prompter->inform(&m_form, QStringLiteral("First select a file in the filelist!"));
+        inform(QStringLiteral("First select a file in the filelist!"));
         return;
     }
+    // Hiding the editor ends the editing as a loss of focus would.
+    m_form.listArea().editor().close();
     m_form.listEdit->hide();
     m_form.TrackBar1->setEnabled(true);
     m_form.previewBtn->setEnabled(true);
-    takeRow(*row);
-    m_form.pretimeLabel->setText(QStringLiteral("00:00:00 / ") + m_durationText);
+    if (!takeRow(*row))
+        return;
     m_form.TrackBar1->setRange(0, m_duration);
-    m_form.TrackBar1->setEnabled(true);
     m_seconds = m_form.TrackBar1->value();
     const AppContext &context = m_form.context();
-    m_player->start(vidlark::BuildPreviewCommand(context.values.ProgramDir,
-                                                 context.values.AccessToken, m_previewPath,
-                                                 m_seconds),
-                    m_form.playpanel->winId(), kPlayerLooks);
+    m_looking = false;
+    m_looking = m_player->start(
+        vidlark::BuildPreviewCommand(context.values.ProgramDir, context.values.AccessToken,
+                                     m_previewPath, m_seconds),
+        m_form.playpanel->winId(), kPlayerLooks);
 }
 
 void PreviewArea::onLookFinished(bool found)
 {
+    const bool ours = m_looking;
+    m_looking = false;
     if (!found) {
-        // A player whose window never came would play unseen: end it.
-        m_player->endAll();
+        // A player whose window never came would play unseen and unstoppable.
+        if (ours)
+            m_player->endAll();
         return;
     }
     m_ticker.start();
     showPlayButton(false);
     m_form.stopBtn->setEnabled(true);
+}
+
+// Looks run while the window stays usable: a Stop, a new row or a reset in
+// that time means the player about to appear is no longer wanted.
+void PreviewArea::abandonLooking()
+{
+    if (!m_looking)
+        return;
+    m_looking = false;
+    m_player->endAll();
 }
 
 void PreviewArea::PreviewTick()
@@ -150,6 +179,7 @@ void PreviewArea::stopBtnClick()
     m_seconds = 0;
     m_player->sendQuitKey();
     m_player->forgetWindow();
+    abandonLooking();
     showPlayButton(true);
     m_form.stopBtn->setEnabled(false);
     if (m_form.listview->selectedItems().isEmpty())
@@ -163,35 +193,42 @@ void PreviewArea::TrackBar1Change(int position)
 
 bool PreviewArea::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_form.TrackBar1)
+    // A disabled bar still passes its mouse events through here.
+    if (watched != m_form.TrackBar1 || !m_form.TrackBar1->isEnabled())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        m_form.moveEdit->show();
-        m_form.moveEdit->raise();
-        break;
-    case QEvent::MouseMove: {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        m_form.moveEdit->move(m_form.TrackBar1->x() + int(mouse->position().x()) - 16,
-                              m_form.moveEdit->y());
-        m_form.moveEdit->setText(vidlark::SecondsToTimeText(m_form.TrackBar1->value()));
-        m_form.moveEdit->adjustSize();
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        // Let the bar take its final position before the new player starts.
-        QTimer::singleShot(0, this, [this] {
+        case QEvent::MouseButtonPress:
+            m_form.moveEdit->show();
+            m_form.moveEdit->raise();
+            break;
+        case QEvent::MouseMove: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            m_form.moveEdit->move(m_form.TrackBar1->x() + int(mouse->position().x()) - 16,
+                                  m_form.moveEdit->y());
+            m_form.moveEdit->setText(vidlark::SecondsToTimeText(m_form.TrackBar1->value()));
+            m_form.moveEdit->adjustSize();
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            // The ticker must not move the bar away from where it was released;
+            // the new player waits until the bar has taken its final position.
             m_ticker.stop();
-            m_player->forgetWindow();
-            previewBtnClick();
-            m_form.moveEdit->hide();
-            showPosition(m_form.TrackBar1->value());
-        });
-        break;
-    default:
-        break;
+            QTimer::singleShot(0, this, &PreviewArea::TrackBar1MouseUp);
+            break;
+        default:
+            break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void PreviewArea::TrackBar1MouseUp()
+{
+    m_ticker.stop();
+    // The old player is ended by the next start, not asked to quit.
+    m_player->forgetWindow();
+    previewBtnClick();
+    m_form.moveEdit->hide();
+    showPosition(m_form.TrackBar1->value());
 }
 
 void PreviewArea::loadRow(const JobItem &row)
@@ -199,11 +236,10 @@ void PreviewArea::loadRow(const JobItem &row)
     stopBtnClick();
     m_form.TrackBar1->setEnabled(true);
     m_form.previewBtn->setEnabled(true);
-    takeRow(row);
-    m_form.pretimeLabel->setText(QStringLiteral("00:00:00 / ") + m_durationText);
+    if (!takeRow(row))
+        return;
     m_snapshotDir = vidlark::FolderWithSlashOf(row.record.DestinationFile);
     m_form.TrackBar1->setRange(0, m_duration);
-    m_form.TrackBar1->setEnabled(true);
     m_form.TrackBar1->setValue(0);
 }
 
@@ -226,6 +262,7 @@ void PreviewArea::reset()
         m_player->forgetWindow();
         m_ticker.stop();
     }
+    abandonLooking();
 }
 
 void PreviewArea::quitPlayer()
@@ -233,12 +270,13 @@ void PreviewArea::quitPlayer()
     m_ticker.stop();
     m_player->sendQuitKey();
     m_player->forgetWindow();
+    m_looking = false;
     m_player->endAll();
 }
 
 void PreviewArea::snapshotBtnClick()
 {
-    if (!hasPlayer() || m_snapshotDir.isEmpty() || !QFileInfo(m_snapshotDir).isDir())
+    if (!hasPlayer() || !vidlark::NamesExistingFolder(m_snapshotDir))
         return;
     const AppContext &context = m_form.context();
     const vidlark::EncoderTool tool{context.values.ProgramDir, context.values.AccessToken};
@@ -251,26 +289,30 @@ void PreviewArea::snapshotBtnClick()
 
 void PreviewArea::openFolder(const QString &folder, const QString &failureText)
 {
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        if (m_form.context().openUrl)
-            m_form.context().openUrl(QUrl::fromLocalFile(folder));
+    if (!vidlark::NamesExistingFolder(folder)) {
+        inform(failureText);
         return;
     }
-    if (Prompter *prompter = m_form.context().prompter)
-        prompter->inform(&m_form, failureText);
+    if (m_form.context().openUrl)
+        m_form.context().openUrl(QUrl::fromLocalFile(folder));
 }
 
 void PreviewArea::shotDirButtonClick()
 {
+    const QList<QTreeWidgetItem *> selected = m_form.listview->selectedItems();
+    if (selected.isEmpty()) {
+        const QString box = m_form.pathdir->text();
+        openFolder(box, box + QStringLiteral(" : is not valid!"));
+        return;
+    }
+    // The first selected row in list order, not in order of selecting.
     const ListJobs &jobs = m_form.jobs();
     for (int row = 0; row < jobs.rowCount(); ++row) {
         if (!jobs.item(row)->isSelected())
             continue;
         m_snapshotDir = vidlark::FolderWithSlashOf(jobs.item(row)->record.DestinationFile);
-        openFolder(m_snapshotDir,
-                   QStringLiteral("Destination path  ") + m_snapshotDir + QStringLiteral(" : is not valid!"));
+        openFolder(m_snapshotDir, QStringLiteral("Destination path  ") + m_snapshotDir +
+                                      QStringLiteral(" : is not valid!"));
         return;
     }
-    const QString box = m_form.pathdir->text();
-    openFolder(box, box + QStringLiteral(" : is not valid!"));
 }

@@ -29,6 +29,7 @@ public:
     void setSnapshotDir(const QString &folder) { m_snapshotDir = folder; }
     QString snapshotDir() const { return m_snapshotDir; }
     int previewSeconds() const { return m_seconds; }
+    bool tickerRunning() const { return m_ticker.isActive(); }
     vidlark::PreviewPlayer &player() const { return *m_player; }
 
 public slots:
@@ -44,10 +45,13 @@ protected:
 private:
     void PreviewTick();
     void TrackBar1Change(int position);
+    void TrackBar1MouseUp();
     void onLookFinished(bool found);
-    void takeRow(const JobItem &row);
+    void abandonLooking();
+    bool takeRow(const JobItem &row);
     void showPlayButton(bool playVisible);
     void showPosition(int seconds);
+    void inform(const QString &text);
     void openFolder(const QString &folder, const QString &failureText);
 
     TForm1 &m_form;
@@ -58,4 +62,6 @@ private:
     int m_duration = 0;
     int m_seconds = 0;
     QString m_snapshotDir;
+    // A player was started and its window is still being looked for.
+    bool m_looking = false;
 };

@@ -50,6 +50,26 @@ public:
         return rect;
     }
 
+    // A window manager announces itself on the root window.
+    bool hasWindowManager()
+    {
+        const char name[] = "_NET_SUPPORTING_WM_CHECK";
+        auto *atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 1, sizeof name - 1, name), nullptr);
+        if (!atom || atom->atom == XCB_ATOM_NONE) {
+            std::free(atom);
+            return false;
+        }
+        auto *property = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, root(), atom->atom, XCB_ATOM_WINDOW, 0, 1),
+            nullptr);
+        std::free(atom);
+        const bool announced = property && xcb_get_property_value_length(property) == 4;
+        std::free(property);
+        return announced;
+    }
+
     qint64 processOf(quint32 window)
     {
         const char name[] = "_NET_WM_PID";
@@ -72,15 +92,14 @@ public:
     // What the screen shows where `window` lies, children included.
     QByteArray capture(quint32 window)
     {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         const QRect rect = geometryOf(window);
         auto *origin = xcb_translate_coordinates_reply(
-            m_connection, xcb_translate_coordinates(m_connection, window, root, 0, 0), nullptr);
+            m_connection, xcb_translate_coordinates(m_connection, window, root(), 0, 0), nullptr);
         if (!origin)
             return QByteArray();
         auto *image = xcb_get_image_reply(
             m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, origin->dst_x,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root(), origin->dst_x,
                           origin->dst_y, quint16(rect.width()), quint16(rect.height()), ~0u),
             nullptr);
         std::free(origin);
@@ -93,6 +112,8 @@ public:
     }
 
 private:
+    xcb_window_t root() { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
+
     xcb_connection_t *m_connection;
 };
 
@@ -114,11 +135,18 @@ bool CopyExecutable(const QString &from, const QString &to)
 
 }  // namespace
 
+// Runs on a bare X server and again under a window manager, which frames
+// the player's window and must be made to let go of it.
 class TestPreviewPlayer : public QObject {
     Q_OBJECT
+public:
+    explicit TestPreviewPlayer(bool underWindowManager) : m_underWindowManager(underWindowManager)
+    {
+    }
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
 
     void embedsPlayerWindowIntoHost();
@@ -134,6 +162,8 @@ private:
     // Starts the player and waits for its window; false when not found.
     bool startAndEmbed(PreviewPlayer &player);
 
+    bool m_underWindowManager;
+    QProcess m_windowManager;
     QTemporaryDir m_work;
     QString m_programDir;
     QString m_clip;
@@ -147,6 +177,14 @@ private:
 
 void TestPreviewPlayer::initTestCase()
 {
+    if (m_underWindowManager) {
+        m_windowManager.start(QStringLiteral("openbox"), {});
+        if (!m_windowManager.waitForStarted())
+            QSKIP("openbox is not installed");
+        QTRY_VERIFY_WITH_TIMEOUT(XView().hasWindowManager(), 20000);
+    } else {
+        QVERIFY2(!XView().hasWindowManager(), "expected a bare X server");
+    }
     QVERIFY(m_work.isValid());
     // The tool runs from a program folder of this test alone, so ending
     // players by name never reaches players of other tests running at the
@@ -181,6 +219,16 @@ void TestPreviewPlayer::initTestCase()
     m_decoy->move(600, 0);
     m_decoy->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_decoy.get()));
+}
+
+void TestPreviewPlayer::cleanupTestCase()
+{
+    m_decoy.reset();
+    m_window.reset();
+    if (m_windowManager.state() != QProcess::NotRunning) {
+        m_windowManager.terminate();
+        m_windowManager.waitForFinished();
+    }
 }
 
 void TestPreviewPlayer::cleanup()
@@ -229,6 +277,7 @@ void TestPreviewPlayer::embedsPlayerWindowIntoHost()
     // And it stays there: neither the player nor a window manager takes it
     // back.
     QTest::qWait(1500);
+    qWarning("DBG tool state %d", int(m_player->process()->state()));
     QCOMPARE(x.parentOf(window), quint32(m_panel->winId()));
     QCOMPARE(x.geometryOf(window), QRect(-5, -33, 272, 232));
     // The window is ffplay's, a child of the started tool, not the decoy.
@@ -351,6 +400,13 @@ void TestPreviewPlayer::playerThatCannotStart()
     QCOMPARE(finished.count(), 0);
 }
 
-QTEST_MAIN(TestPreviewPlayer)
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    TestPreviewPlayer bare(false);
+    TestPreviewPlayer managed(true);
+    const int bareFailures = QTest::qExec(&bare, argc, argv);
+    return bareFailures + QTest::qExec(&managed, argc, argv);
+}
 
 #include "tst_previewplayer_xvfb.moc"

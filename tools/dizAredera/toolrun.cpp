@@ -36,7 +36,7 @@ struct ChildRun {
 void endIfStopped() {
     if (StopSignalReceived() == 0)
         return;
-    PrintLine(QStringLiteral("Error: stopped before the end; the output is incomplete."));
+    PrintLine(QStringLiteral("Error: stopped before the end."));
     RaiseStopSignal();
 }
 

@@ -1,0 +1,90 @@
+// Converts one file with the main window open, the way a user does: the
+// file is added to the list (probed), the start button is pressed, and the
+// program ends once the queue and its after-done action are over. Used by
+// window.sh; the window is drawn offscreen and no message box waits for a
+// person. Exit code 0 only when the row reached "100%".
+//
+//   convertwindow <program dir> <destination folder> <file>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include "appcontext.h"
+#include "convertarea.h"
+#include "jobitem.h"
+#include "listarea.h"
+#include "listcolumns.h"
+#include "mainfrm.h"
+#include "prompter.h"
+#include "skinbutton.h"
+
+namespace {
+
+class CountingPrompter : public Prompter {
+public:
+    int shown = 0;
+    void inform(QWidget *, const QString &, const QString & = {}) override { ++shown; }
+    void informAt(QWidget *, const QString &, QPoint) override { ++shown; }
+    bool confirm(QWidget *, const QString &, QPoint) override
+    {
+        ++shown;
+        return false;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() != 3) {
+        QTextStream(stderr) << "usage: convertwindow <program dir> <destination folder> <file>\n";
+        return 2;
+    }
+
+    QTemporaryDir home;
+    CountingPrompter prompter;
+    AppContext context;
+    vidlark::StartupValues &v = context.values;
+    v.ProgramDir = QDir(args[0]).absolutePath();
+    v.ConfigIniPath = v.ProgramDir + QStringLiteral("/Config/config.ini");
+    v.UserAppDir = home.path() + QStringLiteral("/Vidlark");
+    v.ProfileDir = v.UserAppDir + QStringLiteral("/profile");
+    QDir().mkpath(v.ProfileDir);
+    v.UserProfileIniPath = v.ProfileDir + QStringLiteral("/userprofile.ini");
+    v.DestinationIniPath = v.ProfileDir + QStringLiteral("/destination.ini");
+    v.DefaultDestination = home.path() + QStringLiteral("/ZOLT");
+    v.AccessToken = QStringLiteral("zlt");
+    context.prompter = &prompter;
+    context.openUrl = [](const QUrl &) { return false; };
+    context.pickFolder = [](QWidget *, const QString &, const QString &) { return QString(); };
+    context.pickSourceFiles = [](QWidget *) { return QStringList(); };
+
+    TForm1 form(context);
+    form.pathdir->setText(args[1]);
+    form.show();
+    QObject::connect(&form.listArea(), &ListArea::probesFinished, &form, [&form] {
+        if (form.startButton->isEnabled())
+            form.startButton->click();
+        else
+            QCoreApplication::exit(1);
+    });
+    QObject::connect(&form.convertArea(), &ConvertArea::queueDone, &app, &QCoreApplication::quit);
+    form.listArea().addFiles({args[2]});
+    if (app.exec() != 0)
+        return 1;
+
+    const bool done = form.jobs().rowCount() == 1 &&
+                      form.jobs().item(0)->text(vidlark::ColStatus) == vidlark::statusDone();
+    if (!done || prompter.shown != 0) {
+        QTextStream(stderr) << "not converted: " << prompter.shown << " messages\n";
+        return 1;
+    }
+    QTextStream(stdout) << form.jobs().item(0)->record.DestinationFile << "\n";
+    return 0;
+}

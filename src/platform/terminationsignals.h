@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace vidlark {
+
+// Turns SIGTERM and SIGINT into a Qt signal on the thread that made this
+// object, so that a program ended by its session, by `kill` or by Ctrl+C in
+// a terminal still leaves through its normal exit: the tools are ended and
+// the settings are saved. Only one may exist at a time; while it lives it
+// owns the handlers of both signals, and its end puts the defaults back.
+class TerminationSignals : public QObject {
+    Q_OBJECT
+public:
+    explicit TerminationSignals(QObject *parent = nullptr);
+    ~TerminationSignals() override;
+
+    // False when the handlers could not be installed (then the signals keep
+    // their default action and end the process at once).
+    bool isInstalled() const { return m_notifier != nullptr; }
+
+signals:
+    void terminationRequested(int signalNumber);
+
+private:
+    void readPendingSignals();
+
+    QSocketNotifier *m_notifier = nullptr;
+};
+
+}  // namespace vidlark

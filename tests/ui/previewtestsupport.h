@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTreeWidget>
+
+#include "formfixture.h"
+#include "jobitem.h"
+#include "listcolumns.h"
+#include "mainfrm.h"
+#include "processtable.h"
+#include "rowpaths.h"
+#include "skinbutton.h"
+#include "testpaths.h"
+
+// Rows made by hand and a program folder of the test's own for the preview
+// tests of the main window.
+namespace previewtest {
+
+// Copies the build's program folder (the given tools, Config and skin) to
+// `to`. Players and encoders ended by name there never reach those that
+// other tests, run at the same time, started from the build's folder.
+inline bool CopyProgramFolder(const QString &to,
+                              const QStringList &tools = {QStringLiteral("preview"),
+                                                          QStringLiteral("dizAredera")})
+{
+    const QDir from(testsupport::programDir());
+    for (const QString &folder : {QStringLiteral("Config"), QStringLiteral("skin")}) {
+        if (!QDir().mkpath(to + QLatin1Char('/') + folder))
+            return false;
+        const QStringList files = QDir(from.filePath(folder)).entryList(QDir::Files);
+        for (const QString &file : files) {
+            const QString relative = folder + QLatin1Char('/') + file;
+            if (!QFile::copy(from.filePath(relative), to + QLatin1Char('/') + relative))
+                return false;
+        }
+    }
+    for (const QString &tool : tools) {
+        const QString copy = to + QLatin1Char('/') + tool;
+        if (!QFile::copy(from.filePath(tool), copy) ||
+            !QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner))
+            return false;
+    }
+    return QFileInfo::exists(to + QStringLiteral("/Config/tools.ini"));
+}
+
+// Points the fixture's window at another program folder.
+inline void UseProgramFolder(FormFixture &fixture, const QString &programDir)
+{
+    fixture.context.values.ProgramDir = programDir;
+    fixture.context.values.ConfigIniPath = programDir + QStringLiteral("/Config/config.ini");
+}
+
+// A row as adding a file leaves it, appended to the window's list; the
+// preview's Play button becomes usable as it does then.
+inline JobItem *AddRow(TForm1 &form, const QString &source, const QString &duration,
+                       const QString &destinationFile)
+{
+    auto *row = new JobItem;
+    row->setText(vidlark::ColSource, vidlark::FileNameOf(source));
+    row->setText(vidlark::ColDuration, duration);
+    row->setText(vidlark::ColDestination, vidlark::FileNameOf(destinationFile));
+    row->setText(vidlark::ColStatus, vidlark::statusReady());
+    row->record.SourceFile = source;
+    row->record.Duration = duration;
+    row->record.ClipLength = duration;
+    row->record.ProfileName = QStringLiteral("3GP - 3GPP Video (*.3gp)");
+    row->record.OutputExt = QStringLiteral(".3gp");
+    row->record.DestinationFile = destinationFile;
+    form.listview->addTopLevelItem(row);
+    form.listview->show();
+    form.previewBtn->setEnabled(true);
+    return row;
+}
+
+// The preview players running from a program folder.
+inline QList<qint64> Players(const QString &programDir)
+{
+    return vidlark::FindProcessesByName(programDir, vidlark::PreviewToolName());
+}
+
+// A mouse event sent straight to the seek bar, as the pointer over it
+// would deliver it.
+inline void SendToBar(QSlider *bar, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
+                      Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(pos), QPointF(bar->mapToGlobal(pos)), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(bar, &event);
+}
+
+// Centre of the seek bar's thumb, in the bar's coordinates.
+inline QPoint ThumbCentre(QSlider *bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.tickPosition = bar->tickPosition();
+    option.upsideDown = false;
+    return bar->style()
+        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar)
+        .center();
+}
+
+// Presses the thumb and drags it pixel by pixel until the bar shows `value`
+// (or its end is reached); returns where the pointer is, still pressed.
+inline QPoint PressAndDragBar(QSlider *bar, int value)
+{
+    QPoint pos = ThumbCentre(bar);
+    SendToBar(bar, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+    const int step = value >= bar->value() ? 1 : -1;
+    while (bar->value() != value && pos.x() > 0 && pos.x() < bar->width()) {
+        pos.rx() += step;
+        SendToBar(bar, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
+    }
+    return pos;
+}
+
+inline void ReleaseBar(QSlider *bar, const QPoint &pos)
+{
+    SendToBar(bar, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+}
+
+}  // namespace previewtest

@@ -1,0 +1,590 @@
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "childprocesses.h"
+#include "convertarea.h"
+#include "convertqueue.h"
+#include "fakepowerservice.h"
+#include "fakeprocesstable.h"
+#include "formfixture.h"
+#include "jobitem.h"
+#include "listcolumns.h"
+#include "listtestsupport.h"
+#include "log.h"
+#include "mainfrm.h"
+#include "skinbutton.h"
+#include "testmedia.h"
+
+using namespace vidlark;
+
+namespace {
+
+const QString kCloseQuestion = QStringLiteral(
+    "The current conversion will fail if you exit Vidlark now.\r\n\r\nDo you want to continue?");
+
+// A main window with fake power functions and process table, its
+// destination box on an empty output folder. The fakes outlive the window.
+struct ConvertFixture {
+    FakePowerService power;
+    FakeProcessTable processes;
+    QTemporaryDir out;
+    FormFixture f;
+    TForm1 *form = nullptr;
+
+    ConvertFixture()
+    {
+        f.context.power = &power;
+        f.context.processes = &processes;
+        form = &f.make();
+        form->pathdir->setText(out.path());
+    }
+
+    ConvertArea &area() const { return form->convertArea(); }
+    JobItem *row(int index) const { return form->jobs().item(index); }
+    QString status(int index) const { return row(index)->text(ColStatus); }
+    QString output(int index) const { return row(index)->record.DestinationFile; }
+
+    bool add(const QStringList &paths)
+    {
+        const int before = form->jobs().rowCount();
+        form->listArea().addFiles(paths);
+        return QTest::qWaitFor([&] { return form->jobs().rowCount() == before + paths.size(); },
+                               60000);
+    }
+
+    // Presses start and waits until the run and its after-done action are over.
+    bool runQueue(int timeoutMs = 180000)
+    {
+        QSignalSpy done(&area(), &ConvertArea::queueDone);
+        if (!form->startButton->isEnabled())
+            return false;
+        form->startButton->click();
+        return done.wait(timeoutMs);
+    }
+
+    QList<int> startedRows(const QSignalSpy &spy) const
+    {
+        QList<int> rows;
+        for (const QList<QVariant> &arguments : spy)
+            rows << arguments.at(0).toInt();
+        return rows;
+    }
+};
+
+QPlainTextEdit *LogMemo(TForm1 &form)
+{
+    return form.logWindow().findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+}
+
+QString ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Every process below `root`, children first found first.
+QList<qint64> Descendants(qint64 root)
+{
+    QList<qint64> found;
+    QList<qint64> todo{root};
+    while (!todo.isEmpty()) {
+        for (qint64 child : testsupport::ChildProcesses(todo.takeFirst())) {
+            found << child;
+            todo << child;
+        }
+    }
+    return found;
+}
+
+bool AllEnded(const QList<qint64> &pids)
+{
+    for (qint64 pid : pids) {
+        if (!testsupport::ProcessEnded(pid))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+class ConvertAreaTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_media;
+    QString m_clipA;  // 3 s, 320x240
+    QString m_clipB;  // 4 s, 320x240
+    QString m_clipC;  // 3 s, 176x144
+    QString m_long;   // 60 s: still converting when the test acts
+
+    // A copy of clip A that the test may delete.
+    QString freshCopy(const QString &name)
+    {
+        const QString path = m_media.filePath(name);
+        QFile::remove(path);
+        return QFile::copy(m_clipA, path) ? path : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_media.isValid());
+        m_clipA = m_media.filePath(QStringLiteral("alpha.flv"));
+        m_clipB = m_media.filePath(QStringLiteral("bravo.flv"));
+        m_clipC = m_media.filePath(QStringLiteral("charlie.flv"));
+        m_long = m_media.filePath(QStringLiteral("long.flv"));
+        testsupport::ClipSpec spec;
+        spec.seconds = 3;
+        QVERIFY(testsupport::makeClip(m_clipA, spec));
+        spec.seconds = 4;
+        QVERIFY(testsupport::makeClip(m_clipB, spec));
+        spec.seconds = 3;
+        spec.size = QSize(176, 144);
+        QVERIFY(testsupport::makeClip(m_clipC, spec));
+        testsupport::ClipSpec longSpec;
+        longSpec.seconds = 60;
+        longSpec.size = QSize(640, 480);
+        QVERIFY(testsupport::makeClip(m_long, longSpec));
+    }
+
+    void startUpEnablesOnlyWhatNeedsNoRow()
+    {
+        ConvertFixture x;
+        TForm1 &form = *x.form;
+        QVERIFY(form.listview->isHidden());
+        QCOMPARE(form.progressEdit->text(), QStringLiteral("Please   add   file(s)"));
+        QVERIFY(!form.progressEdit->isHidden());
+        QVERIFY(!form.ProgressBar1->isTextVisible());
+        QVERIFY(form.addButton->isEnabled());
+        const QList<QWidget *> needRow{form.startButton, form.trimBtn,    form.CropBtn,
+                                       form.effectBtn,   form.previewBtn, form.pauseBtn,
+                                       form.stopBtn,     form.TrackBar1};
+        for (QWidget *control : needRow)
+            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+        QVERIFY(!form.Timer1->isActive());
+        QVERIFY(!x.area().isConverting());
+        QCOMPARE(x.area().convertingRow(), -1);
+        QVERIFY(!x.power.inhibitorHeld());
+
+        QVERIFY(x.add({m_clipA}));
+        QVERIFY(!form.listview->isHidden());
+        for (QWidget *control :
+             {static_cast<QWidget *>(form.startButton), static_cast<QWidget *>(form.trimBtn),
+              static_cast<QWidget *>(form.CropBtn), static_cast<QWidget *>(form.effectBtn),
+              static_cast<QWidget *>(form.previewBtn)})
+            QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+    }
+
+    // Three rows with the 3GP profile, one of them trimmed: each is
+    // converted in list order into a real 3GP file; the window shows the
+    // run while it lasts and gives everything back when it is over.
+    void convertsRowsInOrder()
+    {
+        ConvertFixture x;
+        TForm1 &form = *x.form;
+        QVERIFY(x.add({m_clipA, m_clipB, m_clipC}));
+        x.row(1)->record.StartTime = QStringLiteral("00:00:01");
+        x.row(1)->record.ClipLength = QStringLiteral("00:00:02");
+
+        // The caret stands at the start: the conversion must take it along.
+        QPlainTextEdit *memo = LogMemo(form);
+        QVERIFY(memo);
+        QTextCursor start(memo->document());
+        memo->setTextCursor(start);
+        const int endsBefore = memo->toPlainText().count(QStringLiteral("global"));
+
+        QMap<int, QStringList> statuses;
+        connect(form.listview, &QTreeWidget::itemChanged, this,
+                [&](QTreeWidgetItem *item, int column) {
+                    if (column != ColStatus)
+                        return;
+                    const int row = form.jobs().rowOf(item);
+                    const QString text = item->text(ColStatus);
+                    if (statuses[row].isEmpty() || statuses[row].last() != text)
+                        statuses[row] << text;
+                });
+        // What the window looks like while each row runs.
+        QStringList duringRun;
+        connect(&x.area().queue(), &ConvertQueue::rowStarted, this, [&](int row, int max) {
+            QStringList wrong;
+            for (QWidget *button : {form.delBtn, form.mUpBtn, form.mDownBtn, form.clearBtn}) {
+                if (button->isEnabled())
+                    wrong << button->objectName() + " enabled";
+            }
+            if (form.startButton->isEnabled())
+                wrong << "startButton enabled";
+            if (!form.startButton->disabledPicture().endsWith("/skin/start-e.bmp"))
+                wrong << "picture " + form.startButton->disabledPicture();
+            if (!form.progressEdit->isHidden())
+                wrong << "progressEdit shown";
+            if (!form.ProgressBar1->isTextVisible())
+                wrong << "no caption";
+            if (form.ProgressBar1->isHidden() || form.logBtn->isHidden())
+                wrong << "bar or log button hidden";
+            if (form.ProgressBar1->maximum() != max)
+                wrong << QStringLiteral("bar maximum %1, clip %2")
+                             .arg(form.ProgressBar1->maximum())
+                             .arg(max);
+            if (!form.Timer1->isActive())
+                wrong << "Timer1 off";
+            if (!x.area().isConverting() || x.area().convertingRow() != row)
+                wrong << "not converting this row";
+            if (!x.power.inhibitorHeld())
+                wrong << "no inhibitor";
+            duringRun << QStringLiteral("%1:%2").arg(row).arg(wrong.join(", "));
+        });
+        QSignalSpy started(&x.area().queue(), &ConvertQueue::rowStarted);
+
+        QVERIFY(x.runQueue());
+
+        QCOMPARE(x.startedRows(started), QList<int>({0, 1, 2}));
+        QCOMPARE(duringRun, QStringList({"0:", "1:", "2:"}));
+        for (int row = 0; row < 3; ++row) {
+            const QStringList seen = statuses.value(row);
+            QVERIFY2(seen.size() >= 2, qPrintable(seen.join('|')));
+            QCOMPARE(seen.first(), QStringLiteral("0%"));
+            QCOMPARE(seen.last(), statusDone());
+            for (const QString &text : seen)
+                QVERIFY2(QRegularExpression("^\\d+%$").match(text).hasMatch(), qPrintable(text));
+        }
+
+        // Real 3GP files: H.263 in the profile's 176x144 picture (the 4:3
+        // sources padded into it), AAC sound, the trimmed row 2 s long.
+        const double lengths[] = {3.0, 2.0, 3.0};
+        for (int row = 0; row < 3; ++row) {
+            const QString file = x.output(row);
+            QVERIFY2(file.endsWith(".3gp") && QFileInfo::exists(file), qPrintable(file));
+            QCOMPARE(testsupport::probeStreamField(file, "v", "codec_name"),
+                     QStringLiteral("h263"));
+            QCOMPARE(testsupport::probeStreamField(file, "v", "width"), QStringLiteral("176"));
+            QCOMPARE(testsupport::probeStreamField(file, "v", "height"), QStringLiteral("144"));
+            QCOMPARE(testsupport::probeStreamField(file, "a", "codec_name"), QStringLiteral("aac"));
+            const double duration = testsupport::probeDuration(file);
+            QVERIFY2(qAbs(duration - lengths[row]) < 0.35,
+                     qPrintable(QStringLiteral("row %1: %2 s").arg(row).arg(duration)));
+        }
+
+        // The encoder's text is in the log, the caret behind its end.
+        const QString log = memo->toPlainText();
+        QCOMPARE(log.count(QStringLiteral("global")), endsBefore + 3);
+        QVERIFY(log.contains(QStringLiteral("time=")));
+        QVERIFY(!memo->textCursor().hasSelection());
+        QCOMPARE(memo->textCursor().position(), memo->document()->characterCount() - 1);
+
+        // Everything back as before the run.
+        for (QWidget *button : {form.delBtn, form.mUpBtn, form.mDownBtn, form.clearBtn})
+            QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+        QVERIFY(form.startButton->isEnabled());
+        QVERIFY(form.startButton->disabledPicture().endsWith("/skin/start-a.bmp"));
+        QVERIFY(!form.progressEdit->isHidden());
+        QVERIFY(!form.ProgressBar1->isTextVisible());
+        QVERIFY(!form.Timer1->isActive());
+        QVERIFY(!x.area().isConverting());
+        QCOMPARE(x.power.calls, QStringList({"hold", "release"}));
+        QVERIFY(!x.power.inhibitorHeld());
+    }
+
+    // A source gone since it was added fails its row; the rows after it
+    // still convert, and the next press converts only the failed row.
+    void failedRowIsTriedAgainOnTheNextPress()
+    {
+        const QString doomed = freshCopy(QStringLiteral("doomed.flv"));
+        QVERIFY(!doomed.isEmpty());
+        ConvertFixture x;
+        QVERIFY(x.add({m_clipA, doomed, m_clipC}));
+        QVERIFY(QFile::remove(doomed));
+
+        QSignalSpy started(&x.area().queue(), &ConvertQueue::rowStarted);
+        QVERIFY(x.runQueue());
+        QCOMPARE(x.status(0), statusDone());
+        QCOMPARE(x.status(1), statusFailed());
+        QCOMPARE(x.status(2), statusDone());
+        QVERIFY(QFileInfo::exists(x.output(2)));
+        QVERIFY(x.form->startButton->isEnabled());
+
+        const QDateTime firstWritten = QFileInfo(x.output(0)).lastModified();
+        QVERIFY(QFile::copy(m_clipA, doomed));
+        started.clear();
+        QVERIFY(x.runQueue());
+        QCOMPARE(x.startedRows(started), QList<int>({1}));
+        QCOMPARE(x.status(1), statusDone());
+        QVERIFY(QFileInfo::exists(x.output(1)));
+        QCOMPARE(QFileInfo(x.output(0)).lastModified(), firstWritten);
+
+        // All rows done: a press visits none and still ends the run.
+        started.clear();
+        QVERIFY(x.runQueue());
+        QVERIFY(started.isEmpty());
+        QCOMPARE(x.power.holds, 3);
+        QVERIFY(!x.power.inhibitorHeld());
+    }
+
+    // A file added while the queue runs waits for the next press.
+    void rowAddedDuringRunWaits()
+    {
+        ConvertFixture x;
+        QVERIFY(x.add({m_clipA}));
+        QSignalSpy started(&x.area().queue(), &ConvertQueue::rowStarted);
+        connect(&x.area().queue(), &ConvertQueue::rowStarted, this, [&](int row) {
+            if (row == 0)
+                x.form->listArea().addFiles({m_clipB});
+        });
+        QSignalSpy done(&x.area(), &ConvertArea::queueDone);
+        x.form->startButton->click();
+        QVERIFY(done.wait(120000));
+        QTRY_COMPARE_WITH_TIMEOUT(x.form->jobs().rowCount(), 2, 60000);
+        QCOMPARE(x.startedRows(started), QList<int>({0}));
+        QCOMPARE(x.status(1), statusReady());
+        QVERIFY(!QFileInfo::exists(x.output(1)));
+
+        started.clear();
+        QVERIFY(x.runQueue());
+        QCOMPARE(x.startedRows(started), QList<int>({1}));
+        QCOMPARE(x.status(1), statusDone());
+    }
+
+    // A clip length of no seconds gives no percentage to compute; the run
+    // goes on and ends as the encoder decides.
+    void zeroClipLengthEndsTheRow()
+    {
+        ConvertFixture x;
+        QVERIFY(x.add({m_clipA, m_clipC}));
+        x.row(0)->record.ClipLength = QStringLiteral("00:00:00");
+        int maximumDuringRow0 = -1;
+        connect(&x.area().queue(), &ConvertQueue::rowStarted, this, [&](int row) {
+            if (row == 0)
+                maximumDuringRow0 = x.form->ProgressBar1->maximum();
+        });
+        QVERIFY(x.runQueue());
+        QVERIFY(maximumDuringRow0 >= 1);
+        QVERIFY2(x.status(0) == statusDone() || x.status(0) == statusFailed(),
+                 qPrintable(x.status(0)));
+        QCOMPARE(x.status(1), statusDone());
+    }
+
+    void afterDoneAction_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("rowFails");  // else the row shows "100%" already
+        QTest::addColumn<bool>("powerAnswer");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("no action") << 0 << false << true << QString() << QString();
+        QTest::newRow("browse output") << 1 << false << true << QString() << QString();
+        QTest::newRow("browse output, every row failed")
+            << 1 << true << true << QString() << QString();
+        QTest::newRow("turn off") << 2 << false << true << "powerOff" << QString();
+        QTest::newRow("turn off refused") << 2 << false << false << "powerOff" << QString();
+        QTest::newRow("turn off, every row failed") << 2 << true << true << "powerOff" << QString();
+        QTest::newRow("hibernate") << 3 << false << true << "hibernate" << QString();
+        QTest::newRow("hibernate refused")
+            << 3 << false << false << "hibernate" << QStringLiteral("Can't  Hiberate !");
+        QTest::newRow("stand by") << 4 << false << true << "suspend" << QString();
+        QTest::newRow("stand by refused")
+            << 4 << false << false << "suspend" << QStringLiteral("Can't  StandBy !");
+    }
+
+    // The chosen action runs after every press, also when no row was
+    // converted; the power actions close the window before they ask.
+    void afterDoneAction()
+    {
+        QFETCH(int, choice);
+        QFETCH(bool, rowFails);
+        QFETCH(bool, powerAnswer);
+        QFETCH(QString, request);
+        QFETCH(QString, message);
+
+        const QString source = freshCopy(QStringLiteral("after.flv"));
+        ConvertFixture x;
+        TForm1 &form = *x.form;
+        QVERIFY(x.add({source}));
+        if (rowFails)
+            QVERIFY(QFile::remove(source));
+        else
+            form.jobs().setStatus(0, statusDone());
+        form.afterDoneBox->setCurrentIndex(choice);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        x.power.answer = powerAnswer;
+        QList<bool> visibleAtRequest;
+        x.power.onRequest = [&](const QString &) { visibleAtRequest << form.isVisible(); };
+
+        QVERIFY(x.runQueue());
+
+        QCOMPARE(x.status(0), rowFails ? statusFailed() : statusDone());
+        const QStringList powerCalls =
+            x.power.calls.filter(QRegularExpression("^(powerOff|hibernate|suspend)$"));
+        QCOMPARE(powerCalls, request.isEmpty() ? QStringList() : QStringList{request});
+        if (!request.isEmpty()) {
+            QCOMPARE(visibleAtRequest, QList<bool>{false});
+            QVERIFY(!form.isVisible());
+            // Closed through the normal exit: tools ended, history saved.
+            QCOMPARE(x.processes.ended, QStringList({"dizAredera", "preview"}));
+            QVERIFY(ReadFile(x.f.context.values.DestinationIniPath)
+                        .contains(x.f.context.values.DefaultDestination));
+        } else {
+            QVERIFY(form.isVisible());
+            QVERIFY(x.processes.ended.isEmpty());
+        }
+        const QList<QUrl> expectedUrls =
+            choice == 1 ? QList<QUrl>{QUrl::fromLocalFile(x.out.path())} : QList<QUrl>();
+        QCOMPARE(x.f.openedUrls, expectedUrls);
+        QCOMPARE(x.f.prompter.shown, message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    // A sleep or shut-down announced while nothing converts stops the
+    // preview; while converting, the inhibitor keeps it away, and the
+    // session may not end.
+    void sleepAndSessionEndFollowTheConversion()
+    {
+        ConvertFixture x;
+        TForm1 &form = *x.form;
+        QVERIFY(x.add({m_long}));
+        auto pretendPlaying = [&] {
+            form.previewBtn->hide();
+            form.pauseBtn->show();
+            form.pauseBtn->setEnabled(true);
+            form.stopBtn->setEnabled(true);
+            form.TrackBar1->setEnabled(true);
+            form.TrackBar1->setValue(40);
+        };
+        auto previewStopped = [&] {
+            return !form.stopBtn->isEnabled() && form.TrackBar1->value() == 0 &&
+                   !form.previewBtn->isHidden() && form.pauseBtn->isHidden();
+        };
+
+        pretendPlaying();
+        x.power.announceSleep();
+        QVERIFY(previewStopped());
+
+        QSignalSpy started(&x.area().queue(), &ConvertQueue::rowStarted);
+        form.startButton->click();
+        QVERIFY(started.wait(30000));
+        pretendPlaying();
+        x.power.announceSleep();
+        QVERIFY(!previewStopped());
+        QVERIFY(x.power.inhibitorHeld());
+
+        QVERIFY(!x.area().allowSessionEnd());
+        QCOMPARE(x.f.prompter.shown,
+                 QStringList{"Vidlark  2.58.12 is running!\r\n\r\nNO Turning off!"});
+        QVERIFY(!x.area().allowSessionEnd(false));
+        QCOMPARE(x.f.prompter.shown.size(), 1);
+        QVERIFY(!previewStopped());
+        QVERIFY(x.area().isConverting());
+
+        QSignalSpy done(&x.area(), &ConvertArea::queueDone);
+        x.area().abort();
+        QVERIFY(done.wait(30000));
+        QVERIFY(!x.power.inhibitorHeld());
+        pretendPlaying();
+        QVERIFY(ReadFile(x.f.context.values.DestinationIniPath).isEmpty());
+        QVERIFY(x.area().allowSessionEnd());
+        QVERIFY(previewStopped());
+        // The session may end the program without closing its window.
+        QVERIFY(ReadFile(x.f.context.values.DestinationIniPath)
+                    .contains(x.f.context.values.DefaultDestination));
+    }
+
+    void closingDuringConversion_data()
+    {
+        QTest::addColumn<bool>("ask");
+        QTest::newRow("close button") << true;
+        QTest::newRow("ended from outside") << false;
+    }
+
+    // Closing while a row converts asks first: No keeps converting; Yes
+    // (or an end from outside, which asks nobody) stops the encoder, fails
+    // the row, runs no after-done action and leaves through the normal exit.
+    void closingDuringConversion()
+    {
+        QFETCH(bool, ask);
+        ConvertFixture x;
+        TForm1 &form = *x.form;
+        QVERIFY(x.add({m_long}));
+        form.afterDoneBox->setCurrentIndex(1);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QSignalSpy started(&x.area().queue(), &ConvertQueue::rowStarted);
+        QSignalSpy done(&x.area(), &ConvertArea::queueDone);
+        form.startButton->click();
+        QVERIFY(started.wait(30000));
+        // The encoder and the ffmpeg it drives.
+        QTRY_VERIFY_WITH_TIMEOUT(Descendants(getpid()).size() >= 2, 10000);
+        const QList<qint64> encoder = Descendants(getpid());
+
+        if (ask) {
+            x.f.prompter.answers = {false};
+            form.closeBtn->click();
+            QCOMPARE(x.f.prompter.shown, QStringList{kCloseQuestion});
+            QVERIFY(form.isVisible());
+            QVERIFY(x.area().isConverting());
+            QVERIFY(x.processes.ended.isEmpty());
+            QVERIFY(!AllEnded(encoder));
+
+            x.f.prompter.answers = {true};
+            form.closeBtn->click();
+            QCOMPARE(x.f.prompter.shown, QStringList({kCloseQuestion, kCloseQuestion}));
+        } else {
+            form.closeWithoutQuestion();
+            QVERIFY(x.f.prompter.shown.isEmpty());
+        }
+        QVERIFY(!form.isVisible());
+        QCOMPARE(x.processes.ended, QStringList({"dizAredera", "preview"}));
+        QVERIFY(ReadFile(x.f.context.values.DestinationIniPath)
+                    .contains(x.f.context.values.DefaultDestination));
+
+        QVERIFY(done.wait(30000));
+        QCOMPARE(x.status(0), statusFailed());
+        QVERIFY(!x.area().isConverting());
+        QVERIFY(!x.power.inhibitorHeld());
+        QTRY_VERIFY_WITH_TIMEOUT(AllEnded(encoder), 10000);
+        QVERIFY(x.f.openedUrls.isEmpty());
+    }
+
+    void closingWhenIdleSavesTheHistory()
+    {
+        ConvertFixture x;
+        TForm1 &form = *x.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QString iniPath = x.f.context.values.DestinationIniPath;
+        QVERIFY(QFileInfo::exists(iniPath));
+        QVERIFY(ReadFile(iniPath).isEmpty());
+
+        form.closeBtn->click();
+        QVERIFY(!form.isVisible());
+        QVERIFY(x.f.prompter.shown.isEmpty());
+        QCOMPARE(x.processes.ended, QStringList({"dizAredera", "preview"}));
+        QCOMPARE(ReadFile(iniPath), x.f.context.values.DefaultDestination + "\r\n");
+    }
+
+    void minimiseAndBringBack()
+    {
+        ConvertFixture x;
+        TForm1 &form = *x.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.minBtn->click();
+        QTRY_VERIFY(form.isMinimized());
+        form.bringToFront();
+        QTRY_VERIFY(!form.isMinimized());
+        QVERIFY(form.isVisible());
+    }
+};
+
+QTEST_MAIN(ConvertAreaTest)
+#include "tst_convertarea.moc"
