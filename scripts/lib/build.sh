@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libsimpleini-dev libx11-dev libxcb1-dev
   ffmpeg
-  xvfb xauth x11-utils dbus python3-dbusmock
+  xvfb xauth x11-utils dbus python3-dbusmock openbox
 )
 
 install_missing_packages() {

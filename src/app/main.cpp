@@ -45,8 +45,10 @@ int main(int argc, char *argv[])
                          terminationRequested = true;
                          if (mainWindow)
                              mainWindow->closeWithoutQuestion();
-                         // Also ends a message box or dialog that waits.
-                         QCoreApplication::quit();
+                         // Ends every event loop, also that of a message box
+                         // or dialog waiting for an answer (quit() would do
+                         // nothing before the main loop runs).
+                         QCoreApplication::exit(0);
                      });
 
     auto instance = vidlark::CreateSingleInstance();

@@ -1,9 +1,9 @@
 #include "logindpowerservice.h"
 
-#include "appinfo.h"
-
 #include <QDBusMessage>
 #include <QDBusReply>
+
+#include "appinfo.h"
 
 namespace vidlark {
 
@@ -48,12 +48,12 @@ bool LogindPowerService::holdSleepShutdownInhibitor()
 {
     if (inhibitorHeld())
         return true;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kManager,
-                                                       QStringLiteral("Inhibit"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kManager, QStringLiteral("Inhibit"));
     call << QStringLiteral("sleep:shutdown") << appName()
          << appNameAndVersion() + QStringLiteral(" is running!") << QStringLiteral("block");
-    const QDBusReply<QDBusUnixFileDescriptor> reply = m_bus.call(call, QDBus::Block,
-                                                                 kCallTimeoutMs);
+    const QDBusReply<QDBusUnixFileDescriptor> reply =
+        m_bus.call(call, QDBus::Block, kCallTimeoutMs);
     if (!reply.isValid()) {
         qWarning("logind Inhibit failed: %s", qPrintable(reply.error().message()));
         return false;

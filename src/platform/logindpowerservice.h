@@ -1,9 +1,9 @@
 #pragma once
 
-#include "powerservice.h"
-
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
+
+#include "powerservice.h"
 
 namespace vidlark {
 

@@ -1,9 +1,9 @@
 #include "previewplayer.h"
 
+#include <memory>
+
 #include "processtable.h"
 #include "x11windows.h"
-
-#include <memory>
 
 namespace vidlark {
 
@@ -98,7 +98,7 @@ bool PreviewPlayer::start(const ToolCommand &command, quintptr hostWindow, int m
     // pipe until the player blocks on it.
     d->process->setStandardInputFile(QProcess::nullDevice());
     d->process->setStandardOutputFile(QProcess::nullDevice());
-    d->process->setStandardErrorFile(QStringLiteral("/tmp/ffplay-err.log"), QIODevice::Append);
+    d->process->setStandardErrorFile(QProcess::nullDevice());
     d->process->start(command.program, command.arguments);
     if (!d->process->waitForStarted(kStartTimeoutMs))
         return false;
@@ -145,17 +145,9 @@ void PreviewPlayer::look()
 {
     if (d->withdrawing == 0) {
         const quint32 found = d->findOwnWindow();
-        if (found == 0) {
-            if (--d->looksLeft <= 0) {
-                qWarning("DBG not found");
+        if (found == 0 || !d->display()->withdraw(found)) {
+            if (--d->looksLeft <= 0)
                 finishLooking(false);
-            }
-            return;
-        }
-        qWarning("DBG found %u looksLeft %d", found, d->looksLeft);
-        if (!d->display()->withdraw(found)) {
-            qWarning("DBG withdraw failed");
-            finishLooking(false);
             return;
         }
         d->withdrawing = found;
@@ -168,9 +160,15 @@ void PreviewPlayer::look()
     const auto management = x ? x->managementOf(d->withdrawing) : X11Windows::Management::Gone;
     if (management == X11Windows::Management::Managed && --d->withdrawLooksLeft > 0)
         return;
-    qWarning("DBG management %d left %d", int(management), d->withdrawLooksLeft);
-    const bool embedded = management != X11Windows::Management::Gone &&
-                          x->embed(d->withdrawing, quint32(d->host), embeddedGeometry());
+    if (management == X11Windows::Management::Gone) {
+        // The window went away under our hands; a player that lives on
+        // shows a new one, so keep looking while looks are left.
+        d->withdrawing = 0;
+        if (--d->looksLeft <= 0)
+            finishLooking(false);
+        return;
+    }
+    const bool embedded = x->embed(d->withdrawing, quint32(d->host), embeddedGeometry());
     if (embedded)
         d->window = d->withdrawing;
     finishLooking(embedded);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "toolcommand.h"
-
 #include <QObject>
 #include <QProcess>
 #include <QRect>
 #include <QTimer>
+
+#include "toolcommand.h"
 
 namespace vidlark {
 

@@ -1,15 +1,14 @@
 #include "processtable.h"
 
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-
-#include <signal.h>
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 

@@ -1,9 +1,9 @@
 #include "singleinstance.h"
 
+#include <unistd.h>
+
 #include <QLocalServer>
 #include <QLocalSocket>
-
-#include <unistd.h>
 
 namespace vidlark {
 

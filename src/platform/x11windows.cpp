@@ -103,7 +103,8 @@ QList<quint32> X11Windows::viewableWindowsTitled(const QString &title)
             if (!tree)
                 continue;
             const xcb_window_t *list = xcb_query_tree_children(tree.reply);
-            children.insert(children.end(), list, list + xcb_query_tree_children_length(tree.reply));
+            children.insert(children.end(), list,
+                            list + xcb_query_tree_children_length(tree.reply));
         }
 
         struct Questions {
@@ -114,8 +115,8 @@ QList<quint32> X11Windows::viewableWindowsTitled(const QString &title)
         std::vector<Questions> questions;
         for (const xcb_window_t window : children) {
             questions.push_back({xcb_get_window_attributes(m_connection, window),
-                                 xcb_get_property(m_connection, 0, window, m_netWmName, m_utf8String, 0,
-                                                  kTitleWords),
+                                 xcb_get_property(m_connection, 0, window, m_netWmName,
+                                                  m_utf8String, 0, kTitleWords),
                                  xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NAME,
                                                   XCB_GET_PROPERTY_TYPE_ANY, 0, kTitleWords)});
         }
@@ -163,7 +164,8 @@ qint64 X11Windows::processOf(quint32 window)
 
 bool X11Windows::withdraw(quint32 window)
 {
-    return isOpen() && RequestSucceeded(m_connection, xcb_unmap_window_checked(m_connection, window));
+    return isOpen() &&
+           RequestSucceeded(m_connection, xcb_unmap_window_checked(m_connection, window));
 }
 
 X11Windows::Management X11Windows::managementOf(quint32 window)
@@ -195,14 +197,13 @@ bool X11Windows::embed(quint32 window, quint32 host, const QRect &geometry)
         return false;
     const quint32 values[] = {quint32(geometry.x()), quint32(geometry.y()),
                               quint32(geometry.width()), quint32(geometry.height())};
-    const xcb_void_cookie_t reparented =
-        xcb_reparent_window_checked(m_connection, window, host, qint16(geometry.x()),
-                                    qint16(geometry.y()));
-    const xcb_void_cookie_t configured = xcb_configure_window_checked(
-        m_connection, window,
-        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-            XCB_CONFIG_WINDOW_HEIGHT,
-        values);
+    const xcb_void_cookie_t reparented = xcb_reparent_window_checked(
+        m_connection, window, host, qint16(geometry.x()), qint16(geometry.y()));
+    const xcb_void_cookie_t configured =
+        xcb_configure_window_checked(m_connection, window,
+                                     XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
+                                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                                     values);
     const xcb_void_cookie_t mapped = xcb_map_window_checked(m_connection, window);
     // Every cookie is checked, so no error is left behind on the connection.
     const bool reparentedOk = RequestSucceeded(m_connection, reparented);

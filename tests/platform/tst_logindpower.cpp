@@ -1,5 +1,3 @@
-#include "logindpowerservice.h"
-
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -8,6 +6,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+
+#include "logindpowerservice.h"
 
 using namespace vidlark;
 
@@ -183,8 +183,8 @@ void TestLogindPower::powerRequestsCallLogind()
     const QList<QVariantList> calls = callsOf(method);
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls.first(), QVariantList{false});
-    for (const QString &other : {QStringLiteral("PowerOff"), QStringLiteral("Hibernate"),
-                                 QStringLiteral("Suspend")}) {
+    for (const QString &other :
+         {QStringLiteral("PowerOff"), QStringLiteral("Hibernate"), QStringLiteral("Suspend")}) {
         if (other != method)
             QVERIFY(callsOf(other).isEmpty());
     }
@@ -200,11 +200,11 @@ void TestLogindPower::refusedRequestReportsFailure()
     QFETCH(QString, method);
     startLogind();
     // As logind answers when polkit says no.
-    const QDBusMessage replaced = callMock(
-        QStringLiteral("AddMethod"),
-        {kManager, method, QStringLiteral("b"), QString(),
-         QStringLiteral("raise dbus.exceptions.DBusException('Access denied', "
-                        "name='org.freedesktop.DBus.Error.AccessDenied')")});
+    const QDBusMessage replaced =
+        callMock(QStringLiteral("AddMethod"),
+                 {kManager, method, QStringLiteral("b"), QString(),
+                  QStringLiteral("raise dbus.exceptions.DBusException('Access denied', "
+                                 "name='org.freedesktop.DBus.Error.AccessDenied')")});
     QCOMPARE(replaced.type(), QDBusMessage::ReplyMessage);
     LogindPowerService power(*m_connection);
 

@@ -1,10 +1,10 @@
-#include "previewplayer.h"
-#include "processtable.h"
-
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "previewplayer.h"
+#include "processtable.h"
 
 using namespace vidlark;
 

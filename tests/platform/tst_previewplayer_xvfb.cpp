@@ -1,8 +1,4 @@
-#include "accesstoken.h"
-#include "previewplayer.h"
-#include "processtable.h"
-#include "testmedia.h"
-#include "testpaths.h"
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QDir>
@@ -11,11 +7,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
-
-#include <xcb/xcb.h>
-
 #include <cstdlib>
 #include <memory>
+
+#include "accesstoken.h"
+#include "previewplayer.h"
+#include "processtable.h"
+#include "testmedia.h"
+#include "testpaths.h"
 
 using namespace vidlark;
 
@@ -32,8 +31,8 @@ public:
 
     quint32 parentOf(quint32 window)
     {
-        auto *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window),
-                                          nullptr);
+        auto *tree =
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr);
         const quint32 parent = tree ? tree->parent : 0;
         std::free(tree);
         return parent;
@@ -41,11 +40,10 @@ public:
 
     QRect geometryOf(quint32 window)
     {
-        auto *geometry = xcb_get_geometry_reply(
-            m_connection, xcb_get_geometry(m_connection, window), nullptr);
-        const QRect rect = geometry ? QRect(geometry->x, geometry->y, geometry->width,
-                                            geometry->height)
-                                    : QRect();
+        auto *geometry =
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        const QRect rect =
+            geometry ? QRect(geometry->x, geometry->y, geometry->width, geometry->height) : QRect();
         std::free(geometry);
         return rect;
     }
@@ -62,8 +60,7 @@ public:
         }
         auto *property = xcb_get_property_reply(
             m_connection,
-            xcb_get_property(m_connection, 0, root(), atom->atom, XCB_ATOM_WINDOW, 0, 1),
-            nullptr);
+            xcb_get_property(m_connection, 0, root(), atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
         std::free(atom);
         const bool announced = property && xcb_get_property_value_length(property) == 4;
         std::free(property);
@@ -243,14 +240,10 @@ ToolCommand TestPreviewPlayer::playerCommand() const
 {
     ToolCommand command;
     command.program = m_programDir + QStringLiteral("/preview");
-    command.arguments = {ReadAccessToken(m_programDir),
-                         QStringLiteral("-ss"),
-                         QStringLiteral("0"),
-                         QStringLiteral("-x"),
-                         QStringLiteral("320"),
-                         QStringLiteral("-y"),
-                         QStringLiteral("240"),
-                         m_clip};
+    command.arguments = {ReadAccessToken(m_programDir), QStringLiteral("-ss"),
+                         QStringLiteral("0"),           QStringLiteral("-x"),
+                         QStringLiteral("320"),         QStringLiteral("-y"),
+                         QStringLiteral("240"),         m_clip};
     return command;
 }
 
@@ -277,7 +270,6 @@ void TestPreviewPlayer::embedsPlayerWindowIntoHost()
     // And it stays there: neither the player nor a window manager takes it
     // back.
     QTest::qWait(1500);
-    qWarning("DBG tool state %d", int(m_player->process()->state()));
     QCOMPARE(x.parentOf(window), quint32(m_panel->winId()));
     QCOMPARE(x.geometryOf(window), QRect(-5, -33, 272, 232));
     // The window is ffplay's, a child of the started tool, not the decoy.
@@ -368,7 +360,8 @@ void TestPreviewPlayer::windowThatNeverOpensEndsLooking()
     // A "player" that runs but never shows a window, while another
     // program's window titled "Preview" (the decoy) is on the screen.
     QTemporaryDir folder;
-    QVERIFY(CopyExecutable(QStringLiteral("/bin/sleep"), folder.filePath(QStringLiteral("preview"))));
+    QVERIFY(
+        CopyExecutable(QStringLiteral("/bin/sleep"), folder.filePath(QStringLiteral("preview"))));
     PreviewPlayer player(folder.path());
     QSignalSpy finished(&player, &PreviewPlayer::lookFinished);
 

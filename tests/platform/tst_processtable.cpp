@@ -1,4 +1,4 @@
-#include "processtable.h"
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -6,9 +6,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <csignal>
-#include <unistd.h>
+
+#include "processtable.h"
 
 using namespace vidlark;
 
@@ -21,8 +21,8 @@ const char kIgnoreTermArgument[] = "--ignore-term-and-wait";
 bool CopyExecutable(const QString &from, const QString &to)
 {
     return QFile::copy(from, to) &&
-           QFile::setPermissions(to, QFile::permissions(to) | QFile::ExeOwner | QFile::ExeGroup |
-                                         QFile::ExeOther);
+           QFile::setPermissions(
+               to, QFile::permissions(to) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
 }
 
 }  // namespace
@@ -87,12 +87,18 @@ void TestProcessTable::endsOnlyExactNameInProgramFolder_data()
     QTest::addColumn<QString>("askedName");
     QTest::addColumn<bool>("ended");
 
-    QTest::newRow("same name") << "dizAredera" << "dizAredera" << true;
-    QTest::newRow("other case") << "dizAredera" << "DIZAREDERA" << true;
-    QTest::newRow("name only contains it") << "dizAredera-old" << "dizAredera" << false;
-    QTest::newRow("name is a prefix of it") << "dizAredera" << "dizAre" << false;
-    QTest::newRow("other tool") << "preview" << "dizAredera" << false;
-    QTest::newRow("empty name") << "preview" << "" << false;
+    QTest::newRow("same name") << "dizAredera"
+                               << "dizAredera" << true;
+    QTest::newRow("other case") << "dizAredera"
+                                << "DIZAREDERA" << true;
+    QTest::newRow("name only contains it") << "dizAredera-old"
+                                           << "dizAredera" << false;
+    QTest::newRow("name is a prefix of it") << "dizAredera"
+                                            << "dizAre" << false;
+    QTest::newRow("other tool") << "preview"
+                                << "dizAredera" << false;
+    QTest::newRow("empty name") << "preview"
+                                << "" << false;
 }
 
 void TestProcessTable::endsOnlyExactNameInProgramFolder()

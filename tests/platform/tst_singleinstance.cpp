@@ -1,4 +1,6 @@
-#include "singleinstance.h"
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QLocalServer>
@@ -6,12 +8,9 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <cstring>
+
+#include "singleinstance.h"
 
 using namespace vidlark;
 

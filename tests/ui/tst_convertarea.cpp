@@ -1,124 +1,25 @@
-#include <unistd.h>
-
+// The conversion area of the main window: the queue run as the window
+// shows it, real 3GP files, the after-done actions and the power guard.
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "childprocesses.h"
-#include "convertarea.h"
+#include "convertfixture.h"
 #include "convertqueue.h"
-#include "fakepowerservice.h"
-#include "fakeprocesstable.h"
-#include "formfixture.h"
-#include "jobitem.h"
-#include "listcolumns.h"
-#include "listtestsupport.h"
-#include "log.h"
-#include "mainfrm.h"
-#include "skinbutton.h"
 #include "testmedia.h"
 
 using namespace vidlark;
-
-namespace {
-
-const QString kCloseQuestion = QStringLiteral(
-    "The current conversion will fail if you exit Vidlark now.\r\n\r\nDo you want to continue?");
-
-// A main window with fake power functions and process table, its
-// destination box on an empty output folder. The fakes outlive the window.
-struct ConvertFixture {
-    FakePowerService power;
-    FakeProcessTable processes;
-    QTemporaryDir out;
-    FormFixture f;
-    TForm1 *form = nullptr;
-
-    ConvertFixture()
-    {
-        f.context.power = &power;
-        f.context.processes = &processes;
-        form = &f.make();
-        form->pathdir->setText(out.path());
-    }
-
-    ConvertArea &area() const { return form->convertArea(); }
-    JobItem *row(int index) const { return form->jobs().item(index); }
-    QString status(int index) const { return row(index)->text(ColStatus); }
-    QString output(int index) const { return row(index)->record.DestinationFile; }
-
-    bool add(const QStringList &paths)
-    {
-        const int before = form->jobs().rowCount();
-        form->listArea().addFiles(paths);
-        return QTest::qWaitFor([&] { return form->jobs().rowCount() == before + paths.size(); },
-                               60000);
-    }
-
-    // Presses start and waits until the run and its after-done action are over.
-    bool runQueue(int timeoutMs = 180000)
-    {
-        QSignalSpy done(&area(), &ConvertArea::queueDone);
-        if (!form->startButton->isEnabled())
-            return false;
-        form->startButton->click();
-        return done.wait(timeoutMs);
-    }
-
-    QList<int> startedRows(const QSignalSpy &spy) const
-    {
-        QList<int> rows;
-        for (const QList<QVariant> &arguments : spy)
-            rows << arguments.at(0).toInt();
-        return rows;
-    }
-};
-
-QPlainTextEdit *LogMemo(TForm1 &form)
-{
-    return form.logWindow().findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
-}
-
-QString ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// Every process below `root`, children first found first.
-QList<qint64> Descendants(qint64 root)
-{
-    QList<qint64> found;
-    QList<qint64> todo{root};
-    while (!todo.isEmpty()) {
-        for (qint64 child : testsupport::ChildProcesses(todo.takeFirst())) {
-            found << child;
-            todo << child;
-        }
-    }
-    return found;
-}
-
-bool AllEnded(const QList<qint64> &pids)
-{
-    for (qint64 pid : pids) {
-        if (!testsupport::ProcessEnded(pid))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
+using namespace converttest;
 
 class ConvertAreaTest : public QObject {
     Q_OBJECT
@@ -158,35 +59,6 @@ private slots:
         longSpec.size = QSize(640, 480);
         QVERIFY(testsupport::makeClip(m_long, longSpec));
     }
-
-    void startUpEnablesOnlyWhatNeedsNoRow()
-    {
-        ConvertFixture x;
-        TForm1 &form = *x.form;
-        QVERIFY(form.listview->isHidden());
-        QCOMPARE(form.progressEdit->text(), QStringLiteral("Please   add   file(s)"));
-        QVERIFY(!form.progressEdit->isHidden());
-        QVERIFY(!form.ProgressBar1->isTextVisible());
-        QVERIFY(form.addButton->isEnabled());
-        const QList<QWidget *> needRow{form.startButton, form.trimBtn,    form.CropBtn,
-                                       form.effectBtn,   form.previewBtn, form.pauseBtn,
-                                       form.stopBtn,     form.TrackBar1};
-        for (QWidget *control : needRow)
-            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
-        QVERIFY(!form.Timer1->isActive());
-        QVERIFY(!x.area().isConverting());
-        QCOMPARE(x.area().convertingRow(), -1);
-        QVERIFY(!x.power.inhibitorHeld());
-
-        QVERIFY(x.add({m_clipA}));
-        QVERIFY(!form.listview->isHidden());
-        for (QWidget *control :
-             {static_cast<QWidget *>(form.startButton), static_cast<QWidget *>(form.trimBtn),
-              static_cast<QWidget *>(form.CropBtn), static_cast<QWidget *>(form.effectBtn),
-              static_cast<QWidget *>(form.previewBtn)})
-            QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
-    }
-
     // Three rows with the 3GP profile, one of them trimmed: each is
     // converted in list order into a real 3GP file; the window shows the
     // run while it lasts and gives everything back when it is over.
@@ -497,92 +369,6 @@ private slots:
         // The session may end the program without closing its window.
         QVERIFY(ReadFile(x.f.context.values.DestinationIniPath)
                     .contains(x.f.context.values.DefaultDestination));
-    }
-
-    void closingDuringConversion_data()
-    {
-        QTest::addColumn<bool>("ask");
-        QTest::newRow("close button") << true;
-        QTest::newRow("ended from outside") << false;
-    }
-
-    // Closing while a row converts asks first: No keeps converting; Yes
-    // (or an end from outside, which asks nobody) stops the encoder, fails
-    // the row, runs no after-done action and leaves through the normal exit.
-    void closingDuringConversion()
-    {
-        QFETCH(bool, ask);
-        ConvertFixture x;
-        TForm1 &form = *x.form;
-        QVERIFY(x.add({m_long}));
-        form.afterDoneBox->setCurrentIndex(1);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QSignalSpy started(&x.area().queue(), &ConvertQueue::rowStarted);
-        QSignalSpy done(&x.area(), &ConvertArea::queueDone);
-        form.startButton->click();
-        QVERIFY(started.wait(30000));
-        // The encoder and the ffmpeg it drives.
-        QTRY_VERIFY_WITH_TIMEOUT(Descendants(getpid()).size() >= 2, 10000);
-        const QList<qint64> encoder = Descendants(getpid());
-
-        if (ask) {
-            x.f.prompter.answers = {false};
-            form.closeBtn->click();
-            QCOMPARE(x.f.prompter.shown, QStringList{kCloseQuestion});
-            QVERIFY(form.isVisible());
-            QVERIFY(x.area().isConverting());
-            QVERIFY(x.processes.ended.isEmpty());
-            QVERIFY(!AllEnded(encoder));
-
-            x.f.prompter.answers = {true};
-            form.closeBtn->click();
-            QCOMPARE(x.f.prompter.shown, QStringList({kCloseQuestion, kCloseQuestion}));
-        } else {
-            form.closeWithoutQuestion();
-            QVERIFY(x.f.prompter.shown.isEmpty());
-        }
-        QVERIFY(!form.isVisible());
-        QCOMPARE(x.processes.ended, QStringList({"dizAredera", "preview"}));
-        QVERIFY(ReadFile(x.f.context.values.DestinationIniPath)
-                    .contains(x.f.context.values.DefaultDestination));
-
-        QVERIFY(done.wait(30000));
-        QCOMPARE(x.status(0), statusFailed());
-        QVERIFY(!x.area().isConverting());
-        QVERIFY(!x.power.inhibitorHeld());
-        QTRY_VERIFY_WITH_TIMEOUT(AllEnded(encoder), 10000);
-        QVERIFY(x.f.openedUrls.isEmpty());
-    }
-
-    void closingWhenIdleSavesTheHistory()
-    {
-        ConvertFixture x;
-        TForm1 &form = *x.form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QString iniPath = x.f.context.values.DestinationIniPath;
-        QVERIFY(QFileInfo::exists(iniPath));
-        QVERIFY(ReadFile(iniPath).isEmpty());
-
-        form.closeBtn->click();
-        QVERIFY(!form.isVisible());
-        QVERIFY(x.f.prompter.shown.isEmpty());
-        QCOMPARE(x.processes.ended, QStringList({"dizAredera", "preview"}));
-        QCOMPARE(ReadFile(iniPath), x.f.context.values.DefaultDestination + "\r\n");
-    }
-
-    void minimiseAndBringBack()
-    {
-        ConvertFixture x;
-        TForm1 &form = *x.form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.minBtn->click();
-        QTRY_VERIFY(form.isMinimized());
-        form.bringToFront();
-        QTRY_VERIFY(!form.isMinimized());
-        QVERIFY(form.isVisible());
     }
 };
 

@@ -21,25 +21,30 @@ using modaltest::whenModal;
 namespace {
 
 template <typename D>
-void openDialog(void (DialogArea::*opener)(), TForm1 &form, const std::function<void(D *)> &step) {
+void openDialog(void (DialogArea::*opener)(), TForm1 &form, const std::function<void(D *)> &step)
+{
     whenModal([step](QDialog *dialog) { step(qobject_cast<D *>(dialog)); });
     (form.dialogArea().*opener)();
 }
 
-void openCrop(TForm1 &form, const std::function<void(TCropFrm *)> &step) {
+void openCrop(TForm1 &form, const std::function<void(TCropFrm *)> &step)
+{
     openDialog<TCropFrm>(&DialogArea::CropBtnClick, form, step);
 }
 
-void openEffect(TForm1 &form, const std::function<void(TEffectFrm *)> &step) {
+void openEffect(TForm1 &form, const std::function<void(TEffectFrm *)> &step)
+{
     openDialog<TEffectFrm>(&DialogArea::effectBtnClick, form, step);
 }
 
-QList<int> margins(TCropFrm *crop) {
+QList<int> margins(TCropFrm *crop)
+{
     return {crop->Upedit->value(), crop->leftedit->value(), crop->rightedit->value(),
             crop->downedit->value()};
 }
 
-QStringList cropFields(const JobItem *row) {
+QStringList cropFields(const JobItem *row)
+{
     const vidlark::TStartRecord &r = row->record;
     return {r.CropTop, r.CropLeft, r.CropRight, r.CropBottom};
 }
@@ -49,7 +54,8 @@ QStringList cropFields(const JobItem *row) {
 class CropEffectTest : public QObject {
     Q_OBJECT
 private slots:
-    void noTargetRowNoDialog_data() {
+    void noTargetRowNoDialog_data()
+    {
         QTest::addColumn<int>("dialog");  // 0 Trim, 1 Crop, 2 Effect
         QTest::addColumn<int>("rows");
         for (int rows : {0, 2}) {
@@ -58,7 +64,8 @@ private slots:
             QTest::addRow("Effect, %d rows", rows) << 2 << rows;
         }
     }
-    void noTargetRowNoDialog() {
+    void noTargetRowNoDialog()
+    {
         QFETCH(int, dialog);
         QFETCH(int, rows);
         FormFixture f;
@@ -78,7 +85,8 @@ private slots:
             QVERIFY(!form.jobs().item(i)->isSelected());
     }
 
-    void buttonsOpenTheirDialogs_data() {
+    void buttonsOpenTheirDialogs_data()
+    {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("caption");
@@ -93,7 +101,8 @@ private slots:
                                 << "TEffectFrm"
                                 << "Effect" << QSize(413, 176);
     }
-    void buttonsOpenTheirDialogs() {
+    void buttonsOpenTheirDialogs()
+    {
         QFETCH(QString, button);
         QFETCH(QString, dialog);
         QFETCH(QString, caption);
@@ -127,7 +136,8 @@ private slots:
         QCOMPARE(second, first);  // made once and kept
     }
 
-    void cropNewRowOpensAtKeepOriginal() {
+    void cropNewRowOpensAtKeepOriginal()
+    {
         FormFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:00:10"));
@@ -148,7 +158,8 @@ private slots:
         QCOMPARE(cropFields(row), QStringList({"", "", "", ""}));
     }
 
-    void marginsStepByTwoWithinRange() {
+    void marginsStepByTwoWithinRange()
+    {
         FormFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:00:10"));
@@ -177,7 +188,8 @@ private slots:
         QCOMPARE(cropFields(row), QStringList({"10", "", "", ""}));
     }
 
-    void resetThenOkEmptiesTheMargins() {
+    void resetThenOkEmptiesTheMargins()
+    {
         FormFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:00:10"));
@@ -197,12 +209,14 @@ private slots:
         QCOMPARE(cropFields(row), QStringList({"", "", "", ""}));
     }
 
-    void cropCancelAndCloseLeaveTheRow_data() {
+    void cropCancelAndCloseLeaveTheRow_data()
+    {
         QTest::addColumn<bool>("titleBarClose");
         QTest::newRow("Cancel") << false;
         QTest::newRow("title bar close") << true;
     }
-    void cropCancelAndCloseLeaveTheRow() {
+    void cropCancelAndCloseLeaveTheRow()
+    {
         QFETCH(bool, titleBarClose);
         FormFixture f;
         TForm1 &form = f.make();
@@ -221,7 +235,8 @@ private slots:
         QCOMPARE(cropFields(row), QStringList({"", "8", "", ""}));
     }
 
-    void cropOkChangesOnlyTheFirstSelectedRow() {
+    void cropOkChangesOnlyTheFirstSelectedRow()
+    {
         FormFixture f;
         TForm1 &form = f.make();
         addRow(form, QStringLiteral("a.flv"), QStringLiteral("00:00:10"));
@@ -240,7 +255,8 @@ private slots:
         QCOMPARE(cropFields(c), QStringList({"", "", "", ""}));
     }
 
-    void effectOpensAtTheRowsVolume() {
+    void effectOpensAtTheRowsVolume()
+    {
         FormFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:00:10"));
@@ -263,7 +279,8 @@ private slots:
         QCOMPARE(row->record.Volume, 250);
     }
 
-    void readoutFollowsTheThumb_data() {
+    void readoutFollowsTheThumb_data()
+    {
         QTest::addColumn<int>("position");
         QTest::addColumn<int>("left");
         QTest::newRow("207") << 207 << 219;
@@ -271,7 +288,8 @@ private slots:
         QTest::newRow("347") << 347 << 342;
         QTest::newRow("348") << 348 << 337;
     }
-    void readoutFollowsTheThumb() {
+    void readoutFollowsTheThumb()
+    {
         QFETCH(int, position);
         QFETCH(int, left);
         TEffectFrm effect(nullptr);
@@ -286,7 +304,8 @@ private slots:
         QVERIFY(effect.vsize->geometry().right() < effect.volumeGroup->width());
     }
 
-    void sliderKeysAndLimits() {
+    void sliderKeysAndLimits()
+    {
         TEffectFrm effect(nullptr);
         effect.show();
         QVERIFY(QTest::qWaitForWindowActive(&effect));
@@ -306,12 +325,14 @@ private slots:
         QVERIFY(!effect.vsize->isVisible());
     }
 
-    void effectResetThenCancelLeavesTheRow_data() {
+    void effectResetThenCancelLeavesTheRow_data()
+    {
         QTest::addColumn<bool>("titleBarClose");
         QTest::newRow("Cancel") << false;
         QTest::newRow("title bar close") << true;
     }
-    void effectResetThenCancelLeavesTheRow() {
+    void effectResetThenCancelLeavesTheRow()
+    {
         QFETCH(bool, titleBarClose);
         FormFixture f;
         TForm1 &form = f.make();
@@ -338,7 +359,8 @@ private slots:
         QCOMPARE(row->record.Volume, 100);
     }
 
-    void silenceIsStored() {
+    void silenceIsStored()
+    {
         FormFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:00:10"));

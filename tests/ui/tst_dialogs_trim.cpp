@@ -23,7 +23,8 @@ struct TrimView {
     int selStart = -1, selEnd = -1, maximum = -1, position = -1;
 };
 
-TrimView viewOf(TtrimFrm *trim) {
+TrimView viewOf(TtrimFrm *trim)
+{
     TrimView view;
     view.start = trim->edit1->text();
     view.end = trim->edit2->text();
@@ -37,12 +38,14 @@ TrimView viewOf(TtrimFrm *trim) {
 }
 
 // Opens the Trim dialog through the main window and runs `step` in it.
-void openTrim(TForm1 &form, const std::function<void(TtrimFrm *)> &step) {
+void openTrim(TForm1 &form, const std::function<void(TtrimFrm *)> &step)
+{
     whenModal([step](QDialog *dialog) { step(qobject_cast<TtrimFrm *>(dialog)); });
     form.dialogArea().trimBtnClick();
 }
 
-void typeInto(TimeBoxEdit *box, int at, Qt::Key key) {
+void typeInto(TimeBoxEdit *box, int at, Qt::Key key)
+{
     box->setFocus();
     box->setSelection(at, 1);
     QTest::keyClick(box, key);
@@ -53,8 +56,11 @@ void typeInto(TimeBoxEdit *box, int at, Qt::Key key) {
 class TrimDialogTest : public QObject {
     Q_OBJECT
 private slots:
-    void opensOnTheRowAndKeepsItOnOk() {
+    void opensOnTheRowAndKeepsItOnOk()
+    {
+        QTemporaryDir dir;
         FormFixture f;
+        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
         TForm1 &form = f.make();
         form.show();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
@@ -98,8 +104,11 @@ private slots:
         QCOMPARE(topLeft.y(), form.frameGeometry().top() + 94);
     }
 
-    void typingOverwritesOneCharacter() {
+    void typingOverwritesOneCharacter()
+    {
+        QTemporaryDir dir;
         FormFixture f;
+        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:20:00"));
         row->record.ClipLength = QStringLiteral("00:15:30");
@@ -153,8 +162,11 @@ private slots:
         QVERIFY(f.prompter.shown.isEmpty());
     }
 
-    void aTextThatIsNoTimeIsReported() {
+    void aTextThatIsNoTimeIsReported()
+    {
+        QTemporaryDir dir;
         FormFixture f;
+        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
 
@@ -174,8 +186,11 @@ private slots:
 
     // A row whose duration is unknown cannot be trimmed: the message, and
     // OK leaves the row as it was instead of storing another row's times.
-    void unknownDurationLeavesTheRowOnOk() {
+    void unknownDurationLeavesTheRowOnOk()
+    {
+        QTemporaryDir dir;
         FormFixture f;
+        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
         TForm1 &form = f.make();
         JobItem *first = addRow(form, QStringLiteral("a.flv"), QStringLiteral("00:01:00"));
         JobItem *unknown = addRow(form, QStringLiteral("b.flv"), QStringLiteral("--:--:--"));
@@ -191,8 +206,11 @@ private slots:
         QCOMPARE(unknown->record.ClipLength, QStringLiteral("--:--:--"));
     }
 
-    void pointButtonsKeepTheStartBeforeTheEnd() {
+    void pointButtonsKeepTheStartBeforeTheEnd()
+    {
+        QTemporaryDir dir;
         FormFixture f;
+        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
         row->record.StartTime = QStringLiteral("00:00:10");
@@ -230,8 +248,11 @@ private slots:
         QCOMPARE(row->record.ClipLength, QStringLiteral("00:00:25"));
     }
 
-    void resetTakesTheWholeFile() {
+    void resetTakesTheWholeFile()
+    {
+        QTemporaryDir dir;
         FormFixture f;
+        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
         row->record.StartTime = QStringLiteral("00:00:10");
@@ -253,8 +274,11 @@ private slots:
         QCOMPARE(row->record.ClipLength, QStringLiteral("00:01:00"));
     }
 
-    void okChangesOnlyTheFirstSelectedRow() {
+    void okChangesOnlyTheFirstSelectedRow()
+    {
+        QTemporaryDir dir;
         FormFixture f;
+        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
         TForm1 &form = f.make();
         JobItem *a = addRow(form, QStringLiteral("a.flv"), QStringLiteral("00:01:00"));
         JobItem *b = addRow(form, QStringLiteral("b.flv"), QStringLiteral("00:02:00"));
@@ -279,14 +303,18 @@ private slots:
         }
     }
 
-    void cancelAndCloseLeaveTheRow_data() {
+    void cancelAndCloseLeaveTheRow_data()
+    {
         QTest::addColumn<bool>("titleBarClose");
         QTest::newRow("Cancel") << false;
         QTest::newRow("title bar close") << true;
     }
-    void cancelAndCloseLeaveTheRow() {
+    void cancelAndCloseLeaveTheRow()
+    {
         QFETCH(bool, titleBarClose);
+        QTemporaryDir dir;
         FormFixture f;
+        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
 
@@ -304,8 +332,11 @@ private slots:
     }
 
     // Every activation reloads the row: edits not confirmed are dropped.
-    void becomingActiveAgainReloadsTheRow() {
+    void becomingActiveAgainReloadsTheRow()
+    {
+        QTemporaryDir dir;
         FormFixture f;
+        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
         TForm1 &form = f.make();
         addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
 
@@ -326,8 +357,11 @@ private slots:
         QCOMPARE(after.position, 0);
     }
 
-    void openingStopsTheMainPreview() {
+    void openingStopsTheMainPreview()
+    {
+        QTemporaryDir dir;
         FormFixture f;
+        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
         TForm1 &form = f.make();
         addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
         form.stopBtn->setEnabled(true);

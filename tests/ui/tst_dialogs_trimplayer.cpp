@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "Trimwindow.h"
+#include "dialogrows.h"
 #include "fakeprompter.h"
 #include "previewplayer.h"
 #include "selectionslider.h"
@@ -24,7 +25,8 @@ public:
     int endAlls = 0;
     bool windowAppears = true;
 
-    bool start(const vidlark::ToolCommand &command, quintptr, int maxLooks) override {
+    bool start(const vidlark::ToolCommand &command, quintptr, int maxLooks) override
+    {
         starts << command;
         looks = maxLooks;
         m_window = 0;
@@ -37,15 +39,18 @@ public:
     }
     quintptr window() const override { return m_window; }
     void forgetWindow() override { m_window = 0; }
-    bool sendPauseKey() override {
+    bool sendPauseKey() override
+    {
         ++pauseKeys;
         return m_window != 0;
     }
-    bool sendQuitKey() override {
+    bool sendQuitKey() override
+    {
         ++quitKeys;
         return m_window != 0;
     }
-    void endAll() override {
+    void endAll() override
+    {
         ++endAlls;
         m_window = 0;
     }
@@ -61,18 +66,21 @@ struct Dialog {
                   QStringLiteral("/opt/vidlark"), QStringLiteral("zlt"), nullptr};
 
     // A 10-second file with the selection 2 to 6, as on becoming active.
-    Dialog() {
+    Dialog()
+    {
         trim.load({QStringLiteral("/videos/clip.flv"), QStringLiteral("00:00:10"),
                    QStringLiteral("00:00:02"), QStringLiteral("00:00:04")});
         trim.FormActivate();
     }
 
-    bool playing() const {
+    bool playing() const
+    {
         return trim.pauseBtn->isVisibleTo(&trim) && trim.pauseBtn->isEnabled() &&
                !trim.playBtn->isVisibleTo(&trim) && !trim.playBtn->isEnabled() &&
                trim.tickerRunning();
     }
-    bool stopped() const {
+    bool stopped() const
+    {
         return trim.playBtn->isVisibleTo(&trim) && trim.playBtn->isEnabled() &&
                !trim.pauseBtn->isVisibleTo(&trim) && !trim.pauseBtn->isEnabled() &&
                !trim.tickerRunning();
@@ -84,7 +92,8 @@ struct Dialog {
 class TrimPlayerTest : public QObject {
     Q_OBJECT
 private slots:
-    void playStartsThePlayerAtTheBar() {
+    void playStartsThePlayerAtTheBar()
+    {
         Dialog d;
         d.trim.TrackBar1->setValue(3);
         d.trim.playBtn->click();
@@ -99,7 +108,8 @@ private slots:
 
     // Playback runs past the selection to the end of the file; the tick
     // after the last second quits and returns the bar to the selection start.
-    void ticksRunToTheEndOfTheFile() {
+    void ticksRunToTheEndOfTheFile()
+    {
         Dialog d;
         d.trim.TrackBar1->setValue(8);
         d.trim.playBtn->click();
@@ -117,7 +127,8 @@ private slots:
         QCOMPARE(d.trim.StaticText1->text(), QStringLiteral("00:00:02"));
     }
 
-    void movingTheBarRestartsAtTheNewSecond() {
+    void movingTheBarRestartsAtTheNewSecond()
+    {
         Dialog d;
         d.trim.playBtn->click();
         QTRY_VERIFY(d.playing());
@@ -130,12 +141,14 @@ private slots:
         QCOMPARE(d.trim.trimSeconds(), 7);
     }
 
-    void playAfterPause_data() {
+    void playAfterPause_data()
+    {
         QTest::addColumn<bool>("barMoved");
         QTest::newRow("bar where it was: same player") << false;
         QTest::newRow("bar moved: new player") << true;
     }
-    void playAfterPause() {
+    void playAfterPause()
+    {
         QFETCH(bool, barMoved);
         Dialog d;
         d.trim.playBtn->click();
@@ -152,7 +165,8 @@ private slots:
         QTRY_VERIFY(d.playing());
     }
 
-    void leavingTheDialogEndsThePlayer() {
+    void leavingTheDialogEndsThePlayer()
+    {
         Dialog d;
         d.trim.playBtn->click();
         QTRY_VERIFY(d.playing());
@@ -165,7 +179,8 @@ private slots:
         QCOMPARE(d.player->starts.size(), 2);
     }
 
-    void windowNeverFoundLeavesPlayShown() {
+    void windowNeverFoundLeavesPlayShown()
+    {
         Dialog d;
         d.player->windowAppears = false;
         d.trim.playBtn->click();
@@ -176,12 +191,14 @@ private slots:
 
     // The real player offscreen: the tool starts, no window is ever found,
     // and the dialog stays as it was.
-    void realPlayerWithoutADisplay() {
+    void realPlayerWithoutADisplay()
+    {
+        QTemporaryDir dir;
+        const QString programDir = dialogtest::privateProgramDir(dir, true);
         FakePrompter prompter;
-        auto player = std::make_unique<vidlark::PreviewPlayer>(testsupport::programDir());
+        auto player = std::make_unique<vidlark::PreviewPlayer>(programDir);
         vidlark::PreviewPlayer *real = player.get();
-        TtrimFrm trim(prompter, std::move(player), testsupport::programDir(), QStringLiteral("zlt"),
-                      nullptr);
+        TtrimFrm trim(prompter, std::move(player), programDir, QStringLiteral("zlt"), nullptr);
         trim.load({QStringLiteral("/nonexistent/clip.flv"), QStringLiteral("00:00:10"),
                    QStringLiteral("00:00:00"), QStringLiteral("00:00:10")});
         trim.FormActivate();

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "aboutZOLT.h"
+#include "dialogrows.h"
 #include "formfixture.h"
 #include "linklabel.h"
 #include "log.h"
@@ -15,19 +16,10 @@ using modaltest::whenModal;
 
 namespace {
 
-void touch(const QString &path) {
+void touch(const QString &path)
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
-// A program folder of its own, with the configuration but no manual.
-QString bareProgramDir(const QTemporaryDir &dir) {
-    const QString programDir = dir.filePath(QStringLiteral("prog"));
-    QDir().mkpath(programDir + QStringLiteral("/Config"));
-    const QDir config(testsupport::programDir() + QStringLiteral("/Config"));
-    for (const QString &name : config.entryList(QDir::Files))
-        QFile::copy(config.filePath(name), programDir + QStringLiteral("/Config/") + name);
-    return programDir;
 }
 
 }  // namespace
@@ -35,7 +27,8 @@ QString bareProgramDir(const QTemporaryDir &dir) {
 class LogAboutTest : public QObject {
     Q_OBJECT
 private slots:
-    void logWindowLooks() {
+    void logWindowLooks()
+    {
         FormFixture f;
         TForm1 &form = f.make();
         TlogFrm &log = form.logWindow();
@@ -48,7 +41,8 @@ private slots:
         QVERIFY(!log.isVisible());
     }
 
-    void appendedTextStartsOnANewLine() {
+    void appendedTextStartsOnANewLine()
+    {
         FormFixture f;
         TForm1 &form = f.make();
         QPlainTextEdit *memo = form.logWindow().Memo1;
@@ -60,7 +54,8 @@ private slots:
                                                      "time=1.00 bitrate=\ntime=2.00 bitrate="));
     }
 
-    void followMovesTheCaretOnlyWhenAsked() {
+    void followMovesTheCaretOnlyWhenAsked()
+    {
         FormFixture f;
         TForm1 &form = f.make();
         QPlainTextEdit *memo = form.logWindow().Memo1;
@@ -84,7 +79,8 @@ private slots:
         QVERIFY(!memo->textCursor().hasSelection());
     }
 
-    void logButtonTogglesTheWindow() {
+    void logButtonTogglesTheWindow()
+    {
         FormFixture f;
         TForm1 &form = f.make();
         form.show();
@@ -108,7 +104,8 @@ private slots:
         QVERIFY(log.Memo1->toPlainText().startsWith(QStringLiteral("You are welcome!\n")));
     }
 
-    void aboutBoxOpensItsLinks() {
+    void aboutBoxOpensItsLinks()
+    {
         FormFixture f;
         TForm1 &form = f.make();
         form.show();
@@ -157,10 +154,11 @@ private slots:
         QVERIFY(f.openedUrls.last() != TaboutFrm::homepage());
     }
 
-    void helpOpensTheFirstManualByName() {
+    void helpOpensTheFirstManualByName()
+    {
         QTemporaryDir dir;
         FormFixture f;
-        f.context.values.ProgramDir = bareProgramDir(dir);
+        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
         touch(f.context.values.ProgramDir + QStringLiteral("/vidlark.html"));
         touch(f.context.values.ProgramDir + QStringLiteral("/guide.chm"));
         TForm1 &form = f.make();
@@ -170,20 +168,22 @@ private slots:
         QVERIFY(f.prompter.shown.isEmpty());
     }
 
-    void helpWithoutAManual() {
+    void helpWithoutAManual()
+    {
         QTemporaryDir dir;
         FormFixture f;
-        f.context.values.ProgramDir = bareProgramDir(dir);
+        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
         TForm1 &form = f.make();
         form.helpBtn->click();
         QCOMPARE(f.prompter.shown, QStringList({" Help file is constructing !"}));
         QVERIFY(f.openedUrls.isEmpty());
     }
 
-    void helpThatCannotBeOpenedNamesTheFile() {
+    void helpThatCannotBeOpenedNamesTheFile()
+    {
         QTemporaryDir dir;
         FormFixture f;
-        f.context.values.ProgramDir = bareProgramDir(dir);
+        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
         touch(f.context.values.ProgramDir + QStringLiteral("/vidlark.html"));
         f.context.openUrl = [](const QUrl &) { return false; };
         TForm1 &form = f.make();

@@ -29,13 +29,13 @@ namespace {
 const QString kNoPreview = QStringLiteral("Preview the source file");
 
 // Play, Pause and Stop as the Ready state shows them: a player may be
-// started, none is known.
+// started, none is known. (Until a player has been seen, Pause lies
+// disabled beneath Play, which covers it.)
 bool IsReady(TForm1 &form)
 {
     return form.previewBtn->isVisibleTo(&form) && form.previewBtn->isEnabled() &&
-           !form.pauseBtn->isVisibleTo(&form) && !form.pauseBtn->isEnabled() &&
-           !form.stopBtn->isEnabled() && !form.previewArea().hasPlayer() &&
-           !form.previewArea().tickerRunning();
+           !form.pauseBtn->isEnabled() && !form.stopBtn->isEnabled() &&
+           !form.previewArea().hasPlayer() && !form.previewArea().tickerRunning();
 }
 
 // The Empty state: nothing to play.
@@ -244,6 +244,7 @@ private slots:
         QCOMPARE(form.previewArea().previewSeconds(), 0);
         QCOMPARE(form.pretimeLabel->text(), QStringLiteral("00:00:00 / 00:00:03"));
         QVERIFY(IsReady(form));
+        QVERIFY(form.pauseBtn->isHidden());
         QCOMPARE(form.videoNamelabel->text(),
                  rowSelected ? QStringLiteral("Holi... day.flv") : kNoPreview);
     }

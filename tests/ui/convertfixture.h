@@ -1,0 +1,111 @@
+#pragma once
+
+// A main window ready to convert: fake power functions and process table,
+// the destination box on an empty output folder, and helpers to add files,
+// run the queue and look at what the encoder left behind.
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "childprocesses.h"
+#include "convertarea.h"
+#include "fakepowerservice.h"
+#include "fakeprocesstable.h"
+#include "formfixture.h"
+#include "jobitem.h"
+#include "listarea.h"
+#include "listcolumns.h"
+#include "log.h"
+#include "mainfrm.h"
+#include "skinbutton.h"
+
+namespace converttest {
+
+// A main window with fake power functions and process table, its
+// destination box on an empty output folder. The fakes outlive the window.
+struct ConvertFixture {
+    FakePowerService power;
+    FakeProcessTable processes;
+    QTemporaryDir out;
+    FormFixture f;
+    TForm1 *form = nullptr;
+
+    ConvertFixture()
+    {
+        f.context.power = &power;
+        f.context.processes = &processes;
+        form = &f.make();
+        form->pathdir->setText(out.path());
+    }
+
+    ConvertArea &area() const { return form->convertArea(); }
+    JobItem *row(int index) const { return form->jobs().item(index); }
+    QString status(int index) const { return row(index)->text(vidlark::ColStatus); }
+    QString output(int index) const { return row(index)->record.DestinationFile; }
+
+    bool add(const QStringList &paths)
+    {
+        const int before = form->jobs().rowCount();
+        form->listArea().addFiles(paths);
+        return QTest::qWaitFor([&] { return form->jobs().rowCount() == before + paths.size(); },
+                               60000);
+    }
+
+    // Presses start and waits until the run and its after-done action are over.
+    bool runQueue(int timeoutMs = 180000)
+    {
+        QSignalSpy done(&area(), &ConvertArea::queueDone);
+        if (!form->startButton->isEnabled())
+            return false;
+        form->startButton->click();
+        return done.wait(timeoutMs);
+    }
+
+    QList<int> startedRows(const QSignalSpy &spy) const
+    {
+        QList<int> rows;
+        for (const QList<QVariant> &arguments : spy)
+            rows << arguments.at(0).toInt();
+        return rows;
+    }
+};
+
+inline QPlainTextEdit *LogMemo(TForm1 &form)
+{
+    return form.logWindow().findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+}
+
+inline QString ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Every process below `root`, children first found first.
+inline QList<qint64> Descendants(qint64 root)
+{
+    QList<qint64> found;
+    QList<qint64> todo{root};
+    while (!todo.isEmpty()) {
+        for (qint64 child : testsupport::ChildProcesses(todo.takeFirst())) {
+            found << child;
+            todo << child;
+        }
+    }
+    return found;
+}
+
+inline bool AllEnded(const QList<qint64> &pids)
+{
+    for (qint64 pid : pids) {
+        if (!testsupport::ProcessEnded(pid))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace converttest
