@@ -31,6 +31,9 @@ void PreferX11WhenAvailable()
 int main(int argc, char *argv[])
 {
     PreferX11WhenAvailable();
+    // Only the preview panel needs a native window of its own (it hosts the
+    // player); its siblings stay plain widgets.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vidlark"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vidlark"));
