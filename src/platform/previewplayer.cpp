@@ -13,6 +13,10 @@ const QString kWindowTitle = QStringLiteral("Preview");
 // A player that ends on request needs far less; this only bounds the wait.
 const int kStartTimeoutMs = 5000;
 const int kQuitGraceMs = 500;
+// The player still sets its window up for a moment after showing it, and
+// fails if the window is taken away meanwhile: it is taken only after it
+// has been seen on this many looks in a row (or on the last look).
+const int kSettleLooks = 4;
 // How long a window manager gets to let go of the player window (in looks).
 const int kWithdrawLooks = 20;
 
@@ -26,6 +30,9 @@ struct PreviewPlayer::Impl {
     quintptr host = 0;
     quintptr window = 0;
     int looksLeft = 0;
+    // The player window seen on the last looks, and on how many in a row.
+    quint32 candidate = 0;
+    int sightings = 0;
     // The player window while it is being withdrawn from a window manager.
     quint32 withdrawing = 0;
     int withdrawLooksLeft = 0;
@@ -39,9 +46,10 @@ struct PreviewPlayer::Impl {
         return x11->isOpen() ? x11.get() : nullptr;
     }
 
-    // The newest player window of our process tree; a window that names no
-    // owner is taken only when none of ours is there. A window that is gone
-    // by now belonged to a player that was just ended.
+    // The player window of our process tree (the topmost, should there be
+    // several); a window that names no owner is taken only when none of ours
+    // is there. A window that is gone by now belonged to a player that was
+    // just ended.
     quint32 findOwnWindow()
     {
         X11Windows *x = display();
@@ -143,19 +151,33 @@ QProcess *PreviewPlayer::process() const
 
 void PreviewPlayer::look()
 {
-    if (d->withdrawing == 0) {
-        const quint32 found = d->findOwnWindow();
-        if (found == 0 || !d->display()->withdraw(found)) {
-            if (--d->looksLeft <= 0)
-                finishLooking(false);
-            return;
-        }
+    if (d->withdrawing != 0) {
+        continueWithdrawing();
+        return;
+    }
+    const quint32 found = d->findOwnWindow();
+    --d->looksLeft;
+    if (found == 0)
+        d->sightings = 0;
+    else
+        d->sightings = found == d->candidate ? d->sightings + 1 : 1;
+    d->candidate = found;
+    const bool settled = found != 0 && (d->sightings >= kSettleLooks || d->looksLeft <= 0);
+    if (settled && d->display()->withdraw(found)) {
         d->withdrawing = found;
         d->withdrawLooksLeft = kWithdrawLooks;
+        continueWithdrawing();
+        return;
     }
-    // Without a window manager the window is free at once; with one it is
-    // free after the manager has seen it go, usually by the next look. A
-    // manager that never lets go gets its window taken after the last look.
+    if (d->looksLeft <= 0)
+        finishLooking(false);
+}
+
+// Without a window manager the window is free at once; with one it is free
+// after the manager has seen it go, usually by the next look. A manager that
+// never lets go gets its window taken after the last look.
+void PreviewPlayer::continueWithdrawing()
+{
     X11Windows *x = d->display();
     const auto management = x ? x->managementOf(d->withdrawing) : X11Windows::Management::Gone;
     if (management == X11Windows::Management::Managed && --d->withdrawLooksLeft > 0)
@@ -164,7 +186,8 @@ void PreviewPlayer::look()
         // The window went away under our hands; a player that lives on
         // shows a new one, so keep looking while looks are left.
         d->withdrawing = 0;
-        if (--d->looksLeft <= 0)
+        d->candidate = 0;
+        if (d->looksLeft <= 0)
             finishLooking(false);
         return;
     }
@@ -177,6 +200,8 @@ void PreviewPlayer::look()
 void PreviewPlayer::finishLooking(bool found)
 {
     d->lookTimer.stop();
+    d->candidate = 0;
+    d->sightings = 0;
     d->withdrawing = 0;
     emit lookFinished(found);
 }

@@ -66,6 +66,7 @@ signals:
 
 private:
     void look();
+    void continueWithdrawing();
     void finishLooking(bool found);
 
     struct Impl;

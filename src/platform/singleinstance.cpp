@@ -60,8 +60,8 @@ bool SingleInstance::claim()
     if (!m_server) {
         // No socket options: with them Qt binds elsewhere and renames the
         // socket into place, which silently replaces a running instance's
-        // socket instead of failing. The plain socket file gets the user's
-        // umask, and other users cannot write to it to connect.
+        // socket instead of failing. The plain socket file follows the
+        // user's umask; with the usual one other users cannot connect.
         m_server = new QLocalServer(this);
         connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
     }

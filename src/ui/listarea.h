@@ -6,7 +6,6 @@
 #include "probereport.h"
 #include "startrecord.h"
 
-class QDropEvent;
 class QEvent;
 class QPoint;
 class TForm1;
