@@ -11,9 +11,12 @@
 namespace vidlark {
 
 ConvertQueue::ConvertQueue(JobList &rows, const EncoderTool &tool, QObject *parent)
-    : QObject(parent), m_rows(rows), m_tool(tool) {}
+    : QObject(parent), m_rows(rows), m_tool(tool)
+{
+}
 
-bool ConvertQueue::start() {
+bool ConvertQueue::start()
+{
     if (m_state != State::Idle)
         return false;
     // Rows added from now on wait for the next run.
@@ -25,7 +28,8 @@ bool ConvertQueue::start() {
     return true;
 }
 
-void ConvertQueue::abort() {
+void ConvertQueue::abort()
+{
     if (m_state == State::Idle || m_aborted)
         return;
     m_aborted = true;
@@ -34,11 +38,13 @@ void ConvertQueue::abort() {
         m_job->stop();
 }
 
-void ConvertQueue::scheduleNextRow() {
+void ConvertQueue::scheduleNextRow()
+{
     QTimer::singleShot(0, this, &ConvertQueue::startNextRow);
 }
 
-void ConvertQueue::startNextRow() {
+void ConvertQueue::startNextRow()
+{
     while (!m_aborted && m_nextRow < m_rowsInRun && m_nextRow < m_rows.rowCount()) {
         const int row = m_nextRow++;
         if (m_rows.status(row) == statusDone())
@@ -52,7 +58,8 @@ void ConvertQueue::startNextRow() {
     emit queueFinished(aborted);
 }
 
-bool ConvertQueue::launchRow(int row) {
+bool ConvertQueue::launchRow(int row)
+{
     const ConvertCommandResult built = BuildConvertCommand(m_tool, row, m_rows);
     if (!built.command) {
         logRowLine(row, QStringLiteral("not converted: ") + built.error);
@@ -75,7 +82,8 @@ bool ConvertQueue::launchRow(int row) {
     return true;
 }
 
-void ConvertQueue::onJobStarted() {
+void ConvertQueue::onJobStarted()
+{
     if (m_state == State::StartingRow)
         m_state = State::Converting;
     if (!rowExists(m_row))
@@ -84,14 +92,16 @@ void ConvertQueue::onJobStarted() {
     emit rowStarted(m_row, m_progressMax);
 }
 
-void ConvertQueue::onJobFailedToStart(const QString &reason) {
+void ConvertQueue::onJobFailedToStart(const QString &reason)
+{
     // The row keeps its Status and is tried again by the next run.
     logRowLine(m_row, reason);
     releaseJob();
     scheduleNextRow();
 }
 
-void ConvertQueue::onJobProgress(int seconds) {
+void ConvertQueue::onJobProgress(int seconds)
+{
     const QString percent = ProgressPercentText(seconds, m_progressMax);
     if (percent.isEmpty() || !rowExists(m_row))
         return;  // a clip of unknown length shows no percentage
@@ -99,7 +109,8 @@ void ConvertQueue::onJobProgress(int seconds) {
     emit progressChanged(seconds, percent);
 }
 
-void ConvertQueue::onJobFinished(bool ok, const QString &reason) {
+void ConvertQueue::onJobFinished(bool ok, const QString &reason)
+{
     const int row = m_row;
     releaseJob();
     if (rowExists(row)) {
@@ -111,7 +122,8 @@ void ConvertQueue::onJobFinished(bool ok, const QString &reason) {
     scheduleNextRow();
 }
 
-void ConvertQueue::releaseJob() {
+void ConvertQueue::releaseJob()
+{
     if (m_job) {
         m_job->disconnect(this);
         m_job->deleteLater();
@@ -119,13 +131,15 @@ void ConvertQueue::releaseJob() {
     }
 }
 
-bool ConvertQueue::rowExists(int row) const {
+bool ConvertQueue::rowExists(int row) const
+{
     // The window keeps rows from being removed during a run; should one go
     // all the same, its job's news has nowhere to go.
     return row >= 0 && row < m_rows.rowCount();
 }
 
-void ConvertQueue::logRowLine(int row, const QString &message) {
+void ConvertQueue::logRowLine(int row, const QString &message)
+{
     if (!rowExists(row))
         return;
     const QString name = FileNameOf(m_rows.record(row).SourceFile);

@@ -7,11 +7,13 @@
 
 namespace vidlark {
 
-QString ProbeScratchPath(const QString &programDir) {
+QString ProbeScratchPath(const QString &programDir)
+{
     return programDir + QStringLiteral("/inadd.wmv");
 }
 
-ToolCommand BuildProbeCommand(const EncoderTool &tool, const QString &sourceFile) {
+ToolCommand BuildProbeCommand(const EncoderTool &tool, const QString &sourceFile)
+{
     const QString source = QFileInfo(sourceFile).absoluteFilePath();
     const QString scratch = ProbeScratchPath(tool.programDir);
     CommandBuilder b(tool.program(), EncoderToolName());
@@ -23,13 +25,15 @@ ToolCommand BuildProbeCommand(const EncoderTool &tool, const QString &sourceFile
     return b.command();
 }
 
-QString SnapshotPath(const QString &previewPath, const QString &snapshotDir, int seconds) {
+QString SnapshotPath(const QString &previewPath, const QString &snapshotDir, int seconds)
+{
     return snapshotDir + FileNameOf(previewPath) + QLatin1Char('-') + QString::number(seconds) +
            QStringLiteral(".bmp");
 }
 
 ToolCommand BuildSnapshotCommand(const EncoderTool &tool, const QString &previewPath,
-                                 const QString &snapshotDir, int seconds) {
+                                 const QString &snapshotDir, int seconds)
+{
     const QString second = QString::number(seconds);
     const QString output = SnapshotPath(previewPath, snapshotDir, seconds);
     CommandBuilder b(tool.program(), EncoderToolName());

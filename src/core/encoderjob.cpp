@@ -4,7 +4,8 @@
 
 namespace vidlark {
 
-EncoderJob::EncoderJob(QObject *parent) : QObject(parent) {
+EncoderJob::EncoderJob(QObject *parent) : QObject(parent)
+{
     m_lingerTimer.setSingleShot(true);
     m_lingerTimer.setInterval(10000);
     connect(&m_lingerTimer, &QTimer::timeout, &m_process, &ToolProcess::stop);
@@ -14,7 +15,8 @@ EncoderJob::EncoderJob(QObject *parent) : QObject(parent) {
     connect(&m_process, &ToolProcess::ended, this, &EncoderJob::onEnded);
 }
 
-void EncoderJob::start(const ToolCommand &command, const QString &outputFile) {
+void EncoderJob::start(const ToolCommand &command, const QString &outputFile)
+{
     if (m_process.isRunning())
         return;
     m_parser = ProgressParser();
@@ -22,24 +24,28 @@ void EncoderJob::start(const ToolCommand &command, const QString &outputFile) {
     m_process.start(command);
 }
 
-void EncoderJob::stop() {
+void EncoderJob::stop()
+{
     m_lingerTimer.stop();
     m_process.stop();
 }
 
-void EncoderJob::onText(const QString &text) {
+void EncoderJob::onText(const QString &text)
+{
     emit textArrived(text);
     if (const auto seconds = m_parser.feed(text))
         emit progress(*seconds);
     noteOutcomeText();
 }
 
-void EncoderJob::noteOutcomeText() {
+void EncoderJob::noteOutcomeText()
+{
     if ((m_parser.sawEnd() || m_parser.sawError()) && !m_lingerTimer.isActive())
         m_lingerTimer.start();
 }
 
-void EncoderJob::onEnded() {
+void EncoderJob::onEnded()
+{
     m_lingerTimer.stop();
     if (const auto seconds = m_parser.finish())
         emit progress(*seconds);
@@ -47,7 +53,8 @@ void EncoderJob::onEnded() {
     emit finished(reason.isEmpty(), reason);
 }
 
-QString EncoderJob::failureReason() const {
+QString EncoderJob::failureReason() const
+{
     if (m_parser.sawError())
         return QStringLiteral("the encoder reported an error: ") + m_parser.errorLine();
     if (!m_parser.sawEnd()) {

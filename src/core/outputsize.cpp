@@ -13,7 +13,8 @@ struct TargetTexts {
     QString videoSize;
 };
 
-TargetTexts SplitVideoSize(const QString &videoSize, int sourceWidth, int sourceHeight) {
+TargetTexts SplitVideoSize(const QString &videoSize, int sourceWidth, int sourceHeight)
+{
     for (const QChar separator : {QLatin1Char('*'), QLatin1Char('x')}) {
         const int at = videoSize.indexOf(separator);
         if (at >= 0)
@@ -30,11 +31,13 @@ struct Ratio {
     qint64 den = 0;
 };
 
-SizeOptionsResult Fail(const QString &message) {
+SizeOptionsResult Fail(const QString &message)
+{
     return {std::nullopt, message};
 }
 
-QString Pair(qint64 pad, const char *first, const char *second, QStringList *arguments) {
+QString Pair(qint64 pad, const char *first, const char *second, QStringList *arguments)
+{
     const QString p = QString::number(pad);
     *arguments << QString::fromLatin1(first) << p << QString::fromLatin1(second) << p;
     return QStringLiteral("  %1 %2  %3 %2")
@@ -44,7 +47,8 @@ QString Pair(qint64 pad, const char *first, const char *second, QStringList *arg
 }  // namespace
 
 SizeOptionsResult BuildSizeOptions(const QString &videoSize, int sourceWidth, int sourceHeight,
-                                   int zoomMode) {
+                                   int zoomMode)
+{
     const TargetTexts target = SplitVideoSize(videoSize, sourceWidth, sourceHeight);
     bool widthOk = false;
     bool heightOk = false;

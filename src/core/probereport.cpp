@@ -12,14 +12,16 @@ const char *const kRejectionWords[] = {"Unknown", "no such file", "Incorrect",
                                        "no file", "Unable",       "Unsupported"};
 
 // A 4-character size field of the report, blanks trimmed, as a decimal number.
-bool ReadSizeField(const QString &report, int from, int *value) {
+bool ReadSizeField(const QString &report, int from, int *value)
+{
     bool ok = false;
     *value = report.mid(from, 4).trimmed().toInt(&ok, 10);
     return ok;
 }
 
 // The whole line of the report that holds position `at`.
-QString LineAround(const QString &report, int at) {
+QString LineAround(const QString &report, int at)
+{
     const int start = report.lastIndexOf(QLatin1Char('\n'), at) + 1;
     const int end = report.indexOf(QLatin1Char('\n'), at);
     return report.mid(start, end < 0 ? -1 : end - start).trimmed();
@@ -27,7 +29,8 @@ QString LineAround(const QString &report, int at) {
 
 }  // namespace
 
-ProbeReport ReadProbeReport(const QString &report) {
+ProbeReport ReadProbeReport(const QString &report)
+{
     ProbeReport result;
     if (report.isEmpty()) {
         result.accepted = true;
@@ -65,22 +68,26 @@ ProbeReport ReadProbeReport(const QString &report) {
     return result;
 }
 
-QString FileSizeText(qint64 bytes, const QLocale &locale) {
+QString FileSizeText(qint64 bytes, const QLocale &locale)
+{
     const qint64 mebibytes = bytes < 0 ? 0 : RoundHalfEvenDiv(bytes, 1048576);
     return (mebibytes == 0 ? QString() : locale.toString(mebibytes)) + QStringLiteral(" MB");
 }
 
-qint64 FileSizeOf(const QString &path) {
+qint64 FileSizeOf(const QString &path)
+{
     const QFileInfo info(QFileInfo(path).absoluteFilePath());
     return info.exists() ? info.size() : -1;
 }
 
-QString ProbeStartFailedMessage(const QString &fileName) {
+QString ProbeStartFailedMessage(const QString &fileName)
+{
     return QStringLiteral("Video or audio file: ") + fileName +
            QStringLiteral("  is not valid and fails to load.");
 }
 
-QString ProbeRejectedMessage(const QString &fullPath) {
+QString ProbeRejectedMessage(const QString &fullPath)
+{
     return QStringLiteral("Video or audio file: \"") + fullPath +
            QStringLiteral("\"  is not valid and fails to load. ");
 }

@@ -9,13 +9,15 @@ namespace {
 const char *const kErrorWords[] = {"Unknown", "Incorrect", "incorrect", "no file",
                                    "Unable",  "Could not", "Error"};
 
-bool IsLineBreak(QChar c) {
+bool IsLineBreak(QChar c)
+{
     return c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
 }  // namespace
 
-std::optional<int> ProgressSecondsOf(const QString &line) {
+std::optional<int> ProgressSecondsOf(const QString &line)
+{
     const int time = line.indexOf(QLatin1String("time="));
     if (time < 0)
         return std::nullopt;
@@ -30,7 +32,8 @@ std::optional<int> ProgressSecondsOf(const QString &line) {
     return seconds;
 }
 
-bool HasEncoderErrorWord(const QString &text) {
+bool HasEncoderErrorWord(const QString &text)
+{
     for (const char *word : kErrorWords) {
         if (text.contains(QLatin1String(word)))
             return true;
@@ -38,7 +41,8 @@ bool HasEncoderErrorWord(const QString &text) {
     return false;
 }
 
-std::optional<int> ProgressParser::evaluate(const QString &line) {
+std::optional<int> ProgressParser::evaluate(const QString &line)
+{
     if (line.contains(QLatin1String("global")))
         m_sawEnd = true;
     if (!m_sawError && HasEncoderErrorWord(line)) {
@@ -48,7 +52,8 @@ std::optional<int> ProgressParser::evaluate(const QString &line) {
     return ProgressSecondsOf(line);
 }
 
-std::optional<int> ProgressParser::feed(const QString &chunk) {
+std::optional<int> ProgressParser::feed(const QString &chunk)
+{
     std::optional<int> newest;
     int lineStart = 0;
     for (int i = 0; i < chunk.size(); ++i) {
@@ -66,13 +71,15 @@ std::optional<int> ProgressParser::feed(const QString &chunk) {
     return newest;
 }
 
-std::optional<int> ProgressParser::finish() {
+std::optional<int> ProgressParser::finish()
+{
     const QString last = m_partial;
     m_partial.clear();
     return last.isEmpty() ? std::nullopt : evaluate(last);
 }
 
-QString ProgressPercentText(int seconds, int progressMax) {
+QString ProgressPercentText(int seconds, int progressMax)
+{
     if (progressMax <= 0)
         return QString();
     return QString::number(RoundHalfEvenDiv(qint64(seconds) * 100, progressMax)) + QLatin1Char('%');

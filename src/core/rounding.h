@@ -8,7 +8,8 @@ namespace vidlark {
 // neighbour (133.5 -> 134, 136.5 -> 136). Worked in whole numbers so that
 // exact halves are recognised without floating-point error. `den` must be
 // positive.
-inline qint64 RoundHalfEvenDiv(qint64 num, qint64 den) {
+inline qint64 RoundHalfEvenDiv(qint64 num, qint64 den)
+{
     qint64 quotient = num / den;
     qint64 rest = num % den;
     if (rest < 0) {  // floor division, so the rest is always 0..den-1
@@ -21,7 +22,8 @@ inline qint64 RoundHalfEvenDiv(qint64 num, qint64 den) {
 }
 
 // An odd number is raised to the next even one.
-inline qint64 MadeEven(qint64 n) {
+inline qint64 MadeEven(qint64 n)
+{
     return n % 2 != 0 ? n + 1 : n;
 }
 

@@ -2,7 +2,8 @@
 
 namespace vidlark {
 
-ToolProcess::ToolProcess(QObject *parent) : QObject(parent) {
+ToolProcess::ToolProcess(QObject *parent) : QObject(parent)
+{
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setInputChannelMode(QProcess::ManagedInputChannel);
     m_killTimer.setSingleShot(true);
@@ -22,7 +23,8 @@ ToolProcess::ToolProcess(QObject *parent) : QObject(parent) {
     });
 }
 
-ToolProcess::~ToolProcess() {
+ToolProcess::~ToolProcess()
+{
     // Only reached with a live child when the owner goes away mid-run (the
     // program is closing): the child must not outlive it.
     if (m_process.state() != QProcess::NotRunning) {
@@ -32,7 +34,8 @@ ToolProcess::~ToolProcess() {
     }
 }
 
-void ToolProcess::start(const ToolCommand &command) {
+void ToolProcess::start(const ToolCommand &command)
+{
     if (m_pending || m_process.state() != QProcess::NotRunning)
         return;
     m_command = command;
@@ -44,7 +47,8 @@ void ToolProcess::start(const ToolCommand &command) {
     QTimer::singleShot(0, this, &ToolProcess::launch);
 }
 
-void ToolProcess::launch() {
+void ToolProcess::launch()
+{
     m_pending = false;
     if (m_stopRequested) {
         emit failedToStart(QStringLiteral("stopped before it started"));
@@ -53,7 +57,8 @@ void ToolProcess::launch() {
     m_process.start(m_command.program, m_command.arguments, QIODevice::ReadWrite);
 }
 
-void ToolProcess::stop() {
+void ToolProcess::stop()
+{
     m_stopRequested = true;
     if (m_process.state() == QProcess::NotRunning)
         return;
@@ -61,15 +66,18 @@ void ToolProcess::stop() {
     m_killTimer.start();
 }
 
-void ToolProcess::setStopGracePeriod(int milliseconds) {
+void ToolProcess::setStopGracePeriod(int milliseconds)
+{
     m_killTimer.setInterval(milliseconds);
 }
 
-bool ToolProcess::isRunning() const {
+bool ToolProcess::isRunning() const
+{
     return m_pending || m_process.state() != QProcess::NotRunning;
 }
 
-void ToolProcess::readAvailable() {
+void ToolProcess::readAvailable()
+{
     const QByteArray bytes = m_process.readAllStandardOutput();
     if (bytes.isEmpty())
         return;
@@ -78,7 +86,8 @@ void ToolProcess::readAvailable() {
         emit textArrived(text);
 }
 
-void ToolProcess::onFinished(int exitCode, QProcess::ExitStatus status) {
+void ToolProcess::onFinished(int exitCode, QProcess::ExitStatus status)
+{
     m_killTimer.stop();
     readAvailable();
     m_exitCode = exitCode;
@@ -86,7 +95,8 @@ void ToolProcess::onFinished(int exitCode, QProcess::ExitStatus status) {
     emit ended();
 }
 
-void ToolProcess::onError(QProcess::ProcessError error) {
+void ToolProcess::onError(QProcess::ProcessError error)
+{
     if (error != QProcess::FailedToStart)
         return;  // crashes and read errors end in finished() as well
     m_killTimer.stop();

@@ -4,7 +4,8 @@
 
 namespace vidlark {
 
-int VectorJobList::append(const TStartRecord &record, const QString &destinationName) {
+int VectorJobList::append(const TStartRecord &record, const QString &destinationName)
+{
     m_rows.push_back({record, statusReady(), destinationName});
     return rowCount() - 1;
 }

@@ -21,10 +21,12 @@ public:
     int rowCount() const override { return int(m_rows.size()); }
     TStartRecord &record(int row) override { return m_rows.at(std::size_t(row)).record; }
     QString status(int row) const override { return m_rows.at(std::size_t(row)).status; }
-    void setStatus(int row, const QString &status) override {
+    void setStatus(int row, const QString &status) override
+    {
         m_rows.at(std::size_t(row)).status = status;
     }
-    void setDestinationName(int row, const QString &name) override {
+    void setDestinationName(int row, const QString &name) override
+    {
         m_rows.at(std::size_t(row)).destinationName = name;
     }
 

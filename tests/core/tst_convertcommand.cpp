@@ -13,7 +13,8 @@ namespace {
 const EncoderTool kTool{QStringLiteral("/prog"), QStringLiteral("zlt")};
 
 // The 3GP row of the h263 example: 4:3 fit of a 176*144 phone screen.
-TStartRecord H263Record() {
+TStartRecord H263Record()
+{
     TStartRecord r;
     r.SourceFile = QStringLiteral("/src/clip.flv");
     r.StartTime = QStringLiteral("00:00:00");
@@ -36,7 +37,8 @@ TStartRecord H263Record() {
 
 // The command text cut into words the way a reader of the log would: blanks
 // separate, double quotes hold a path together. Empty values leave no word.
-QStringList WordsOf(const QString &text) {
+QStringList WordsOf(const QString &text)
+{
     QStringList words;
     QString word;
     bool quoted = false;
@@ -61,14 +63,16 @@ QStringList WordsOf(const QString &text) {
 }
 
 // What is started must say what the text says.
-void CheckArgumentsMatchText(const ToolCommand &c) {
+void CheckArgumentsMatchText(const ToolCommand &c)
+{
     QStringList nonEmpty = c.arguments;
     nonEmpty.removeAll(QString());
     QCOMPARE(QStringList{QStringLiteral("dizAredera")} + nonEmpty, WordsOf(c.text));
     QCOMPARE(c.program, QStringLiteral("/prog/dizAredera"));
 }
 
-ToolCommand BuildOne(VectorJobList &list) {
+ToolCommand BuildOne(VectorJobList &list)
+{
     const ConvertCommandResult result = BuildConvertCommand(kTool, 0, list);
     if (!result.command)
         qWarning() << "unexpected error:" << result.error;
@@ -80,7 +84,8 @@ ToolCommand BuildOne(VectorJobList &list) {
 class ConvertCommandTest : public QObject {
     Q_OBJECT
 private slots:
-    void sizeOptions_data() {
+    void sizeOptions_data()
+    {
         QTest::addColumn<int>("sourceWidth");
         QTest::addColumn<int>("sourceHeight");
         QTest::addColumn<QString>("videoSize");
@@ -108,7 +113,8 @@ private slots:
         QTest::newRow("unknown mode")                << 320 << 240 << "176*144" << 7 << "" << "176*144";
         // clang-format on
     }
-    void sizeOptions() {
+    void sizeOptions()
+    {
         QFETCH(int, sourceWidth);
         QFETCH(int, sourceHeight);
         QFETCH(QString, videoSize);
@@ -130,7 +136,8 @@ private slots:
         CheckArgumentsMatchText(c);
     }
 
-    void h263Example() {
+    void h263Example()
+    {
         VectorJobList list;
         list.append(H263Record(), QStringLiteral("clip.3gp"));
         const ToolCommand c = BuildOne(list);
@@ -150,7 +157,8 @@ private slots:
         QCOMPARE(c.arguments, expected);
     }
 
-    void everyOption() {
+    void everyOption()
+    {
         VectorJobList list;
         TStartRecord r = H263Record();
         r.SourceFile = QStringLiteral("/src/a b \"q\".flv");
@@ -192,7 +200,8 @@ private slots:
 
     // Each row sets the video codec and one more field of the h263 row and
     // names a piece that must then appear and one that must not.
-    void pieces_data() {
+    void pieces_data()
+    {
         QTest::addColumn<QString>("codec");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
@@ -215,7 +224,8 @@ private slots:
         QTest::newRow("one crop")                    << "h263" << "CropLeft" << "12" << "  -s 176*132  -cropleft  12   -vol" << "-croptop";
         // clang-format on
     }
-    void pieces() {
+    void pieces()
+    {
         QFETCH(QString, codec);
         QFETCH(QString, field);
         QFETCH(QString, value);
@@ -246,7 +256,8 @@ private slots:
         CheckArgumentsMatchText(c);
     }
 
-    void emptyValuesStayArguments() {
+    void emptyValuesStayArguments()
+    {
         TStartRecord r = H263Record();
         r.VideoCodec = QString();
         r.AudioCodec = QString();
@@ -259,7 +270,8 @@ private slots:
         QCOMPARE(c.arguments.mid(acodec, 3), QStringList({"-acodec", "", "-ar"}));
     }
 
-    void uniqueOutputChain() {
+    void uniqueOutputChain()
+    {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString folder = dir.path() + QLatin1Char('/');
@@ -286,7 +298,8 @@ private slots:
         QCOMPARE(list.row(0).destinationName, QStringLiteral("clip-1-1-1.3gp"));
     }
 
-    void uniqueNameCutsBeforeFirstExtension() {
+    void uniqueNameCutsBeforeFirstExtension()
+    {
         QTemporaryDir dir;
         const QString taken = dir.path() + QStringLiteral("/my.3gp.video.3gp");
         QFile f(taken);
@@ -295,7 +308,8 @@ private slots:
                  dir.path() + QStringLiteral("/my-1.3gp"));
     }
 
-    void freeDestinationIsLeftAlone() {
+    void freeDestinationIsLeftAlone()
+    {
         TStartRecord r = H263Record();
         VectorJobList list;
         list.append(r, QStringLiteral("as shown"));
@@ -304,7 +318,8 @@ private slots:
         QCOMPARE(list.row(0).destinationName, QStringLiteral("as shown"));
     }
 
-    void openCasesGiveErrors_data() {
+    void openCasesGiveErrors_data()
+    {
         QTest::addColumn<QString>("videoSize");
         QTest::addColumn<int>("sourceWidth");
         QTest::addColumn<int>("sourceHeight");
@@ -319,7 +334,8 @@ private slots:
         QTest::newRow("zero height, 4:3") << "176*0" << 320 << 240 << 3;
         QTest::newRow("zero height, keep") << "176*0" << 320 << 240 << 1;
     }
-    void openCasesGiveErrors() {
+    void openCasesGiveErrors()
+    {
         QFETCH(QString, videoSize);
         QFETCH(int, sourceWidth);
         QFETCH(int, sourceHeight);
@@ -345,7 +361,8 @@ private slots:
         QCOMPARE(list.row(0).destinationName, QStringLiteral("clip.3gp"));
     }
 
-    void fullScreenNeedsNoSourceSize() {
+    void fullScreenNeedsNoSourceSize()
+    {
         // A source without a picture (sound only) converts in full-screen mode.
         const SizeOptionsResult r = BuildSizeOptions(QString(), 0, 0, 0);
         QVERIFY(r.options);

@@ -22,7 +22,8 @@ struct RunLog {
     bool aborted = false;
 };
 
-void Follow(ConvertQueue &queue, RunLog &log) {
+void Follow(ConvertQueue &queue, RunLog &log)
+{
     QObject::connect(&queue, &ConvertQueue::rowStarted,
                      [&log](int row, int) { log.startedRows << row; });
     QObject::connect(&queue, &ConvertQueue::rowFinished,
@@ -46,7 +47,8 @@ private:
     EncoderTool m_tool;
 
     // A row for the stand-in encoder: `mode` is what it will do.
-    TStartRecord Row(const QString &name, const QString &mode) {
+    TStartRecord Row(const QString &name, const QString &mode)
+    {
         TStartRecord r;
         r.SourceFile = m_dir.filePath(name + QStringLiteral(".flv"));
         testsupport::writeFakeSource(r.SourceFile, mode);
@@ -62,14 +64,16 @@ private:
         return r;
     }
 
-    static QStringList Statuses(const VectorJobList &list) {
+    static QStringList Statuses(const VectorJobList &list)
+    {
         QStringList s;
         for (int i = 0; i < list.rowCount(); ++i)
             s << list.status(i);
         return s;
     }
 
-    static void RunToEnd(ConvertQueue &queue, const RunLog &log) {
+    static void RunToEnd(ConvertQueue &queue, const RunLog &log)
+    {
         const int before = log.queueEnds;
         QVERIFY(queue.start());
         QTRY_COMPARE_WITH_TIMEOUT(log.queueEnds, before + 1, 30000);
@@ -77,14 +81,16 @@ private:
     }
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(m_dir.isValid());
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("out")));
         QVERIFY(testsupport::installFakeEncoder(m_dir.path()));
         m_tool = {m_dir.path(), QStringLiteral("zlt")};
     }
 
-    void rowsInOrderWithTheirOutcomes() {
+    void rowsInOrderWithTheirOutcomes()
+    {
         VectorJobList list;
         list.append(Row(QStringLiteral("a"), QStringLiteral("ok")), QString());
         list.append(Row(QStringLiteral("b"), QStringLiteral("error")), QString());
@@ -109,7 +115,8 @@ private slots:
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("out/e.3gp"))));
     }
 
-    void startingAgainConvertsOnlyUnfinishedRows() {
+    void startingAgainConvertsOnlyUnfinishedRows()
+    {
         VectorJobList list;
         list.append(Row(QStringLiteral("f"), QStringLiteral("ok")), QString());
         list.append(Row(QStringLiteral("g"), QStringLiteral("error")), QString());
@@ -125,7 +132,8 @@ private slots:
         QCOMPARE(Statuses(list), QStringList({"100%", "100%"}));
     }
 
-    void commandErrorFailsOnlyItsRow() {
+    void commandErrorFailsOnlyItsRow()
+    {
         VectorJobList list;
         TStartRecord bad = Row(QStringLiteral("h"), QStringLiteral("ok"));
         bad.VideoSize = QStringLiteral("320*");
@@ -141,7 +149,8 @@ private slots:
             log.text.contains(QStringLiteral("h.flv: not converted: the output size \"320*\"")));
     }
 
-    void missingEncoderLeavesStatusAndGoesOn() {
+    void missingEncoderLeavesStatusAndGoesOn()
+    {
         QTemporaryDir empty;
         VectorJobList list;
         list.append(Row(QStringLiteral("j"), QStringLiteral("ok")), QString());
@@ -155,7 +164,8 @@ private slots:
         QCOMPARE(log.text.count(QStringLiteral("could not be started")), 2);
     }
 
-    void rowsAddedDuringARunWait() {
+    void rowsAddedDuringARunWait()
+    {
         VectorJobList list;
         list.append(Row(QStringLiteral("l"), QStringLiteral("ok")), QString());
         ConvertQueue queue(list, m_tool);
@@ -167,7 +177,8 @@ private slots:
         QCOMPARE(Statuses(list), QStringList({"100%", statusReady()}));
     }
 
-    void waitingRowIsReadWhenItsTurnComes() {
+    void waitingRowIsReadWhenItsTurnComes()
+    {
         VectorJobList list;
         list.append(Row(QStringLiteral("n"), QStringLiteral("ok")), QString());
         list.append(Row(QStringLiteral("o"), QStringLiteral("ok")), QString());
@@ -185,7 +196,8 @@ private slots:
         QVERIFY(out.readAll().contains("\n-vol\n321\n"));
     }
 
-    void abortStopsTheRunningRow() {
+    void abortStopsTheRunningRow()
+    {
         VectorJobList list;
         list.append(Row(QStringLiteral("p"), QStringLiteral("stubborn")), QString());
         list.append(Row(QStringLiteral("q"), QStringLiteral("ok")), QString());
@@ -205,7 +217,8 @@ private slots:
         QCOMPARE(log.startedRows, QList<int>({0}));
     }
 
-    void secondStartWhileRunningIsRefused() {
+    void secondStartWhileRunningIsRefused()
+    {
         VectorJobList list;
         list.append(Row(QStringLiteral("r"), QStringLiteral("ok")), QString());
         ConvertQueue queue(list, m_tool);

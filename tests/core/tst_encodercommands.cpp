@@ -8,7 +8,8 @@ using namespace vidlark;
 class EncoderCommandsTest : public QObject {
     Q_OBJECT
 private slots:
-    void probe() {
+    void probe()
+    {
         const ToolCommand c = BuildProbeCommand({QStringLiteral("/opt/vl"), QStringLiteral("zlt")},
                                                 QStringLiteral("/v/my clip.flv"));
         QCOMPARE(c.text,
@@ -19,14 +20,16 @@ private slots:
                                            "/opt/vl/inadd.wmv"}));
     }
 
-    void probeMakesSourceAbsolute() {
+    void probeMakesSourceAbsolute()
+    {
         const ToolCommand c = BuildProbeCommand({QStringLiteral("/opt/vl"), QStringLiteral("zlt")},
                                                 QStringLiteral("-odd name.flv"));
         QCOMPARE(c.arguments.at(3),
                  QDir::current().absoluteFilePath(QStringLiteral("-odd name.flv")));
     }
 
-    void snapshot_data() {
+    void snapshot_data()
+    {
         QTest::addColumn<int>("seconds");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("output");
@@ -41,7 +44,8 @@ private slots:
                "   \"/out/clip.flv-0.bmp\""
             << "/out/clip.flv-0.bmp";
     }
-    void snapshot() {
+    void snapshot()
+    {
         QFETCH(int, seconds);
         QFETCH(QString, text);
         QFETCH(QString, output);

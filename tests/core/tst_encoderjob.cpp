@@ -13,7 +13,8 @@ class EncoderJobTest : public QObject {
 private:
     QTemporaryDir m_dir;
 
-    ToolCommand CommandFor(const QString &mode, const QString &output) {
+    ToolCommand CommandFor(const QString &mode, const QString &output)
+    {
         const QString source = m_dir.filePath(mode + QStringLiteral(".flv"));
         testsupport::writeFakeSource(source, mode);
         return {m_dir.filePath(QStringLiteral("dizAredera")),
@@ -22,12 +23,14 @@ private:
     }
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(m_dir.isValid());
         QVERIFY(testsupport::installFakeEncoder(m_dir.path()));
     }
 
-    void outcome_data() {
+    void outcome_data()
+    {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("reason");
@@ -38,7 +41,8 @@ private slots:
         QTest::newRow("end and error") << "both" << false << "Could not write header";
         QTest::newRow("lingers after its end") << "linger" << true << "";
     }
-    void outcome() {
+    void outcome()
+    {
         QFETCH(QString, mode);
         QFETCH(bool, ok);
         QFETCH(QString, reason);
@@ -59,7 +63,8 @@ private slots:
         QVERIFY(!job.isRunning());
     }
 
-    void progressAndTextOfARun() {
+    void progressAndTextOfARun()
+    {
         const QString output = m_dir.filePath(QStringLiteral("progress.3gp"));
         EncoderJob job;
         QList<int> seconds;
@@ -76,12 +81,14 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("global headers")));
     }
 
-    void stoppedMidRunFails_data() {
+    void stoppedMidRunFails_data()
+    {
         QTest::addColumn<QString>("mode");
         QTest::newRow("ends on terminate") << "hang";
         QTest::newRow("ignores terminate") << "stubborn";
     }
-    void stoppedMidRunFails() {
+    void stoppedMidRunFails()
+    {
         QFETCH(QString, mode);
         const QString output = m_dir.filePath(mode + QStringLiteral(".3gp"));
         EncoderJob job;

@@ -9,7 +9,8 @@ using namespace vidlark;
 class ProbeReportTest : public QObject {
     Q_OBJECT
 private slots:
-    void read_data() {
+    void read_data()
+    {
         QTest::addColumn<QString>("report");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("duration");
@@ -43,7 +44,8 @@ private slots:
             << "Duration: 00:00:05.00\nResolution: 12345 x 240\n" << false << "00:00:05" << 0 << 0;
         // clang-format on
     }
-    void read() {
+    void read()
+    {
         QFETCH(QString, report);
         QFETCH(bool, accepted);
         QFETCH(QString, duration);
@@ -58,7 +60,8 @@ private slots:
     }
 
     // Reports recorded from the encoder tool.
-    void recorded_data() {
+    void recorded_data()
+    {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("duration");
@@ -71,7 +74,8 @@ private slots:
         QTest::newRow("not a media file") << "probe-textfile.txt" << false << "--:--:--" << 0 << 0;
         QTest::newRow("missing file") << "probe-missing.txt" << false << "--:--:--" << 0 << 0;
     }
-    void recorded() {
+    void recorded()
+    {
         QFETCH(QString, file);
         QFETCH(bool, accepted);
         QFETCH(QString, duration);
@@ -86,7 +90,17 @@ private slots:
         QCOMPARE(r.height, height);
     }
 
-    void fileSizeText_data() {
+    void rejectionNamesTheToolsLine()
+    {
+        const ProbeReport r = ReadProbeReport(
+            QStringLiteral("Streams: none\nError: Unsupported source: damaged.\nmore\n"));
+        QVERIFY(!r.accepted);
+        QCOMPARE(r.rejection,
+                 QStringLiteral("the report says \"Error: Unsupported source: damaged.\""));
+    }
+
+    void fileSizeText_data()
+    {
         const qint64 mib = 1048576;
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<QString>("text");
@@ -100,18 +114,21 @@ private slots:
         QTest::newRow("1.5 GiB") << qint64(mib * 1536) << "1,536 MB";
         QTest::newRow("past 32 bits") << qint64(mib * 5120) << "5,120 MB";
     }
-    void fileSizeText() {
+    void fileSizeText()
+    {
         QFETCH(qint64, bytes);
         QFETCH(QString, text);
         QCOMPARE(FileSizeText(bytes, QLocale(QLocale::English, QLocale::UnitedStates)), text);
     }
 
-    void fileSizeFollowsLocale() {
+    void fileSizeFollowsLocale()
+    {
         QCOMPARE(FileSizeText(qint64(1536) * 1048576, QLocale(QLocale::German, QLocale::Germany)),
                  QStringLiteral("1.536 MB"));
     }
 
-    void messages() {
+    void messages()
+    {
         QCOMPARE(
             ProbeRejectedMessage(QStringLiteral("/v/a.flv")),
             QStringLiteral("Video or audio file: \"/v/a.flv\"  is not valid and fails to load. "));

@@ -16,7 +16,8 @@ struct Reading {
 };
 
 // Feeds `text` in chunks of `chunkSize` characters, as the pipe may cut it.
-Reading ReadInChunks(const QString &text, int chunkSize) {
+Reading ReadInChunks(const QString &text, int chunkSize)
+{
     ProgressParser parser;
     Reading reading;
     for (int at = 0; at < text.size(); at += chunkSize) {
@@ -30,7 +31,8 @@ Reading ReadInChunks(const QString &text, int chunkSize) {
     return reading;
 }
 
-QString Fixture(const QString &name) {
+QString Fixture(const QString &name)
+{
     QFile f(testsupport::fixturesDir() + QStringLiteral("/transcripts/") + name);
     if (!f.open(QIODevice::ReadOnly))
         return QString();
@@ -42,7 +44,8 @@ QString Fixture(const QString &name) {
 class ProgressParserTest : public QObject {
     Q_OBJECT
 private slots:
-    void secondsOfLine_data() {
+    void secondsOfLine_data()
+    {
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("seconds");  // -1: no progress
         QTest::newRow("25.00") << "time=25.00 bitrate= 81.9kbits/s" << 25;
@@ -58,14 +61,16 @@ private slots:
         QTest::newRow("three decimals") << "time=12.345 bitrate=" << -1;
         QTest::newRow("clock form") << "time=00:00:12.34 bitrate=" << -1;
     }
-    void secondsOfLine() {
+    void secondsOfLine()
+    {
         QFETCH(QString, line);
         QFETCH(int, seconds);
         const auto read = ProgressSecondsOf(line);
         QCOMPARE(read.value_or(-1), seconds);
     }
 
-    void percent_data() {
+    void percent_data()
+    {
         QTest::addColumn<int>("seconds");
         QTest::addColumn<int>("progressMax");
         QTest::addColumn<QString>("text");
@@ -76,14 +81,16 @@ private slots:
         QTest::newRow("past the end") << 130 << 100 << "130%";
         QTest::newRow("zero length") << 5 << 0 << "";
     }
-    void percent() {
+    void percent()
+    {
         QFETCH(int, seconds);
         QFETCH(int, progressMax);
         QFETCH(QString, text);
         QCOMPARE(ProgressPercentText(seconds, progressMax), text);
     }
 
-    void lineCutAcrossChunks() {
+    void lineCutAcrossChunks()
+    {
         ProgressParser parser;
         QVERIFY(!parser.feed(QStringLiteral("frame= 3 ti")));
         QVERIFY(!parser.feed(QStringLiteral("me=3.00 bit")));
@@ -95,7 +102,8 @@ private slots:
         QVERIFY(!parser.sawEnd());
     }
 
-    void outcome_data() {
+    void outcome_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("end");
         QTest::addColumn<bool>("error");
@@ -109,7 +117,8 @@ private slots:
         QTest::newRow("both in one line") << "Could not write global headers\n" << true << true;
         QTest::newRow("words are case-sensitive") << "error unable GLOBAL\n" << false << false;
     }
-    void outcome() {
+    void outcome()
+    {
         QFETCH(QString, text);
         QFETCH(bool, end);
         QFETCH(bool, error);
@@ -120,7 +129,8 @@ private slots:
 
     // Transcripts recorded from the encoder read the same however the pipe
     // cuts them.
-    void transcripts_data() {
+    void transcripts_data()
+    {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("end");
         QTest::addColumn<bool>("error");
@@ -137,7 +147,8 @@ private slots:
                 << (parts.value(1) == QLatin1String("error")) << (counted ? last : -1);
         }
     }
-    void transcripts() {
+    void transcripts()
+    {
         QFETCH(QString, file);
         QFETCH(bool, end);
         QFETCH(bool, error);

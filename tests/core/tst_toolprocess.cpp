@@ -10,7 +10,8 @@ using namespace vidlark;
 namespace {
 
 // A child run through the system shell with a fixed script of the test.
-ToolCommand Script(const QString &script) {
+ToolCommand Script(const QString &script)
+{
     return {QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, script};
 }
 
@@ -19,7 +20,8 @@ ToolCommand Script(const QString &script) {
 class ToolProcessTest : public QObject {
     Q_OBJECT
 private slots:
-    void megabyteArrivesWhole() {
+    void megabyteArrivesWhole()
+    {
         ProbeRun run;
         QSignalSpy finished(&run, &ProbeRun::finished);
         run.start(Script(
@@ -33,7 +35,8 @@ private slots:
         QCOMPARE(report, line.repeated(1048576 / line.size()) + line.left(1048576 % line.size()));
     }
 
-    void textComesAsItIsWritten() {
+    void textComesAsItIsWritten()
+    {
         // The child writes its second line only once the test has seen the
         // first and answered with a file: a reader that waited for the end
         // would never let it finish.
@@ -56,7 +59,8 @@ private slots:
         QCOMPARE(text, QStringLiteral("first\nsecond\n"));
     }
 
-    void multibyteTextSurvivesCuts() {
+    void multibyteTextSurvivesCuts()
+    {
         ProbeRun run;
         QSignalSpy finished(&run, &ProbeRun::finished);
         // 9 bytes a line, so characters of 2 and 3 bytes straddle every
@@ -66,7 +70,8 @@ private slots:
         QCOMPARE(finished.at(0).at(0).toString(), QStringLiteral("äö€\n").repeated(50000));
     }
 
-    void invalidBytesAreReplaced() {
+    void invalidBytesAreReplaced()
+    {
         ProbeRun run;
         QSignalSpy finished(&run, &ProbeRun::finished);
         run.start(Script(QStringLiteral("printf 'a\\377b\\n'")));
@@ -74,7 +79,8 @@ private slots:
         QCOMPARE(finished.at(0).at(0).toString(), QStringLiteral("a\uFFFDb\n"));
     }
 
-    void missingToolFailsAfterStartReturns() {
+    void missingToolFailsAfterStartReturns()
+    {
         ToolProcess process;
         QSignalSpy failed(&process, &ToolProcess::failedToStart);
         QSignalSpy ended(&process, &ToolProcess::ended);
@@ -87,7 +93,8 @@ private slots:
         QVERIFY(!process.isRunning());
     }
 
-    void stopEndsAToolThatIgnoresTerminate() {
+    void stopEndsAToolThatIgnoresTerminate()
+    {
         ToolProcess process;
         process.setStopGracePeriod(300);
         QSignalSpy started(&process, &ToolProcess::started);
@@ -104,7 +111,8 @@ private slots:
         QVERIFY(!process.isRunning());
     }
 
-    void stopBeforeStartStartsNothing() {
+    void stopBeforeStartStartsNothing()
+    {
         ToolProcess process;
         QSignalSpy started(&process, &ToolProcess::started);
         QSignalSpy failed(&process, &ToolProcess::failedToStart);

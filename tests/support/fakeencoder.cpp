@@ -7,7 +7,8 @@
 
 namespace testsupport {
 
-bool installFakeEncoder(const QString &programDir) {
+bool installFakeEncoder(const QString &programDir)
+{
     const QString encoder = programDir + QStringLiteral("/dizAredera");
     QFile::remove(encoder);
     if (!QFile::copy(fixturesDir() + QStringLiteral("/fake-dizAredera.sh"), encoder))
@@ -21,7 +22,8 @@ bool installFakeEncoder(const QString &programDir) {
     return ini.write("[Tools]\nAccessToken=zlt\n") > 0;
 }
 
-bool writeFakeSource(const QString &path, const QString &mode) {
+bool writeFakeSource(const QString &path, const QString &mode)
+{
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;

@@ -38,7 +38,8 @@ struct RunLog {
 };
 
 // The encoder started by this test process, if one runs now.
-qint64 RunningEncoder() {
+qint64 RunningEncoder()
+{
     for (const qint64 pid : testsupport::ChildProcesses(QCoreApplication::applicationPid())) {
         QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
         if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "dizAredera")
@@ -60,7 +61,8 @@ private:
 
     // A file added as the window adds it: probed by the tool, its report
     // read, the profile's settings at normal quality.
-    bool Add(VectorJobList &list, const QString &path, const QString &profile) {
+    bool Add(VectorJobList &list, const QString &path, const QString &profile)
+    {
         ProbeRun probe;
         QSignalSpy finished(&probe, &ProbeRun::finished);
         probe.start(BuildProbeCommand(m_tool, path));
@@ -86,7 +88,8 @@ private:
         return true;
     }
 
-    static void Follow(ConvertQueue &queue, RunLog &log) {
+    static void Follow(ConvertQueue &queue, RunLog &log)
+    {
         QObject::connect(&queue, &ConvertQueue::rowStarted,
                          [&log](int row, int) { log.startedRows << row; });
         QObject::connect(&queue, &ConvertQueue::encoderText,
@@ -94,7 +97,8 @@ private:
         QObject::connect(&queue, &ConvertQueue::queueFinished, [&log] { ++log.ends; });
     }
 
-    static QStringList Statuses(const VectorJobList &list) {
+    static QStringList Statuses(const VectorJobList &list)
+    {
         QStringList s;
         for (int i = 0; i < list.rowCount(); ++i)
             s << list.status(i);
@@ -102,7 +106,8 @@ private:
     }
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(m_dir.isValid());
         QVERIFY(QDir().mkpath(OutDir()));
         m_tool = {testsupport::programDir(), ReadAccessToken(testsupport::programDir())};
@@ -117,7 +122,8 @@ private slots:
         QVERIFY(testsupport::makeClip(Source(QStringLiteral("long.flv")), clip));
     }
 
-    void threeRowsInOrder() {
+    void threeRowsInOrder()
+    {
         VectorJobList list;
         QVERIFY(Add(list, Source(QStringLiteral("four3.flv")), k3gp));
         QVERIFY(Add(list, Source(QStringLiteral("wide.flv")), k3gp));
@@ -159,7 +165,8 @@ private slots:
         QVERIFY2(whole > 2.5 && whole < 3.6, qPrintable(QString::number(whole)));
     }
 
-    void deletedSourceFailsAndTheNextRowConverts() {
+    void deletedSourceFailsAndTheNextRowConverts()
+    {
         const QString doomed = Source(QStringLiteral("doomed.flv"));
         QVERIFY(QFile::copy(Source(QStringLiteral("four3.flv")), doomed));
         VectorJobList list;
@@ -177,7 +184,8 @@ private slots:
         QVERIFY(QFile::exists(list.record(1).DestinationFile));
     }
 
-    void killedEncoderFailsItsRowThenStartAgain() {
+    void killedEncoderFailsItsRowThenStartAgain()
+    {
         VectorJobList list;
         QVERIFY(Add(list, Source(QStringLiteral("long.flv")), k3gp));
         QVERIFY(Add(list, Source(QStringLiteral("four3.flv")), k3g2));
@@ -214,7 +222,8 @@ private slots:
                  QStringLiteral("h263"));
     }
 
-    void batchRunnerConvertsAndReports() {
+    void batchRunnerConvertsAndReports()
+    {
         const QString batch = testsupport::programDir() + QStringLiteral("/vidlark-batch");
         const QString out = m_dir.filePath(QStringLiteral("batch"));
         int code = -1;

@@ -14,7 +14,8 @@ BatchRun::BatchRun(const BatchOptions &options, const EncoderTool &tool, QObject
       m_probes(tool),
       m_queue(m_rows, tool),
       m_out(stdout),
-      m_err(stderr) {
+      m_err(stderr)
+{
     connect(&m_probes, &ProbeQueue::accepted, this, &BatchRun::onAccepted);
     connect(&m_probes, &ProbeQueue::rejected, this,
             [this](const QString &path, const ProbeReport &report) {
@@ -34,7 +35,8 @@ BatchRun::BatchRun(const BatchOptions &options, const EncoderTool &tool, QObject
         });
 }
 
-void BatchRun::start() {
+void BatchRun::start()
+{
     TStartRecord draft;
     draft.ProfileName = m_options.profile;
     draft.OutputExt = ExtFromProfileName(m_options.profile);
@@ -45,8 +47,8 @@ void BatchRun::start() {
         onProbesDone();
 }
 
-void BatchRun::onAccepted(const QString &path, const ProbeReport &report,
-                          const TStartRecord &draft) {
+void BatchRun::onAccepted(const QString &path, const ProbeReport &report, const TStartRecord &draft)
+{
     TStartRecord record = draft;
     record.SourceFile = path;
     record.Duration = report.durationText;
@@ -58,12 +60,14 @@ void BatchRun::onAccepted(const QString &path, const ProbeReport &report,
     m_rows.append(record, FileNameOf(record.DestinationFile));
 }
 
-void BatchRun::onProbesDone() {
+void BatchRun::onProbesDone()
+{
     if (m_rows.rowCount() == 0 || !m_queue.start())
         onQueueFinished();
 }
 
-void BatchRun::onQueueFinished() {
+void BatchRun::onQueueFinished()
+{
     int done = 0;
     for (int row = 0; row < m_rows.rowCount(); ++row) {
         const QString status = m_rows.status(row);

@@ -7,7 +7,8 @@
 #include "batchrun.h"
 #include "inifile.h"
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vidlark-batch"));
     const QString programDir = QCoreApplication::applicationDirPath();
