@@ -8,36 +8,23 @@
 #
 #   bench/add.sh [build-dir]        (default: build)
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$(cd "${1:-$root/build}" && pwd)"
-bin="$build/bin"
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+use_build "${1:-}"
 runs="${RUNS:-5}"
 count="${COUNT:-100}"
-for need in "$bin/dizAredera" "$bin/Config/config.ini" "$build/src/ui/libvidlark_ui.a"; do
-  [ -e "$need" ] || { echo "missing $need: build vidlark_ui, dizAredera and vidlark_data" >&2; exit 2; }
-done
-command -v hyperfine >/dev/null || { echo "hyperfine is needed: apt-get install hyperfine" >&2; exit 2; }
+require_built "vidlark_ui, dizAredera and vidlark_data" \
+  "$bin/dizAredera" "$bin/Config/config.ini" "$build/src/ui/libvidlark_ui.a"
+require_hyperfine
+compile_driver listadd
 
-mkdir -p "$build/bench"
-driver="$build/bench/listadd"
-qt="Qt6Widgets Qt6Gui Qt6DBus Qt6Network Qt6Core"
-# shellcheck disable=SC2046
-g++ -std=c++17 -O2 -fPIC "$root/bench/listadd.cpp" -o "$driver" \
-  -I"$root/src/ui" -I"$root/src/core" -I"$root/src/platform" $(pkg-config --cflags $qt) \
-  "$build/src/ui/libvidlark_ui.a" "$build/src/platform/libvidlark_platform.a" \
-  "$build/src/core/libvidlark_core.a" $(pkg-config --libs $qt x11 xcb)
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 mkdir -p "$work/src" "$work/out"
 for i in $(seq -w 1 "$count"); do
-  ffmpeg -hide_banner -loglevel error -y \
-    -f lavfi -i "testsrc=size=320x240:rate=25:duration=2" \
-    -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=2" \
-    -c:v flv1 -c:a libmp3lame -ar 44100 -f flv "$work/src/clip$i.flv"
+  make_flv_clip "$work/src/clip$i.flv" 2
 done
 
-token="$(sed -n 's/^AccessToken=//p' "$bin/Config/tools.ini" | tr -d '\r')"
+token="$(access_token)"
 cat >"$work/ffprobe.sh" <<LOOP
 #!/bin/sh
 for src in "$work"/src/*.flv; do

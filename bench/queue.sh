@@ -7,29 +7,23 @@
 #
 #   bench/queue.sh [build-dir]        (default: build)
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$(cd "${1:-$root/build}" && pwd)"
-bin="$build/bin"
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+use_build "${1:-}"
 rounds="${ROUNDS:-5}"
 runs="${RUNS:-3}"
-for tool in "$bin/dizAredera" "$bin/vidlark-batch"; do
-  [ -x "$tool" ] || { echo "missing $tool: build the dizAredera and vidlark-batch targets" >&2; exit 2; }
-done
-command -v hyperfine >/dev/null || { echo "hyperfine is needed: apt-get install hyperfine" >&2; exit 2; }
+require_built "the dizAredera and vidlark-batch targets" "$bin/dizAredera" "$bin/vidlark-batch"
+require_hyperfine
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 mkdir -p "$work/src"
 for i in $(seq -w 1 20); do
-  ffmpeg -hide_banner -loglevel error -y \
-    -f lavfi -i "testsrc=size=320x240:rate=25:duration=2" \
-    -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=2" \
-    -c:v flv1 -c:a libmp3lame -ar 44100 -f flv "$work/src/clip$i.flv"
+  make_flv_clip "$work/src/clip$i.flv" 2
 done
 
 # What the queue runs for each clip with the built-in 3GP profile at normal
 # quality (the rows' command lines, 4:3 source in a 176*144 picture).
-token="$(sed -n 's/^AccessToken=//p' "$bin/Config/tools.ini" | tr -d '\r')"
+token="$(access_token)"
 cat >"$work/loop.sh" <<LOOP
 #!/bin/sh
 set -e

@@ -11,23 +11,17 @@
 #
 #   bench/tools.sh [build-dir]        (default: build)
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$(cd "${1:-$root/build}" && pwd)"
-bin="$build/bin"
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+use_build "${1:-}"
 runs="${RUNS:-10}"
-for need in "$bin/dizAredera" "$bin/Config/tools.ini"; do
-  [ -e "$need" ] || { echo "missing $need: build dizAredera and vidlark_data" >&2; exit 2; }
-done
-command -v hyperfine >/dev/null || { echo "hyperfine is needed: apt-get install hyperfine" >&2; exit 2; }
+require_built "dizAredera and vidlark_data" "$bin/dizAredera" "$bin/Config/tools.ini"
+require_hyperfine
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 clip="$work/clip.flv"
-ffmpeg -hide_banner -loglevel error -y \
-  -f lavfi -i "testsrc=size=320x240:rate=25:duration=30" \
-  -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=30" \
-  -c:v flv1 -c:a libmp3lame -ar 44100 -f flv "$clip"
-token="$(sed -n 's/^AccessToken=//p' "$bin/Config/tools.ini" | tr -d '\r')"
+make_flv_clip "$clip" 30
+token="$(access_token)"
 
 # The program's command line for the clip with the 3GP profile, Normal
 # qualities, zoom mode "Keep Original" (4:3 into 176x144 needs no pads).

@@ -18,7 +18,8 @@ constexpr int MaxDepth = 32;
 constexpr quint8 PrefixMark = 0xF0;
 constexpr quint8 ChildPositionFlag = 0x02;
 
-bool isAscii(const QString &text) {
+bool isAscii(const QString &text)
+{
     for (const QChar c : text) {
         if (c.unicode() > 0x7F)
             return false;
@@ -27,7 +28,8 @@ bool isAscii(const QString &text) {
 }
 
 template <typename T>
-void appendLittleEndian(QByteArray &data, T value) {
+void appendLittleEndian(QByteArray &data, T value)
+{
     char bytes[sizeof(T)];
     qToLittleEndian(value, bytes);
     data.append(bytes, sizeof(T));
@@ -35,7 +37,8 @@ void appendLittleEndian(QByteArray &data, T value) {
 
 // Short and long strings hold bytes in the writer's code page. Those we
 // write are ASCII; for others UTF-8 is tried first, then Latin-1.
-QString decodeCodePageText(const QByteArray &bytes) {
+QString decodeCodePageText(const QByteArray &bytes)
+{
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
@@ -45,13 +48,15 @@ QString decodeCodePageText(const QByteArray &bytes) {
 
 // --- writing ---------------------------------------------------------------
 
-void ComponentWriter::beginComponent(const QString &className, const QString &name) {
+void ComponentWriter::beginComponent(const QString &className, const QString &name)
+{
     m_data.append(Signature);
     putShortString(className.toLatin1());
     putShortString(name.toLatin1());
 }
 
-void ComponentWriter::writeStringList(const QString &property, const QStringList &values) {
+void ComponentWriter::writeStringList(const QString &property, const QStringList &values)
+{
     putShortString(property.toLatin1());
     putTag(ValueType::List);
     for (const QString &value : values)
@@ -59,33 +64,39 @@ void ComponentWriter::writeStringList(const QString &property, const QStringList
     putTag(ValueType::Null);
 }
 
-void ComponentWriter::writeString(const QString &property, const QString &value) {
+void ComponentWriter::writeString(const QString &property, const QString &value)
+{
     putShortString(property.toLatin1());
     putStringValue(value);
 }
 
-void ComponentWriter::writeInteger(const QString &property, qint32 value) {
+void ComponentWriter::writeInteger(const QString &property, qint32 value)
+{
     putShortString(property.toLatin1());
     putInteger(value);
 }
 
-void ComponentWriter::writeBoolean(const QString &property, bool value) {
+void ComponentWriter::writeBoolean(const QString &property, bool value)
+{
     putShortString(property.toLatin1());
     putTag(value ? ValueType::True : ValueType::False);
 }
 
-void ComponentWriter::endComponent() {
+void ComponentWriter::endComponent()
+{
     putTag(ValueType::Null);  // end of properties
     putTag(ValueType::Null);  // end of children
 }
 
-void ComponentWriter::putShortString(const QByteArray &bytes) {
+void ComponentWriter::putShortString(const QByteArray &bytes)
+{
     const QByteArray cut = bytes.left(255);
     m_data.append(char(cut.size()));
     m_data.append(cut);
 }
 
-void ComponentWriter::putStringValue(const QString &value) {
+void ComponentWriter::putStringValue(const QString &value)
+{
     if (!isAscii(value)) {
         const QByteArray bytes = value.toUtf8();
         putTag(ValueType::UTF8String);
@@ -104,7 +115,8 @@ void ComponentWriter::putStringValue(const QString &value) {
     m_data.append(bytes);
 }
 
-void ComponentWriter::putInteger(qint32 value) {
+void ComponentWriter::putInteger(qint32 value)
+{
     if (value >= -128 && value <= 127) {
         putTag(ValueType::Int8);
         m_data.append(char(qint8(value)));
@@ -121,7 +133,8 @@ void ComponentWriter::putInteger(qint32 value) {
 
 ComponentReader::ComponentReader(QByteArray data) : m_data(std::move(data)) {}
 
-std::optional<StreamComponent> ComponentReader::readComponent() {
+std::optional<StreamComponent> ComponentReader::readComponent()
+{
     QByteArray signature;
     if (!readBytes(Signature.size(), signature))
         return std::nullopt;
@@ -135,7 +148,8 @@ std::optional<StreamComponent> ComponentReader::readComponent() {
     return component;
 }
 
-bool ComponentReader::readComponentBody(StreamComponent &component, int depth) {
+bool ComponentReader::readComponentBody(StreamComponent &component, int depth)
+{
     if (depth > MaxDepth)
         return fail(QStringLiteral("components nested too deeply"));
     quint8 next = 0;
@@ -147,20 +161,9 @@ bool ComponentReader::readComponentBody(StreamComponent &component, int depth) {
         if ((next & ChildPositionFlag) && !readInteger(childPosition))
             return false;
     }
-    if (!readShortString(component.className) || !readShortString(component.name))
+    if (!readShortString(component.className) || !readShortString(component.name) ||
+        !readProperties(&component.properties, depth))
         return false;
-    for (;;) {
-        if (!peek(next))
-            return false;
-        if (next == quint8(ValueType::Null)) {
-            ++m_pos;
-            break;
-        }
-        StreamProperty property;
-        if (!readShortString(property.name) || !readValue(property.value, depth + 1))
-            return false;
-        component.properties.append(std::move(property));
-    }
     // Child components are read past: a choice box has none of interest.
     for (;;) {
         if (!peek(next))
@@ -175,7 +178,8 @@ bool ComponentReader::readComponentBody(StreamComponent &component, int depth) {
     }
 }
 
-bool ComponentReader::readValue(StreamValue &value, int depth) {
+bool ComponentReader::readValue(StreamValue &value, int depth)
+{
     if (depth > MaxDepth)
         return fail(QStringLiteral("values nested too deeply"));
     quint8 tag = 0;
@@ -187,7 +191,8 @@ bool ComponentReader::readValue(StreamValue &value, int depth) {
     return readValueOfType(ValueType(tag), value, depth);
 }
 
-bool ComponentReader::readValueOfType(ValueType type, StreamValue &value, int depth) {
+bool ComponentReader::readValueOfType(ValueType type, StreamValue &value, int depth)
+{
     QByteArray bytes;
     qint64 length = 0;
     switch (type) {
@@ -276,7 +281,8 @@ bool ComponentReader::readValueOfType(ValueType type, StreamValue &value, int de
 }
 
 // Collection items: an optional order number, then a list of properties.
-bool ComponentReader::readCollection(int depth) {
+bool ComponentReader::readCollection(int depth)
+{
     for (;;) {
         quint8 next = 0;
         if (!peek(next))
@@ -294,21 +300,31 @@ bool ComponentReader::readCollection(int depth) {
         if (next != quint8(ValueType::List))
             return fail(QStringLiteral("collection item without its list at byte %1").arg(m_pos));
         ++m_pos;
-        for (;;) {
-            if (!peek(next))
-                return false;
-            if (next == quint8(ValueType::Null)) {
-                ++m_pos;
-                break;
-            }
-            StreamProperty property;
-            if (!readShortString(property.name) || !readValue(property.value, depth + 1))
-                return false;
-        }
+        if (!readProperties(nullptr, depth))
+            return false;
     }
 }
 
-bool ComponentReader::readInteger(qint64 &value) {
+bool ComponentReader::readProperties(QList<StreamProperty> *properties, int depth)
+{
+    for (;;) {
+        quint8 next = 0;
+        if (!peek(next))
+            return false;
+        if (next == quint8(ValueType::Null)) {
+            ++m_pos;
+            return true;
+        }
+        StreamProperty property;
+        if (!readShortString(property.name) || !readValue(property.value, depth + 1))
+            return false;
+        if (properties)
+            properties->append(std::move(property));
+    }
+}
+
+bool ComponentReader::readInteger(qint64 &value)
+{
     quint8 tag = 0;
     if (!peek(tag))
         return false;
@@ -316,7 +332,8 @@ bool ComponentReader::readInteger(qint64 &value) {
     return readIntegerBody(ValueType(tag), value);
 }
 
-bool ComponentReader::readIntegerBody(ValueType type, qint64 &value) {
+bool ComponentReader::readIntegerBody(ValueType type, qint64 &value)
+{
     QByteArray bytes;
     switch (type) {
         case ValueType::Int8:
@@ -344,7 +361,8 @@ bool ComponentReader::readIntegerBody(ValueType type, qint64 &value) {
     }
 }
 
-bool ComponentReader::readShortString(QString &text) {
+bool ComponentReader::readShortString(QString &text)
+{
     QByteArray length;
     QByteArray bytes;
     if (!readBytes(1, length) || !readBytes(quint8(length.at(0)), bytes))
@@ -353,7 +371,8 @@ bool ComponentReader::readShortString(QString &text) {
     return true;
 }
 
-bool ComponentReader::readLength(qint64 &length) {
+bool ComponentReader::readLength(qint64 &length)
+{
     QByteArray bytes;
     if (!readBytes(4, bytes))
         return false;
@@ -361,7 +380,8 @@ bool ComponentReader::readLength(qint64 &length) {
     return true;
 }
 
-bool ComponentReader::readBytes(qint64 count, QByteArray &bytes) {
+bool ComponentReader::readBytes(qint64 count, QByteArray &bytes)
+{
     if (count < 0 || count > m_data.size() - m_pos)
         return failEarlyEnd();
     bytes = m_data.mid(m_pos, count);
@@ -369,25 +389,29 @@ bool ComponentReader::readBytes(qint64 count, QByteArray &bytes) {
     return true;
 }
 
-bool ComponentReader::skip(qint64 count) {
+bool ComponentReader::skip(qint64 count)
+{
     if (count < 0 || count > m_data.size() - m_pos)
         return failEarlyEnd();
     m_pos += count;
     return true;
 }
 
-bool ComponentReader::peek(quint8 &byte) {
+bool ComponentReader::peek(quint8 &byte)
+{
     if (m_pos >= m_data.size())
         return failEarlyEnd();
     byte = quint8(m_data.at(m_pos));
     return true;
 }
 
-bool ComponentReader::failEarlyEnd() {
+bool ComponentReader::failEarlyEnd()
+{
     return fail(QStringLiteral("data ends early at byte %1").arg(m_data.size()));
 }
 
-bool ComponentReader::fail(const QString &why) {
+bool ComponentReader::fail(const QString &why)
+{
     if (m_error.isEmpty())
         m_error = why;
     return false;

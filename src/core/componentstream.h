@@ -104,6 +104,9 @@ private:
     bool readValue(StreamValue &value, int depth);
     bool readValueOfType(ValueType type, StreamValue &value, int depth);
     bool readCollection(int depth);
+    // Name and value pairs up to their end marker, kept when `properties`
+    // is given, read past otherwise.
+    bool readProperties(QList<StreamProperty> *properties, int depth);
     bool readInteger(qint64 &value);
     bool readIntegerBody(ValueType type, qint64 &value);
     bool readShortString(QString &text);

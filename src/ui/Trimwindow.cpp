@@ -22,14 +22,16 @@ namespace {
 // Looks for the player's window before giving up (50 ms apart).
 const int kPlayerLooks = 31;
 
-QLabel *caption(QWidget *parent, const char *name, const QString &text, int x, int y) {
+QLabel *caption(QWidget *parent, const char *name, const QString &text, int x, int y)
+{
     auto *label = Named(new QLabel(text, parent), name, text);
     label->move(x, y);
     label->adjustSize();
     return label;
 }
 
-TimeBoxEdit *timeBox(QWidget *parent, const char *name, const QString &accessible, int x, int y) {
+TimeBoxEdit *timeBox(QWidget *parent, const char *name, const QString &accessible, int x, int y)
+{
     auto *box = Named(new TimeBoxEdit(parent), name, accessible);
     box->setText(QStringLiteral("00:00:00"));
     box->setGeometry(x, y, 100, 22);
@@ -37,17 +39,11 @@ TimeBoxEdit *timeBox(QWidget *parent, const char *name, const QString &accessibl
 }
 
 SkinButton *imageButton(QWidget *parent, const char *name, Glyph glyph, const QString &text,
-                        const QString &hint, int x, int y) {
+                        const QString &hint, int x, int y)
+{
     auto *button = Named(new SkinButton(glyph, text, parent), name, hint);
     button->setToolTip(hint);
     button->setGeometry(x, y, 29, 28);
-    return button;
-}
-
-QPushButton *textButton(QWidget *parent, const char *name, const QString &text, const QRect &at) {
-    auto *button = Named(new QPushButton(text, parent), name, text);
-    button->setGeometry(at);
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -59,11 +55,9 @@ TtrimFrm::TtrimFrm(Prompter &prompter, std::unique_ptr<vidlark::PreviewPlayer> p
       m_prompter(prompter),
       m_player(std::move(player)),
       m_programDir(programDir),
-      m_accessToken(accessToken) {
-    setObjectName(QStringLiteral("TtrimFrm"));
-    setWindowTitle(QStringLiteral("Trim"));
-    setAccessibleName(QStringLiteral("Trim"));
-    setFixedSize(445, 369);
+      m_accessToken(accessToken)
+{
+    SetUpDialogWindow(this, "TtrimFrm", QStringLiteral("Trim"), QSize(445, 369));
     createControls();
 
     m_ticker.setInterval(1000);
@@ -91,7 +85,8 @@ TtrimFrm::TtrimFrm(Prompter &prompter, std::unique_ptr<vidlark::PreviewPlayer> p
 
 TtrimFrm::~TtrimFrm() = default;
 
-void TtrimFrm::createControls() {
+void TtrimFrm::createControls()
+{
     caption(this, "Label1", QStringLiteral("Set Start Time:"), 16, 12);
     edit1 = timeBox(this, "edit1", QStringLiteral("Set Start Time:"), 16, 30);
     caption(this, "Label2", QStringLiteral("Set End Time:"), 16, 62);
@@ -102,7 +97,7 @@ void TtrimFrm::createControls() {
     Edit3->setReadOnly(true);
     Edit3->setMaxLength(8);
     Edit3->setGeometry(16, 130, 100, 22);
-    resetBtn = textButton(this, "resetBtn", QStringLiteral("Reset"), QRect(16, 168, 100, 26));
+    resetBtn = TextButton(this, "resetBtn", QStringLiteral("Reset"), QRect(16, 168, 100, 26));
 
     playpanel = Named(new StillPanel(this), "playpanel", QStringLiteral("Preview"));
     playpanel->setGeometry(170, 12, 259, 194);
@@ -125,15 +120,17 @@ void TtrimFrm::createControls() {
     TrackBar1->setSelection(0, 100);
     StaticText1 = caption(this, "StaticText1", QStringLiteral("00:00:00"), 358, 266);
 
-    BitBtn3 = textButton(this, "BitBtn3", QStringLiteral("OK"), QRect(256, 322, 80, 28));
-    BitBtn5 = textButton(this, "BitBtn5", QStringLiteral("Cancel"), QRect(346, 322, 80, 28));
+    BitBtn3 = TextButton(this, "BitBtn3", QStringLiteral("OK"), QRect(256, 322, 80, 28));
+    BitBtn5 = TextButton(this, "BitBtn5", QStringLiteral("Cancel"), QRect(346, 322, 80, 28));
 }
 
-void TtrimFrm::load(const vidlark::TrimValues &values) {
+void TtrimFrm::load(const vidlark::TrimValues &values)
+{
     m_boxes.load(values);
 }
 
-bool TtrimFrm::event(QEvent *event) {
+bool TtrimFrm::event(QEvent *event)
+{
     // The dialog's own message boxes do not count as leaving it: returning
     // from one must not reload the row over what the user typed.
     if (event->type() == QEvent::WindowActivate) {
@@ -150,7 +147,8 @@ bool TtrimFrm::event(QEvent *event) {
     return QDialog::event(event);
 }
 
-bool TtrimFrm::coveredByOwnWindow() const {
+bool TtrimFrm::coveredByOwnWindow() const
+{
     const QWidget *modal = QApplication::activeModalWidget();
     if (!modal || modal == this)
         return false;
@@ -161,7 +159,8 @@ bool TtrimFrm::coveredByOwnWindow() const {
     return false;
 }
 
-void TtrimFrm::FormActivate() {
+void TtrimFrm::FormActivate()
+{
     const TrimBoxes::Outcome outcome = m_boxes.activate();
     showBoxes();
     if (outcome.ok())
@@ -169,17 +168,20 @@ void TtrimFrm::FormActivate() {
     report(outcome);
 }
 
-void TtrimFrm::FormDeactivate() {
+void TtrimFrm::FormDeactivate()
+{
     m_ticker.stop();
     m_player->endAll();
     showPlayButton(true);
 }
 
-TimeBoxEdit *TtrimFrm::boxEdit(TrimBoxes::Box box) const {
+TimeBoxEdit *TtrimFrm::boxEdit(TrimBoxes::Box box) const
+{
     return box == TrimBoxes::Box::Start ? edit1 : edit2;
 }
 
-void TtrimFrm::showBoxes() {
+void TtrimFrm::showBoxes()
+{
     for (TrimBoxes::Box box : {TrimBoxes::Box::Start, TrimBoxes::Box::End}) {
         TimeBoxEdit *edit = boxEdit(box);
         const QString text = m_boxes.text(box);
@@ -194,14 +196,16 @@ void TtrimFrm::showBoxes() {
     TrackBar1->setSelection(m_boxes.selectionStart(), m_boxes.selectionEnd());
 }
 
-void TtrimFrm::report(const TrimBoxes::Outcome &outcome) {
+void TtrimFrm::report(const TrimBoxes::Outcome &outcome)
+{
     if (outcome.focus)
         boxEdit(*outcome.focus)->setFocus();
     if (outcome.unreadable)
         m_prompter.inform(this, vidlark::InvalidTimeMessage(*outcome.unreadable));
 }
 
-void TtrimFrm::digitTyped(TrimBoxes::Box box, const QString &before, int at) {
+void TtrimFrm::digitTyped(TrimBoxes::Box box, const QString &before, int at)
+{
     TimeBoxEdit *edit = boxEdit(box);
     const TrimBoxes::Outcome outcome = m_boxes.typeDigit(box, edit->text(), before);
     showBoxes();
@@ -211,43 +215,50 @@ void TtrimFrm::digitTyped(TrimBoxes::Box box, const QString &before, int at) {
     report(outcome);
 }
 
-void TtrimFrm::boxEdited(TrimBoxes::Box box) {
+void TtrimFrm::boxEdited(TrimBoxes::Box box)
+{
     const TrimBoxes::Outcome outcome = m_boxes.setText(box, boxEdit(box)->text());
     showBoxes();
     report(outcome);
 }
 
-void TtrimFrm::TrackBar1Change(int position) {
+void TtrimFrm::TrackBar1Change(int position)
+{
     StaticText1->setText(vidlark::SecondsToTimeText(position));
     StaticText1->adjustSize();
 }
 
-void TtrimFrm::startBtnClick() {
+void TtrimFrm::startBtnClick()
+{
     const TrimBoxes::Outcome outcome = m_boxes.setStartPoint(TrackBar1->value());
     showBoxes();
     report(outcome);
 }
 
-void TtrimFrm::endBtnClick() {
+void TtrimFrm::endBtnClick()
+{
     const TrimBoxes::Outcome outcome = m_boxes.setEndPoint(TrackBar1->value());
     showBoxes();
     report(outcome);
 }
 
-void TtrimFrm::resetBtnClick() {
+void TtrimFrm::resetBtnClick()
+{
     const TrimBoxes::Outcome outcome = m_boxes.reset();
     showBoxes();
     report(outcome);
 }
 
-void TtrimFrm::showPlayButton(bool play) {
+void TtrimFrm::showPlayButton(bool play)
+{
     playBtn->setVisible(play);
     playBtn->setEnabled(play);
     pauseBtn->setVisible(!play);
     pauseBtn->setEnabled(!play);
 }
 
-void TtrimFrm::playBtnClick() {
+void TtrimFrm::playBtnClick()
+{
     // Paused where the bar still stands: carry on with the same player.
     if (m_player->window() != 0 && TrackBar1->value() == m_trimSeconds) {
         m_ticker.start();
@@ -262,7 +273,8 @@ void TtrimFrm::playBtnClick() {
     m_player->start(command, playpanel->winId(), kPlayerLooks);
 }
 
-void TtrimFrm::playerLookFinished(bool found) {
+void TtrimFrm::playerLookFinished(bool found)
+{
     if (!found)
         return;
     m_ticker.start();
@@ -270,13 +282,15 @@ void TtrimFrm::playerLookFinished(bool found) {
     showPlayButton(false);
 }
 
-void TtrimFrm::pauseBtnClick() {
+void TtrimFrm::pauseBtnClick()
+{
     m_player->sendPauseKey();
     m_ticker.stop();
     showPlayButton(true);
 }
 
-void TtrimFrm::TrimPreviewTick() {
+void TtrimFrm::TrimPreviewTick()
+{
     // The user moved the bar: play from there with a new player.
     if (TrackBar1->value() != m_trimSeconds) {
         m_ticker.stop();
@@ -297,15 +311,18 @@ void TtrimFrm::TrimPreviewTick() {
     TrackBar1->setValue(m_trimSeconds);
 }
 
-void TtrimFrm::BitBtn3Click() {
+void TtrimFrm::BitBtn3Click()
+{
     accept();
 }
 
-void TtrimFrm::BitBtn5Click() {
+void TtrimFrm::BitBtn5Click()
+{
     reject();
 }
 
-void TtrimFrm::done(int result) {
+void TtrimFrm::done(int result)
+{
     // OK, Cancel and the title bar's close button all end the player first.
     FormDeactivate();
     QDialog::done(result);

@@ -12,7 +12,8 @@ namespace {
 
 // The banner: the product's name and version on the skin's teal, with a
 // lark rising over a film strip.
-QPixmap bannerPicture(const QSize &size) {
+QPixmap bannerPicture(const QSize &size)
+{
     QPixmap picture(size);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
@@ -55,7 +56,8 @@ QPixmap bannerPicture(const QSize &size) {
     return picture;
 }
 
-QLabel *caption(QWidget *parent, const char *name, const QString &text, int x, int y) {
+QLabel *caption(QWidget *parent, const char *name, const QString &text, int x, int y)
+{
     auto *label = Named(new QLabel(text, parent), name, text);
     label->move(x, y);
     label->adjustSize();
@@ -65,11 +67,10 @@ QLabel *caption(QWidget *parent, const char *name, const QString &text, int x, i
 }  // namespace
 
 TaboutFrm::TaboutFrm(UrlOpener openUrl, QWidget *parent)
-    : QDialog(parent, DialogFrameFlags()), m_openUrl(std::move(openUrl)) {
-    setObjectName(QStringLiteral("TaboutFrm"));
-    setWindowTitle(QStringLiteral("About - ") + vidlark::appName());
-    setAccessibleName(windowTitle());
-    setFixedSize(444, 345);
+    : QDialog(parent, DialogFrameFlags()), m_openUrl(std::move(openUrl))
+{
+    SetUpDialogWindow(this, "TaboutFrm", QStringLiteral("About - ") + vidlark::appName(),
+                      QSize(444, 345));
     createControls();
 
     connect(supportLabel, &LinkLabel::mouseEntered, this, &TaboutFrm::supportLabelMouseEnter);
@@ -80,19 +81,23 @@ TaboutFrm::TaboutFrm(UrlOpener openUrl, QWidget *parent)
     connect(HomepageLabel, &LinkLabel::clicked, this, &TaboutFrm::HomepageLabelClick);
 }
 
-QUrl TaboutFrm::supportPage() {
+QUrl TaboutFrm::supportPage()
+{
     return QUrl(QStringLiteral("https://vidlark.example.org/support"));
 }
 
-QUrl TaboutFrm::homepage() {
+QUrl TaboutFrm::homepage()
+{
     return QUrl(QStringLiteral("https://vidlark.example.org"));
 }
 
-QUrl TaboutFrm::productPage() {
+QUrl TaboutFrm::productPage()
+{
     return QUrl(QStringLiteral("https://vidlark.example.org/products/vidlark"));
 }
 
-void TaboutFrm::createControls() {
+void TaboutFrm::createControls()
+{
     auto *panel = Named(new QWidget(this), "Panel1", windowTitle());
     panel->setGeometry(rect());
     panel->setAutoFillBackground(true);
@@ -115,29 +120,35 @@ void TaboutFrm::createControls() {
     HomepageLabel->move(93, 174);
 }
 
-void TaboutFrm::supportLabelMouseEnter() {
+void TaboutFrm::supportLabelMouseEnter()
+{
     supportLabel->markHovered();
 }
 
-void TaboutFrm::supportLabelMouseLeave() {
+void TaboutFrm::supportLabelMouseLeave()
+{
     supportLabel->markIdle();
 }
 
-void TaboutFrm::HomepageLabelMouseEnter() {
+void TaboutFrm::HomepageLabelMouseEnter()
+{
     HomepageLabel->markHovered();
 }
 
-void TaboutFrm::HomepageLabelMouseLeave() {
+void TaboutFrm::HomepageLabelMouseLeave()
+{
     HomepageLabel->markIdle();
 }
 
 // An address that cannot be opened is not reported.
-void TaboutFrm::supportLabelClick() {
+void TaboutFrm::supportLabelClick()
+{
     if (m_openUrl)
         m_openUrl(supportPage());
 }
 
-void TaboutFrm::HomepageLabelClick() {
+void TaboutFrm::HomepageLabelClick()
+{
     if (m_openUrl)
         m_openUrl(productPage());
 }

@@ -15,7 +15,8 @@ namespace {
 // 2 pixels a step, never by typing.
 class MarginSpinBox : public QSpinBox {
 public:
-    explicit MarginSpinBox(QWidget *parent) : QSpinBox(parent) {
+    explicit MarginSpinBox(QWidget *parent) : QSpinBox(parent)
+    {
         setRange(0, 100);
         setSingleStep(2);
         setValue(0);
@@ -24,7 +25,8 @@ public:
     }
 };
 
-QSpinBox *margin(QWidget *parent, const char *name, const QString &label, int x, int y) {
+QSpinBox *margin(QWidget *parent, const char *name, const QString &label, int x, int y)
+{
     auto *caption = new QLabel(label, parent);
     caption->setObjectName(QStringLiteral("Label") + label);
     caption->setAccessibleName(label);
@@ -36,27 +38,19 @@ QSpinBox *margin(QWidget *parent, const char *name, const QString &label, int x,
     return box;
 }
 
-QPushButton *textButton(QWidget *parent, const char *name, const QString &text, const QRect &at) {
-    auto *button = Named(new QPushButton(text, parent), name, text);
-    button->setGeometry(at);
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
-TCropFrm::TCropFrm(QWidget *parent) : QDialog(parent, DialogFrameFlags()) {
-    setObjectName(QStringLiteral("TCropFrm"));
-    setWindowTitle(QStringLiteral("Crop"));
-    setAccessibleName(QStringLiteral("Crop"));
-    setFixedSize(351, 274);
+TCropFrm::TCropFrm(QWidget *parent) : QDialog(parent, DialogFrameFlags())
+{
+    SetUpDialogWindow(this, "TCropFrm", QStringLiteral("Crop"), QSize(351, 274));
     createControls();
     connect(suiButton1, &QPushButton::clicked, this, &TCropFrm::suiButton1Click);
     connect(suiButton2, &QPushButton::clicked, this, &QDialog::accept);
     connect(suiButton3, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TCropFrm::createControls() {
+void TCropFrm::createControls()
+{
     auto *zoomLabel =
         Named(new QLabel(QStringLiteral("Zoom:"), this), "Label1", QStringLiteral("Zoom:"));
     zoomLabel->move(20, 21);
@@ -77,13 +71,14 @@ void TCropFrm::createControls() {
     rightedit = margin(cropGroup, "rightedit", QStringLiteral("Right"), 182, 66);
     downedit = margin(cropGroup, "downedit", QStringLiteral("Bottom"), 98, 106);
 
-    suiButton1 = textButton(this, "suiButton1", QStringLiteral("Reset"), QRect(20, 226, 80, 28));
-    suiButton2 = textButton(this, "suiButton2", QStringLiteral("OK"), QRect(164, 226, 80, 28));
-    suiButton3 = textButton(this, "suiButton3", QStringLiteral("Cancel"), QRect(251, 226, 80, 28));
+    suiButton1 = TextButton(this, "suiButton1", QStringLiteral("Reset"), QRect(20, 226, 80, 28));
+    suiButton2 = TextButton(this, "suiButton2", QStringLiteral("OK"), QRect(164, 226, 80, 28));
+    suiButton3 = TextButton(this, "suiButton3", QStringLiteral("Cancel"), QRect(251, 226, 80, 28));
     suiButton2->setDefault(true);
 }
 
-void TCropFrm::load(const vidlark::CropValues &values) {
+void TCropFrm::load(const vidlark::CropValues &values)
+{
     zoomCombox->setCurrentIndex(values.zoomMode);
     Upedit->setValue(values.top);
     leftedit->setValue(values.left);
@@ -91,7 +86,8 @@ void TCropFrm::load(const vidlark::CropValues &values) {
     downedit->setValue(values.bottom);
 }
 
-vidlark::CropValues TCropFrm::values() const {
+vidlark::CropValues TCropFrm::values() const
+{
     vidlark::CropValues values;
     values.zoomMode = zoomCombox->currentIndex();
     values.top = Upedit->value();
@@ -101,7 +97,8 @@ vidlark::CropValues TCropFrm::values() const {
     return values;
 }
 
-void TCropFrm::suiButton1Click() {
+void TCropFrm::suiButton1Click()
+{
     Upedit->setValue(0);
     leftedit->setValue(0);
     rightedit->setValue(0);

@@ -14,20 +14,11 @@ namespace {
 const int kSliderLeft = 6;
 const int kSliderWidth = 400;
 
-QPushButton *textButton(QWidget *parent, const char *name, const QString &text, const QRect &at) {
-    auto *button = Named(new QPushButton(text, parent), name, text);
-    button->setGeometry(at);
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
-TEffectFrm::TEffectFrm(QWidget *parent) : QDialog(parent, DialogFrameFlags()) {
-    setObjectName(QStringLiteral("TEffectFrm"));
-    setWindowTitle(QStringLiteral("Effect"));
-    setAccessibleName(QStringLiteral("Effect"));
-    setFixedSize(413, 176);
+TEffectFrm::TEffectFrm(QWidget *parent) : QDialog(parent, DialogFrameFlags())
+{
+    SetUpDialogWindow(this, "TEffectFrm", QStringLiteral("Effect"), QSize(413, 176));
     createControls();
     connect(TrackBar1, &QSlider::valueChanged, this, &TEffectFrm::TrackBar1Change);
     TrackBar1->installEventFilter(this);
@@ -36,7 +27,8 @@ TEffectFrm::TEffectFrm(QWidget *parent) : QDialog(parent, DialogFrameFlags()) {
     connect(suiButton3, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TEffectFrm::createControls() {
+void TEffectFrm::createControls()
+{
     // The group's left edge is the dialog's: the readout's place is
     // reckoned in its coordinates.
     volumeGroup =
@@ -82,34 +74,40 @@ void TEffectFrm::createControls() {
     vsize->setGeometry(vidlark::VolumeReadoutLeft(100), 74, 24, 18);
     vsize->hide();
 
-    suiButton4 = textButton(this, "suiButton4", QStringLiteral("Reset"), QRect(10, 134, 80, 28));
-    okBtn = textButton(this, "okBtn", QStringLiteral("OK"), QRect(232, 134, 80, 28));
-    suiButton3 = textButton(this, "suiButton3", QStringLiteral("Cancel"), QRect(322, 134, 80, 28));
+    suiButton4 = TextButton(this, "suiButton4", QStringLiteral("Reset"), QRect(10, 134, 80, 28));
+    okBtn = TextButton(this, "okBtn", QStringLiteral("OK"), QRect(232, 134, 80, 28));
+    suiButton3 = TextButton(this, "suiButton3", QStringLiteral("Cancel"), QRect(322, 134, 80, 28));
 }
 
-void TEffectFrm::load(int volume) {
+void TEffectFrm::load(int volume)
+{
     TrackBar1->setValue(volume);
 }
 
-int TEffectFrm::volume() const {
+int TEffectFrm::volume() const
+{
     return TrackBar1->value();
 }
 
-void TEffectFrm::TrackBar1Change(int position) {
+void TEffectFrm::TrackBar1Change(int position)
+{
     vsize->setText(QString::number(position));
     vsize->move(vidlark::VolumeReadoutLeft(position), vsize->y());
     vsize->show();
 }
 
-void TEffectFrm::TrackBar1Exit() {
+void TEffectFrm::TrackBar1Exit()
+{
     vsize->hide();
 }
 
-void TEffectFrm::suiButton4Click() {
+void TEffectFrm::suiButton4Click()
+{
     TrackBar1->setValue(100);
 }
 
-bool TEffectFrm::eventFilter(QObject *watched, QEvent *event) {
+bool TEffectFrm::eventFilter(QObject *watched, QEvent *event)
+{
     if (watched == TrackBar1 && event->type() == QEvent::FocusOut)
         TrackBar1Exit();
     return QDialog::eventFilter(watched, event);

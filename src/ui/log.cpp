@@ -7,11 +7,9 @@
 #include "dialogcontrols.h"
 #include "logtext.h"
 
-TlogFrm::TlogFrm(QWidget *owner) : QWidget(owner, DialogFrameFlags() | Qt::Window) {
-    setObjectName(QStringLiteral("TlogFrm"));
-    setWindowTitle(QStringLiteral("LOG"));
-    setAccessibleName(QStringLiteral("LOG"));
-    setFixedSize(397, 366);
+TlogFrm::TlogFrm(QWidget *owner) : QWidget(owner, DialogFrameFlags() | Qt::Window)
+{
+    SetUpDialogWindow(this, "TlogFrm", QStringLiteral("LOG"), QSize(397, 366));
     setWindowOpacity(235.0 / 255.0);
 
     Memo1 = Named(new QPlainTextEdit(this), "Memo1", QStringLiteral("LOG"));
@@ -26,7 +24,8 @@ TlogFrm::TlogFrm(QWidget *owner) : QWidget(owner, DialogFrameFlags() | Qt::Windo
     Memo1->setPlainText(QStringLiteral("You are welcome!"));
 }
 
-void TlogFrm::append(const QString &text, bool follow) {
+void TlogFrm::append(const QString &text, bool follow)
+{
     const QString appendix = vidlark::LogAppendix(text);
     if (!appendix.isEmpty()) {
         // Inserting at the end costs only the new text, however long the
@@ -54,7 +53,8 @@ void TlogFrm::append(const QString &text, bool follow) {
     }
 }
 
-void TlogFrm::paintEvent(QPaintEvent *) {
+void TlogFrm::paintEvent(QPaintEvent *)
+{
     // A thin band above the text in the skin's colour, with the caption.
     QPainter p(this);
     QLinearGradient band(0, 0, 0, 23);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "comboboxstate.h"
+#include "dialogcontrols.h"
 #include "inifile.h"
 #include "profilefiles.h"
 #include "prompter.h"
@@ -22,28 +23,18 @@ const QString OpeningNoLibrary = QStringLiteral("Can't found  library file for s
 const QString ChoiceNoLibrary = QStringLiteral("Cannot found  library file for selected profile!");
 
 // A library that is missing or cannot be read counts as not found.
-std::optional<LibraryState> loadLibrary(const QString &path) {
+std::optional<LibraryState> loadLibrary(const QString &path)
+{
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     return LoadLibraryFile(path).state;
 }
 
-QPushButton *addButton(QWidget *parent, const QString &name, const QString &caption,
-                       const QRect &geometry) {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setGeometry(geometry);
-    // The dialog has no default button: Enter in the editable size box
-    // must not close it.
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 TSettingFrm::TSettingFrm(TsaveasFrm *saveas, Prompter *prompter, QWidget *mainWindow)
-    : QDialog(mainWindow), m_saveas(saveas), m_prompter(prompter), m_mainWindow(mainWindow) {
+    : QDialog(mainWindow), m_saveas(saveas), m_prompter(prompter), m_mainWindow(mainWindow)
+{
     setObjectName(QStringLiteral("TSettingFrm"));
     setWindowTitle(QStringLiteral("Advanced Profile Settings"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -51,7 +42,8 @@ TSettingFrm::TSettingFrm(TsaveasFrm *saveas, Prompter *prompter, QWidget *mainWi
     createControls();
 }
 
-void TSettingFrm::createControls() {
+void TSettingFrm::createControls()
+{
     profileLabel = new QLabel(QStringLiteral("Profile:"), this);
     profileLabel->setObjectName(QStringLiteral("profileLabel"));
     profileLabel->setGeometry(16, 18, 60, 20);
@@ -62,8 +54,7 @@ void TSettingFrm::createControls() {
     profileComBox->setGeometry(80, 16, 280, 24);
     profileLabel->setBuddy(profileComBox);
     connect(profileComBox, &QComboBox::activated, this, &TSettingFrm::profileComBoxSelect);
-    saveasBtn = addButton(this, QStringLiteral("saveasBtn"), QStringLiteral("Save as"),
-                          QRect(376, 14, 90, 28));
+    saveasBtn = TextButton(this, "saveasBtn", QStringLiteral("Save as"), QRect(376, 14, 90, 28));
     connect(saveasBtn, &QPushButton::clicked, this, &TSettingFrm::saveasBtnClick);
 
     videoGroup = new QGroupBox(QStringLiteral(" Video "), this);
@@ -120,19 +111,18 @@ void TSettingFrm::createControls() {
           "128 kbps", "160 kbps", "192 kbps", "224 kbps", "256 kbps", "320 kbps"},
          QString());
 
-    defaultBtn = addButton(this, QStringLiteral("defaultBtn"), QStringLiteral("Default"),
-                           QRect(12, 318, 90, 30));
+    defaultBtn = TextButton(this, "defaultBtn", QStringLiteral("Default"), QRect(12, 318, 90, 30));
     connect(defaultBtn, &QPushButton::clicked, this, &TSettingFrm::defaultBtnClick);
-    okBtn = addButton(this, QStringLiteral("okBtn"), QStringLiteral("OK"), QRect(278, 318, 90, 30));
+    okBtn = TextButton(this, "okBtn", QStringLiteral("OK"), QRect(278, 318, 90, 30));
     connect(okBtn, &QPushButton::clicked, this, &QDialog::accept);
     // Escape rejects the dialog, as this button does.
-    BitBtn3 = addButton(this, QStringLiteral("BitBtn3"), QStringLiteral("Cancel"),
-                        QRect(380, 318, 90, 30));
+    BitBtn3 = TextButton(this, "BitBtn3", QStringLiteral("Cancel"), QRect(380, 318, 90, 30));
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QComboBox *TSettingFrm::addBox(QGroupBox *group, const QString &name, const QString &label,
-                               QPoint at) {
+                               QPoint at)
+{
     auto *caption = new QLabel(label, group);
     caption->setObjectName(name + QStringLiteral("Label"));
     caption->setGeometry(at.x(), at.y() + 2, 84, 20);
@@ -149,19 +139,22 @@ QComboBox *TSettingFrm::addBox(QGroupBox *group, const QString &name, const QStr
     return box;
 }
 
-QList<QComboBox *> TSettingFrm::libraryBoxes() const {
+QList<QComboBox *> TSettingFrm::libraryBoxes() const
+{
     return {VresolutionCombox, VframeRateCombox, VBitRateCombox,    VencoderCombox,
             AencoderCombox,    AChannelCombox,   AsampleRateCombox, ABitRateCombox};
 }
 
-QStringList TSettingFrm::profileItems() const {
+QStringList TSettingFrm::profileItems() const
+{
     QStringList items;
     for (int i = 0; i < profileComBox->count(); ++i)
         items.append(profileComBox->itemText(i));
     return items;
 }
 
-SettingTexts TSettingFrm::texts() const {
+SettingTexts TSettingFrm::texts() const
+{
     SettingTexts t;
     t.VideoSize = VresolutionCombox->currentText();
     t.FrameRate = VframeRateCombox->currentText();
@@ -174,7 +167,8 @@ SettingTexts TSettingFrm::texts() const {
     return t;
 }
 
-LibraryState TSettingFrm::libraryState() const {
+LibraryState TSettingFrm::libraryState() const
+{
     LibraryState state;
     const auto boxes = libraryBoxes();
     for (int i = 0; i < LibraryBoxCount; ++i)
@@ -182,13 +176,15 @@ LibraryState TSettingFrm::libraryState() const {
     return state;
 }
 
-void TSettingFrm::applyLibrary(const LibraryState &state) {
+void TSettingFrm::applyLibrary(const LibraryState &state)
+{
     const auto boxes = libraryBoxes();
     for (int i = 0; i < LibraryBoxCount; ++i)
         ApplyComboState(boxes.at(i), state.boxes[i]);
 }
 
-bool TSettingFrm::prepare(const SettingOpening &opening) {
+bool TSettingFrm::prepare(const SettingOpening &opening)
+{
     m_values = opening.values;
     m_mainProfileIndex = opening.profileBoxIndex;
     m_profilesChanged = false;
@@ -214,7 +210,8 @@ bool TSettingFrm::prepare(const SettingOpening &opening) {
     return true;
 }
 
-SettingOutcome TSettingFrm::outcome(int result) const {
+SettingOutcome TSettingFrm::outcome(int result) const
+{
     SettingOutcome answer;
     answer.shown = true;
     answer.accepted = result == QDialog::Accepted;
@@ -226,7 +223,8 @@ SettingOutcome TSettingFrm::outcome(int result) const {
     return answer;
 }
 
-SettingOutcome TSettingFrm::open(const SettingOpening &opening) {
+SettingOutcome TSettingFrm::open(const SettingOpening &opening)
+{
     if (!prepare(opening))
         return {};
     if (m_mainWindow) {
@@ -236,7 +234,8 @@ SettingOutcome TSettingFrm::open(const SettingOpening &opening) {
     return outcome(exec());
 }
 
-bool TSettingFrm::loadChosenLibrary() {
+bool TSettingFrm::loadChosenLibrary()
+{
     const auto library =
         loadLibrary(LibraryFileOf(profileComBox->currentText(), profileComBox->currentIndex(),
                                   m_values, IniFile::PathMaxChars));
@@ -248,7 +247,8 @@ bool TSettingFrm::loadChosenLibrary() {
     return true;
 }
 
-void TSettingFrm::profileComBoxSelect() {
+void TSettingFrm::profileComBoxSelect()
+{
     if (!loadChosenLibrary())
         return;
     const QString multi = IniFile(ProfileFileOf(profileComBox->currentIndex(), m_values))
@@ -259,16 +259,19 @@ void TSettingFrm::profileComBoxSelect() {
         VresolutionCombox->setEnabled(true);
 }
 
-void TSettingFrm::defaultBtnClick() {
+void TSettingFrm::defaultBtnClick()
+{
     loadChosenLibrary();
 }
 
-QPoint TSettingFrm::confirmationTopLeft() const {
+QPoint TSettingFrm::confirmationTopLeft() const
+{
     const QWidget *anchor = m_mainWindow ? m_mainWindow : this;
     return anchor->frameGeometry().topLeft() + QPoint(310, 150);
 }
 
-void TSettingFrm::saveasBtnClick() {
+void TSettingFrm::saveasBtnClick()
+{
     for (;;) {
         if (m_saveas->exec() != QDialog::Accepted)
             return;

@@ -19,14 +19,17 @@ struct ToolResult {
     int exitCode = -1;  // -1: crashed or killed after the time limit
 };
 
-QString toolPath() {
+QString toolPath()
+{
     return programDir() + QStringLiteral("/dizAredera");
 }
-QString token() {
+QString token()
+{
     return vidlark::ReadAccessToken(programDir());
 }
 
-ToolResult runTool(const QStringList &arguments, const QString &workingDir = QString()) {
+ToolResult runTool(const QStringList &arguments, const QString &workingDir = QString())
+{
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     if (!workingDir.isEmpty())
@@ -45,34 +48,54 @@ ToolResult runTool(const QStringList &arguments, const QString &workingDir = QSt
     return result;
 }
 
-ToolResult runWithToken(const QStringList &arguments, const QString &workingDir = QString()) {
+ToolResult runWithToken(const QStringList &arguments, const QString &workingDir = QString())
+{
     return runTool(QStringList{token()} + arguments, workingDir);
 }
 
-ToolResult probe(const QString &source) {
-    return runWithToken({"-y", "-i", source, "-t", "0.001", programDir() + "/inadd.wmv"});
+ToolResult probe(const QString &source, const QString &workingDir = QString())
+{
+    return runWithToken({"-y", "-i", source, "-t", "0.001", programDir() + "/inadd.wmv"},
+                        workingDir);
+}
+
+// The options of a 3GP conversion: H.263 at 176x144, AAC 8000 Hz mono.
+QStringList threeGpOptions(const QString &volume = QStringLiteral("100"))
+{
+    return {"-vcodec", "h263", "-acodec", "libfaac", "-ar",  "8000",
+            "-ac",     "1",    "-s",      "176*144", "-vol", volume};
+}
+
+// The options of a 3G2 conversion: MPEG-4 and AAC, the source's picture size.
+QStringList mpeg4Options()
+{
+    return {"-vcodec", "mpeg4", "-acodec", "libfaac", "-vol", "100"};
 }
 
 ToolResult convert(const QString &source, const QStringList &options, const QString &output,
-                   const QString &workingDir = QString()) {
+                   const QString &workingDir = QString())
+{
     return runWithToken(QStringList{"-y", "-i", source} + options + QStringList{output},
                         workingDir);
 }
 
-ToolResult snapshot(const QString &source, int second, const QString &output) {
+ToolResult snapshot(const QString &source, int second, const QString &output)
+{
     return runWithToken(
         {"-i", source, "-f", "image2", "-t", "0.0001", "-ss", QString::number(second), output});
 }
 
 // The program's reading of a probe report (see the logic test for why).
-QSize programReadsResolution(const QString &report) {
+QSize programReadsResolution(const QString &report)
+{
     const qsizetype r = report.indexOf(QLatin1String("Resolution:"));
     if (r < 0)
         return {};
     return {report.mid(r + 12, 4).trimmed().toInt(), report.mid(r + 17, 4).trimmed().toInt()};
 }
 
-double reportedSeconds(const QString &report) {
+double reportedSeconds(const QString &report)
+{
     const qsizetype d = report.indexOf(QLatin1String("Duration: "));
     if (d < 0)
         return -1;
@@ -82,7 +105,8 @@ double reportedSeconds(const QString &report) {
     return parts.at(0).toInt() * 3600 + parts.at(1).toInt() * 60 + parts.at(2).toDouble();
 }
 
-bool holdsRejectWord(const QString &text) {
+bool holdsRejectWord(const QString &text)
+{
     for (const char *word :
          {"Unknown", "no such file", "Incorrect", "no file", "Unable", "Unsupported"}) {
         if (text.contains(QLatin1String(word)))
@@ -93,7 +117,8 @@ bool holdsRejectWord(const QString &text) {
 
 // A successful conversion's text: progress lines the program can read,
 // then one last line with "global", and "global" nowhere else.
-void verifySuccessText(const ToolResult &result) {
+void verifySuccessText(const ToolResult &result)
+{
     QVERIFY2(result.exitCode == 0, qPrintable(result.text));
     const QStringList lines = result.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY2(lines.size() >= 2, qPrintable(result.text));
@@ -106,14 +131,16 @@ void verifySuccessText(const ToolResult &result) {
     QVERIFY(!result.text.contains(QLatin1String("Error")));
 }
 
-void verifyFailureText(const ToolResult &result) {
+void verifyFailureText(const ToolResult &result)
+{
     QVERIFY2(result.exitCode > 0, qPrintable(result.text));
     QVERIFY2(result.text.contains(QLatin1String("Error")), qPrintable(result.text));
     QVERIFY2(!result.text.contains(QLatin1String("global")), qPrintable(result.text));
 }
 
 // Mean volume in dB from ffmpeg's volumedetect filter.
-double meanVolume(const QString &path) {
+double meanVolume(const QString &path)
+{
     const QString out = runProgram(
         QStringLiteral("ffmpeg"),
         {"-hide_banner", "-nostdin", "-i", path, "-af", "volumedetect", "-f", "null", "-"});
@@ -123,7 +150,8 @@ double meanVolume(const QString &path) {
 }
 
 // Mean brightness of each row of the first frame.
-QList<double> rowBrightness(const QString &path, const QString &rawPath, QSize frame) {
+QList<double> rowBrightness(const QString &path, const QString &rawPath, QSize frame)
+{
     runProgram(QStringLiteral("ffmpeg"), {"-v", "error", "-nostdin", "-y", "-i", path, "-frames:v",
                                           "1", "-f", "rawvideo", "-pix_fmt", "gray", rawPath});
     QFile raw(rawPath);
@@ -150,12 +178,27 @@ private:
     QTemporaryDir m_dir;
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    void makeOrFail(const QString &name, const ClipSpec &spec) {
+    void makeOrFail(const QString &name, const ClipSpec &spec)
+    {
         QVERIFY2(makeClip(path(name), spec), qPrintable(name));
     }
 
+    // A picture that an earlier snapshot left at `picture`.
+    static bool writeOldPicture(const QString &picture)
+    {
+        QFile old(picture);
+        return old.open(QIODevice::WriteOnly) && old.write("an older picture") == 16;
+    }
+
+    // The scratch files of snapshots left in the clips' folder.
+    QStringList snapshotScratchFiles() const
+    {
+        return QDir(m_dir.path()).entryList({".snapshot-*"}, QDir::Hidden | QDir::Files);
+    }
+
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(m_dir.isValid());
         QVERIFY2(!token().isEmpty(), "the access token must be readable beside the tool");
         ClipSpec flv1;  // 2 s, 320x240, Sorenson Spark and MP3
@@ -191,7 +234,8 @@ private slots:
         makeOrFail("wide.flv", wide);
     }
 
-    void probeReportsDurationAndPictureSize_data() {
+    void probeReportsDurationAndPictureSize_data()
+    {
         QTest::addColumn<QString>("clip");
         QTest::addColumn<QSize>("picture");
         QTest::newRow("Sorenson and MP3") << "flv1.flv" << QSize(320, 240);
@@ -202,7 +246,8 @@ private slots:
         QTest::newRow("audio only") << "audio.flv" << QSize();
         QTest::newRow("0.4 seconds") << "short.flv" << QSize(320, 240);
     }
-    void probeReportsDurationAndPictureSize() {
+    void probeReportsDurationAndPictureSize()
+    {
         QFETCH(QString, clip);
         QFETCH(QSize, picture);
         const ToolResult result = probe(path(clip));
@@ -214,7 +259,8 @@ private slots:
         QCOMPARE(result.text.contains(QLatin1String("Resolution:")), picture.isValid());
     }
 
-    void badSourcesAreRejected_data() {
+    void badSourcesAreRejected_data()
+    {
         QTest::addColumn<QString>("source");
         QTest::newRow("missing") << "missing.flv";
         QTest::newRow("empty") << "empty.flv";
@@ -222,7 +268,8 @@ private slots:
         QTest::newRow("cut inside its header") << "truncated.flv";
         QTest::newRow("a folder") << "folder.flv";
     }
-    void badSourcesAreRejected() {
+    void badSourcesAreRejected()
+    {
         QFETCH(QString, source);
         QFile(path("empty.flv")).open(QIODevice::WriteOnly);
         QFile text(path("text.flv"));
@@ -242,15 +289,14 @@ private slots:
         QVERIFY2(holdsRejectWord(probed.text), qPrintable(probed.text));
         QVERIFY(!probed.text.contains(QLatin1String("Duration:")));
 
-        const ToolResult converted =
-            convert(path(source), {"-vcodec", "mpeg4", "-acodec", "libfaac", "-vol", "100"},
-                    path("bad.3g2"));
+        const ToolResult converted = convert(path(source), mpeg4Options(), path("bad.3g2"));
         verifyFailureText(converted);
     }
 
     // Paths arrive as single arguments whatever they hold; names that hold
     // the words the program searches for must not reach the tool's text.
-    void awkwardPathsWork_data() {
+    void awkwardPathsWork_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::newRow("blanks") << "with  some blanks.flv";
         QTest::newRow("quotes") << "say \"cheese\" and 'bye'.flv";
@@ -258,30 +304,28 @@ private slots:
         QTest::newRow("leading dash") << "-leading dash.flv";
         QTest::newRow("the program's words") << "Error global Unknown time=7 bitrate no file.flv";
     }
-    void awkwardPathsWork() {
+    void awkwardPathsWork()
+    {
         QFETCH(QString, name);
         QFile::remove(path(name));
         QVERIFY(QFile::copy(path("flv1.flv"), path(name)));
         // Relative names from the clips' folder, so a leading dash leads.
-        const ToolResult probed = runWithToken(
-            {"-y", "-i", name, "-t", "0.001", programDir() + "/inadd.wmv"}, m_dir.path());
+        const ToolResult probed = probe(name, m_dir.path());
         QVERIFY2(probed.exitCode == 0, qPrintable(probed.text));
         QVERIFY2(!holdsRejectWord(probed.text), qPrintable(probed.text));
         QCOMPARE(programReadsResolution(probed.text), QSize(320, 240));
 
         const QString output = QString(name).replace(".flv", ".3gp");
         QFile::remove(path(output));
-        const ToolResult converted = convert(name,
-                                             {"-vcodec", "h263", "-acodec", "libfaac", "-ar",
-                                              "8000", "-ac", "1", "-s", "176*144", "-vol", "100"},
-                                             output, m_dir.path());
+        const ToolResult converted = convert(name, threeGpOptions(), output, m_dir.path());
         verifySuccessText(converted);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(probeStreamField(path(output), "v", "width"), QStringLiteral("176"));
     }
 
-    void sourceTextsNeverReachTheReport() {
+    void sourceTextsNeverReachTheReport()
+    {
         const QString tagged = path("tagged.flv");
         int code = -1;
         runProgram(QStringLiteral("ffmpeg"),
@@ -294,13 +338,13 @@ private slots:
         QVERIFY2(probed.exitCode == 0, qPrintable(probed.text));
         QVERIFY2(!holdsRejectWord(probed.text) && !probed.text.contains("global"),
                  qPrintable(probed.text));
-        const ToolResult converted = convert(
-            tagged, {"-vcodec", "mpeg4", "-acodec", "libfaac", "-vol", "100"}, path("tagged.3g2"));
+        const ToolResult converted = convert(tagged, mpeg4Options(), path("tagged.3g2"));
         verifySuccessText(converted);
         QVERIFY(!converted.text.contains(QLatin1String("time=99")));
     }
 
-    void conversions_data() {
+    void conversions_data()
+    {
         QTest::addColumn<QString>("clip");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("output");
@@ -368,19 +412,13 @@ private slots:
             << "tail.3g2" << QSize(320, 240) << "mpeg4"
             << "aac" << 0.5;
         QTest::newRow("audio-only source")
-            << "audio.flv" << QStringList{"-vcodec", "h263", "-acodec", "libfaac", "-ar",  "8000",
-                                          "-ac",     "1",    "-s",      "176*144", "-vol", "100"}
-            << "audio.3gp" << QSize() << ""
+            << "audio.flv" << threeGpOptions() << "audio.3gp" << QSize() << ""
             << "aac" << 2.0;
-        QTest::newRow("video-only source")
-            << "video.flv" << QStringList{"-vcodec", "h263", "-acodec", "libfaac", "-ar",  "8000",
-                                          "-ac",     "1",    "-s",      "176*144", "-vol", "150"}
-            << "video.3gp" << QSize(176, 144) << "h263"
-            << "" << 2.0;
+        QTest::newRow("video-only source") << "video.flv" << threeGpOptions(QStringLiteral("150"))
+                                           << "video.3gp" << QSize(176, 144) << "h263"
+                                           << "" << 2.0;
         QTest::newRow("odd source size")
-            << "odd.avi" << QStringList{"-vcodec", "h263", "-acodec", "libfaac", "-ar",  "8000",
-                                        "-ac",     "1",    "-s",      "176*144", "-vol", "100"}
-            << "odd.3gp" << QSize(176, 144) << "h263"
+            << "odd.avi" << threeGpOptions() << "odd.3gp" << QSize(176, 144) << "h263"
             << "aac" << -1.0;
         QTest::newRow("empty codecs, FLV's own")
             << "flv1.flv" << QStringList{"-vcodec", "", "-acodec", "", "-vol", "100"}
@@ -403,7 +441,8 @@ private slots:
             << "short.3gp" << QSize(176, 144) << "h263"
             << "aac" << -1.0;
     }
-    void conversions() {
+    void conversions()
+    {
         QFETCH(QString, clip);
         QFETCH(QStringList, options);
         QFETCH(QString, output);
@@ -427,7 +466,8 @@ private slots:
                      qPrintable(QString::number(probeDuration(path(output)))));
     }
 
-    void containerBrands_data() {
+    void containerBrands_data()
+    {
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("brand");
         QTest::newRow("3GP") << "brand.3gp"
@@ -435,14 +475,12 @@ private slots:
         QTest::newRow("3G2") << "brand.3g2"
                              << "3g2a";
     }
-    void containerBrands() {
+    void containerBrands()
+    {
         QFETCH(QString, output);
         QFETCH(QString, brand);
         QFile::remove(path(output));
-        verifySuccessText(convert(path("flv1.flv"),
-                                  {"-vcodec", "h263", "-acodec", "libfaac", "-ar", "8000", "-ac",
-                                   "1", "-s", "176*144", "-vol", "100"},
-                                  path(output)));
+        verifySuccessText(convert(path("flv1.flv"), threeGpOptions(), path(output)));
         const QString tags = runProgram(
             QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format_tags=major_brand",
                                         "-of", "default=noprint_wrappers=1:nokey=1", path(output)});
@@ -450,7 +488,8 @@ private slots:
     }
 
     // The pads are black and the picture lies between them.
-    void letterboxPadsAreBlackBands() {
+    void letterboxPadsAreBlackBands()
+    {
         const QString output = path("bands.3g2");
         QFile::remove(output);
         verifySuccessText(convert(path("h264.flv"),
@@ -467,7 +506,8 @@ private slots:
                      qPrintable(QStringLiteral("row %1: %2").arg(y).arg(rows.at(y))));
     }
 
-    void volumeChangesTheLevel() {
+    void volumeChangesTheLevel()
+    {
         const auto levelAt = [this](const QString &percent) {
             const QString output = path("volume" + percent + ".wav");
             QFile::remove(output);
@@ -485,7 +525,8 @@ private slots:
         QVERIFY2(silent < -80, qPrintable(QString::number(silent)));
     }
 
-    void failuresNeverSayGlobal_data() {
+    void failuresNeverSayGlobal_data()
+    {
         QTest::addColumn<QString>("clip");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("output");
@@ -494,8 +535,7 @@ private slots:
             << QStringList{"-vcodec", "nosuchcodec", "-acodec", "libfaac", "-vol", "100"}
             << "unknown.3gp";
         QTest::newRow("output folder missing")
-            << "flv1.flv" << QStringList{"-vcodec", "mpeg4", "-acodec", "libfaac", "-vol", "100"}
-            << "no folder/out.3g2";
+            << "flv1.flv" << mpeg4Options() << "no folder/out.3g2";
         QTest::newRow("start past the end")
             << "flv1.flv" << QStringList{"-ss",   "00:00:10", "-t",      "00:00:02", "-vcodec",
                                          "mpeg4", "-acodec",  "libfaac", "-vol",     "100"}
@@ -511,14 +551,16 @@ private slots:
                                          "-cropbottom", "200",   "-vol",     "100"}
             << "overcrop.3g2";
     }
-    void failuresNeverSayGlobal() {
+    void failuresNeverSayGlobal()
+    {
         QFETCH(QString, clip);
         QFETCH(QStringList, options);
         QFETCH(QString, output);
         verifyFailureText(convert(path(clip), options, path(output)));
     }
 
-    void accessTokenIsRequired_data() {
+    void accessTokenIsRequired_data()
+    {
         QTest::addColumn<QStringList>("arguments");
         const QStringList conversion{"-y", "-i", "FLV", "-vcodec", "mpeg4", "-vol", "100", "OUT"};
         QTest::newRow("nothing at all") << QStringList();
@@ -527,7 +569,8 @@ private slots:
         QTest::newRow("empty token") << QStringList{""} + conversion;
         QTest::newRow("token in other letters") << QStringList{token().toUpper()} + conversion;
     }
-    void accessTokenIsRequired() {
+    void accessTokenIsRequired()
+    {
         QFETCH(QStringList, arguments);
         const QString output = path("token.3g2");
         QFile::remove(output);
@@ -539,45 +582,42 @@ private slots:
         QVERIFY(!QFile::exists(output));
     }
 
-    void snapshotWritesTheFrameAndReplacesAnOldOne() {
+    void snapshotWritesTheFrameAndReplacesAnOldOne()
+    {
         const QString picture = path("clip.flv-1.bmp");
-        QFile old(picture);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("an older picture");
-        old.close();
+        QVERIFY(writeOldPicture(picture));
         const ToolResult result = snapshot(path("flv1.flv"), 1, picture);
         QVERIFY2(result.exitCode == 0, qPrintable(result.text));
         QCOMPARE(probeStreamField(picture, "v", "codec_name"), QStringLiteral("bmp"));
         QCOMPARE(probeStreamField(picture, "v", "width"), QStringLiteral("320"));
         QCOMPARE(probeStreamField(picture, "v", "height"), QStringLiteral("240"));
-        QCOMPARE(QDir(m_dir.path()).entryList({".snapshot-*"}, QDir::Hidden | QDir::Files),
-                 QStringList());
+        QCOMPARE(snapshotScratchFiles(), QStringList());
     }
 
-    void failedSnapshotKeepsTheOldPicture() {
+    void failedSnapshotKeepsTheOldPicture()
+    {
         const QString picture = path("clip.flv-10.bmp");
-        QFile old(picture);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("an older picture");
-        old.close();
+        QVERIFY(writeOldPicture(picture));
         const ToolResult result = snapshot(path("flv1.flv"), 10, picture);
         QVERIFY2(result.exitCode > 0, qPrintable(result.text));
         QVERIFY(result.text.contains(QLatin1String("Error")));
+        QFile old(picture);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("an older picture"));
-        QCOMPARE(QDir(m_dir.path()).entryList({".snapshot-*"}, QDir::Hidden | QDir::Files),
-                 QStringList());
+        QCOMPARE(snapshotScratchFiles(), QStringList());
     }
 
     // Ending the tool ends its ffmpeg: by a signal it can answer (and then
     // it says Error) or by one it cannot (the kernel ends ffmpeg).
-    void endingTheToolEndsFfmpeg_data() {
+    void endingTheToolEndsFfmpeg_data()
+    {
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGINT") << int(SIGINT);
         QTest::newRow("SIGKILL") << int(SIGKILL);
     }
-    void endingTheToolEndsFfmpeg() {
+    void endingTheToolEndsFfmpeg()
+    {
         QFETCH(int, signalNumber);
         const QString source = path("long.flv");
         if (!QFile::exists(source)) {

@@ -13,6 +13,7 @@
 
 #include "childprocesses.h"
 #include "convertarea.h"
+#include "convertqueue.h"
 #include "fakepowerservice.h"
 #include "fakeprocesstable.h"
 #include "formfixture.h"
@@ -22,6 +23,7 @@
 #include "log.h"
 #include "mainfrm.h"
 #include "skinbutton.h"
+#include "testmedia.h"
 
 namespace converttest {
 
@@ -55,6 +57,14 @@ struct ConvertFixture {
                                60000);
     }
 
+    // Presses start and waits until the first row's encoder has started.
+    bool startRun(int timeoutMs = 30000)
+    {
+        QSignalSpy started(&area().queue(), &vidlark::ConvertQueue::rowStarted);
+        form->startButton->click();
+        return started.wait(timeoutMs);
+    }
+
     // Presses start and waits until the run and its after-done action are over.
     bool runQueue(int timeoutMs = 180000)
     {
@@ -73,6 +83,15 @@ struct ConvertFixture {
         return rows;
     }
 };
+
+// A 60-second 640x480 clip: still converting when a test acts on the run.
+inline bool MakeLongClip(const QString &path)
+{
+    testsupport::ClipSpec spec;
+    spec.seconds = 60;
+    spec.size = QSize(640, 480);
+    return testsupport::makeClip(path, spec);
+}
 
 inline QPlainTextEdit *LogMemo(TForm1 &form)
 {

@@ -2,15 +2,15 @@
 
 // Rows made by hand for the tests of the editing dialogs.
 
-#include <QDir>
-#include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "formfixture.h"
 #include "jobitem.h"
 #include "listcolumns.h"
 #include "mainfrm.h"
-#include "testpaths.h"
+#include "programfolder.h"
 
 namespace dialogtest {
 
@@ -36,14 +36,20 @@ inline JobItem *addRow(TForm1 &form, const QString &name, const QString &duratio
 inline QString privateProgramDir(const QTemporaryDir &dir, bool withPreviewTool = false)
 {
     const QString programDir = dir.filePath(QStringLiteral("prog"));
-    QDir().mkpath(programDir + QStringLiteral("/Config"));
-    const QString buildDir = testsupport::programDir();
-    const QDir config(buildDir + QStringLiteral("/Config"));
-    for (const QString &name : config.entryList(QDir::Files))
-        QFile::copy(config.filePath(name), programDir + QStringLiteral("/Config/") + name);
-    if (withPreviewTool)
-        QFile::copy(buildDir + QStringLiteral("/preview"), programDir + QStringLiteral("/preview"));
+    testsupport::CopyProgramFolder(
+        programDir, withPreviewTool ? QStringList{QStringLiteral("preview")} : QStringList{});
     return programDir;
 }
+
+// Holds the private program folder of a DialogFixture; as its first base it
+// outlives the window.
+struct PrivateProgramFolder {
+    QTemporaryDir programParent;
+};
+
+// A main window (see FormFixture) on a private program folder.
+struct DialogFixture : PrivateProgramFolder, FormFixture {
+    DialogFixture() { context.values.ProgramDir = privateProgramDir(programParent); }
+};
 
 }  // namespace dialogtest

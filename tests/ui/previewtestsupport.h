@@ -16,40 +16,14 @@
 #include "listcolumns.h"
 #include "mainfrm.h"
 #include "processtable.h"
+#include "programfolder.h"
 #include "rowpaths.h"
 #include "skinbutton.h"
 #include "testpaths.h"
 
-// Rows made by hand and a program folder of the test's own for the preview
-// tests of the main window.
+// Rows made by hand for the preview tests of the main window; their program
+// folder of their own comes from testsupport::CopyProgramFolder.
 namespace previewtest {
-
-// Copies the build's program folder (the given tools, Config and skin) to
-// `to`. Players and encoders ended by name there never reach those that
-// other tests, run at the same time, started from the build's folder.
-inline bool CopyProgramFolder(const QString &to,
-                              const QStringList &tools = {QStringLiteral("preview"),
-                                                          QStringLiteral("dizAredera")})
-{
-    const QDir from(testsupport::programDir());
-    for (const QString &folder : {QStringLiteral("Config"), QStringLiteral("skin")}) {
-        if (!QDir().mkpath(to + QLatin1Char('/') + folder))
-            return false;
-        const QStringList files = QDir(from.filePath(folder)).entryList(QDir::Files);
-        for (const QString &file : files) {
-            const QString relative = folder + QLatin1Char('/') + file;
-            if (!QFile::copy(from.filePath(relative), to + QLatin1Char('/') + relative))
-                return false;
-        }
-    }
-    for (const QString &tool : tools) {
-        const QString copy = to + QLatin1Char('/') + tool;
-        if (!QFile::copy(from.filePath(tool), copy) ||
-            !QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner))
-            return false;
-    }
-    return QFileInfo::exists(to + QStringLiteral("/Config/tools.ini"));
-}
 
 // Points the fixture's window at another program folder.
 inline void UseProgramFolder(FormFixture &fixture, const QString &programDir)

@@ -3,16 +3,19 @@
 // Rows and profile files for the tests of the profile and quality boxes.
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 
+#include "formfixture.h"
 #include "jobitem.h"
 #include "listcolumns.h"
 #include "mainfrm.h"
 #include "profilearea.h"
 #include "rowpaths.h"
+#include "startupvalues.h"
 
 namespace profiletest {
 
@@ -21,7 +24,8 @@ inline const QString Profile3g2 = QStringLiteral("3G2 - 3GPP2 Video (*.3g2)");
 
 // Appends a row for `sourceFile` as a newly added file would be: the
 // profile and qualities the boxes show, the output in the destination box.
-inline JobItem *addRow(TForm1 &form, const QString &sourceFile) {
+inline JobItem *addRow(TForm1 &form, const QString &sourceFile)
+{
     auto *row = new JobItem;
     vidlark::TStartRecord &record = row->record;
     record.SourceFile = sourceFile;
@@ -39,15 +43,39 @@ inline JobItem *addRow(TForm1 &form, const QString &sourceFile) {
 }
 
 // A choice of the user in a box: the item changes and the box reports it.
-inline void choose(QComboBox *box, int index) {
+inline void choose(QComboBox *box, int index)
+{
     box->setCurrentIndex(index);
     emit box->activated(index);
 }
 
-inline void writeFile(const QString &path, const QByteArray &bytes) {
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
     QCOMPARE(file.write(bytes), bytes.size());
 }
+
+// A main window with the given user profile file (none when null) and its
+// destination box on an empty folder. `sameUser` reopens the user folders
+// of an earlier window, as a restart of the program does.
+struct ProfileWindow {
+    FormFixture fixture;
+    TForm1 *form = nullptr;
+    QString out;  // the destination folder
+
+    explicit ProfileWindow(const QByteArray &userProfiles = QByteArray(),
+                           const vidlark::StartupValues *sameUser = nullptr)
+    {
+        if (sameUser)
+            fixture.context.values = *sameUser;
+        if (!userProfiles.isNull())
+            writeFile(fixture.context.values.UserProfileIniPath, userProfiles);
+        form = &fixture.make();
+        out = fixture.home.path() + QStringLiteral("/out");
+        QDir().mkpath(out);
+        form->pathdir->setText(out);
+    }
+};
 
 }  // namespace profiletest

@@ -54,10 +54,7 @@ private slots:
         spec.seconds = 3;
         spec.size = QSize(176, 144);
         QVERIFY(testsupport::makeClip(m_clipC, spec));
-        testsupport::ClipSpec longSpec;
-        longSpec.seconds = 60;
-        longSpec.size = QSize(640, 480);
-        QVERIFY(testsupport::makeClip(m_long, longSpec));
+        QVERIFY(MakeLongClip(m_long));
     }
     // Three rows with the 3GP profile, one of them trimmed: each is
     // converted in list order into a real 3GP file; the window shows the
@@ -342,9 +339,7 @@ private slots:
         x.power.announceSleep();
         QVERIFY(previewStopped());
 
-        QSignalSpy started(&x.area().queue(), &ConvertQueue::rowStarted);
-        form.startButton->click();
-        QVERIFY(started.wait(30000));
+        QVERIFY(x.startRun());
         pretendPlaying();
         x.power.announceSleep();
         QVERIFY(!previewStopped());

@@ -58,9 +58,7 @@ class TrimDialogTest : public QObject {
 private slots:
     void opensOnTheRowAndKeepsItOnOk()
     {
-        QTemporaryDir dir;
-        FormFixture f;
-        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
+        dialogtest::DialogFixture f;
         TForm1 &form = f.make();
         form.show();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
@@ -106,9 +104,7 @@ private slots:
 
     void typingOverwritesOneCharacter()
     {
-        QTemporaryDir dir;
-        FormFixture f;
-        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
+        dialogtest::DialogFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:20:00"));
         row->record.ClipLength = QStringLiteral("00:15:30");
@@ -164,9 +160,7 @@ private slots:
 
     void aTextThatIsNoTimeIsReported()
     {
-        QTemporaryDir dir;
-        FormFixture f;
-        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
+        dialogtest::DialogFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
 
@@ -188,9 +182,7 @@ private slots:
     // OK leaves the row as it was instead of storing another row's times.
     void unknownDurationLeavesTheRowOnOk()
     {
-        QTemporaryDir dir;
-        FormFixture f;
-        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
+        dialogtest::DialogFixture f;
         TForm1 &form = f.make();
         JobItem *first = addRow(form, QStringLiteral("a.flv"), QStringLiteral("00:01:00"));
         JobItem *unknown = addRow(form, QStringLiteral("b.flv"), QStringLiteral("--:--:--"));
@@ -208,9 +200,7 @@ private slots:
 
     void pointButtonsKeepTheStartBeforeTheEnd()
     {
-        QTemporaryDir dir;
-        FormFixture f;
-        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
+        dialogtest::DialogFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
         row->record.StartTime = QStringLiteral("00:00:10");
@@ -250,9 +240,7 @@ private slots:
 
     void resetTakesTheWholeFile()
     {
-        QTemporaryDir dir;
-        FormFixture f;
-        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
+        dialogtest::DialogFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
         row->record.StartTime = QStringLiteral("00:00:10");
@@ -276,9 +264,7 @@ private slots:
 
     void okChangesOnlyTheFirstSelectedRow()
     {
-        QTemporaryDir dir;
-        FormFixture f;
-        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
+        dialogtest::DialogFixture f;
         TForm1 &form = f.make();
         JobItem *a = addRow(form, QStringLiteral("a.flv"), QStringLiteral("00:01:00"));
         JobItem *b = addRow(form, QStringLiteral("b.flv"), QStringLiteral("00:02:00"));
@@ -312,9 +298,7 @@ private slots:
     void cancelAndCloseLeaveTheRow()
     {
         QFETCH(bool, titleBarClose);
-        QTemporaryDir dir;
-        FormFixture f;
-        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
+        dialogtest::DialogFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
 
@@ -334,9 +318,7 @@ private slots:
     // Every activation reloads the row: edits not confirmed are dropped.
     void becomingActiveAgainReloadsTheRow()
     {
-        QTemporaryDir dir;
-        FormFixture f;
-        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
+        dialogtest::DialogFixture f;
         TForm1 &form = f.make();
         addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
 
@@ -359,9 +341,7 @@ private slots:
 
     void openingStopsTheMainPreview()
     {
-        QTemporaryDir dir;
-        FormFixture f;
-        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
+        dialogtest::DialogFixture f;
         TForm1 &form = f.make();
         addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
         form.stopBtn->setEnabled(true);

@@ -156,9 +156,7 @@ private slots:
 
     void helpOpensTheFirstManualByName()
     {
-        QTemporaryDir dir;
-        FormFixture f;
-        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
+        dialogtest::DialogFixture f;
         touch(f.context.values.ProgramDir + QStringLiteral("/vidlark.html"));
         touch(f.context.values.ProgramDir + QStringLiteral("/guide.chm"));
         TForm1 &form = f.make();
@@ -170,9 +168,7 @@ private slots:
 
     void helpWithoutAManual()
     {
-        QTemporaryDir dir;
-        FormFixture f;
-        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
+        dialogtest::DialogFixture f;
         TForm1 &form = f.make();
         form.helpBtn->click();
         QCOMPARE(f.prompter.shown, QStringList({" Help file is constructing !"}));
@@ -181,9 +177,7 @@ private slots:
 
     void helpThatCannotBeOpenedNamesTheFile()
     {
-        QTemporaryDir dir;
-        FormFixture f;
-        f.context.values.ProgramDir = dialogtest::privateProgramDir(dir);
+        dialogtest::DialogFixture f;
         touch(f.context.values.ProgramDir + QStringLiteral("/vidlark.html"));
         f.context.openUrl = [](const QUrl &) { return false; };
         TForm1 &form = f.make();

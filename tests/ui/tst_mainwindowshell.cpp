@@ -13,7 +13,6 @@
 #include <QtTest>
 
 #include "convertfixture.h"
-#include "convertqueue.h"
 #include "testmedia.h"
 
 using namespace vidlark;
@@ -42,9 +41,7 @@ private slots:
         testsupport::ClipSpec spec;
         spec.seconds = 3;
         QVERIFY(testsupport::makeClip(m_clip, spec));
-        spec.seconds = 60;
-        spec.size = QSize(640, 480);
-        QVERIFY(testsupport::makeClip(m_long, spec));
+        QVERIFY(MakeLongClip(m_long));
     }
 
     void startUpEnablesOnlyWhatNeedsNoRow()
@@ -94,10 +91,8 @@ private slots:
         form.afterDoneBox->setCurrentIndex(1);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QSignalSpy started(&x.area().queue(), &ConvertQueue::rowStarted);
         QSignalSpy done(&x.area(), &ConvertArea::queueDone);
-        form.startButton->click();
-        QVERIFY(started.wait(30000));
+        QVERIFY(x.startRun());
         // The encoder and the ffmpeg it drives.
         QTRY_VERIFY_WITH_TIMEOUT(Descendants(getpid()).size() >= 2, 10000);
         const QList<qint64> encoder = Descendants(getpid());

@@ -93,7 +93,7 @@ private slots:
         qputenv("SDL_AUDIODRIVER", "dummy");
         QVERIFY(m_work.isValid());
         m_program = work(QStringLiteral("program"));
-        QVERIFY(CopyProgramFolder(m_program));
+        QVERIFY(testsupport::CopyProgramFolder(m_program));
         m_out = work(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(m_out));
         testsupport::ClipSpec spec;
@@ -170,7 +170,7 @@ private slots:
         QFETCH(bool, toolThere);
         QTemporaryDir own;
         const QString program = own.filePath(QStringLiteral("program"));
-        QVERIFY(CopyProgramFolder(
+        QVERIFY(testsupport::CopyProgramFolder(
             program, toolThere ? QStringList{QStringLiteral("preview")} : QStringList{}));
         const QString gone = own.filePath(QStringLiteral("gone.flv"));
         QVERIFY(QFile::copy(m_other, gone));

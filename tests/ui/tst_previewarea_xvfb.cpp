@@ -137,7 +137,7 @@ private slots:
     {
         QVERIFY(m_work.isValid());
         m_program = m_work.filePath(QStringLiteral("program"));
-        QVERIFY(CopyProgramFolder(m_program));
+        QVERIFY(testsupport::CopyProgramFolder(m_program));
         m_out = m_work.filePath(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(m_out));
         testsupport::ClipSpec spec;

@@ -44,24 +44,14 @@ const QByteArray VoiceProfile =
     "VBRN=120 kbps\r\n"
     "ABRN=12.2 kbps\r\n";
 
-struct Window {
-    FormFixture fixture;
-    TForm1 *form = nullptr;
-    QString out;  // the destination folder
-
-    explicit Window(const QByteArray &userProfiles = QByteArray()) {
-        if (!userProfiles.isNull())
-            writeFile(fixture.context.values.UserProfileIniPath, userProfiles);
-        form = &fixture.make();
-        out = fixture.home.path() + QStringLiteral("/out");
-        QDir().mkpath(out);
-        form->pathdir->setText(out);
-    }
+struct Window : ProfileWindow {
+    using ProfileWindow::ProfileWindow;
 
     QStringList profiles() const { return form->profileArea().profiles(); }
     int indexOf(const QString &profile) const { return profiles().indexOf(profile); }
     // Shows a profile in the box without running its handler.
-    void show(const QString &profile) const {
+    void show(const QString &profile) const
+    {
         form->profileBox->setCurrentIndex(indexOf(profile));
         QVERIFY(form->profileBox->currentIndex() >= 0);
     }
@@ -92,7 +82,8 @@ private slots:
     void showingRowProfileLeavesRowsAlone();
 };
 
-void TestProfileArea::listsUserProfilesAtStart_data() {
+void TestProfileArea::listsUserProfilesAtStart_data()
+{
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("userItems");
 
@@ -105,7 +96,8 @@ void TestProfileArea::listsUserProfilesAtStart_data() {
         << QByteArray("VFR=10\n[Only (*.mp4)]\nVFR=12\n") << QStringList{"Only (*.mp4)"};
 }
 
-void TestProfileArea::listsUserProfilesAtStart() {
+void TestProfileArea::listsUserProfilesAtStart()
+{
     QFETCH(QByteArray, file);
     QFETCH(QStringList, userItems);
 
@@ -114,7 +106,8 @@ void TestProfileArea::listsUserProfilesAtStart() {
     QCOMPARE(w.form->profileBox->currentIndex(), 0);
 }
 
-void TestProfileArea::damagedProfileFileGivesDefaults_data() {
+void TestProfileArea::damagedProfileFileGivesDefaults_data()
+{
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("profile");  // a listed user profile to choose
     QTest::addColumn<QString>("frameRate");
@@ -155,7 +148,8 @@ void TestProfileArea::damagedProfileFileGivesDefaults_data() {
         << "Long (*.avi)" << QString(10, 'x') << "" << QString(10, 'x') << QString(18, 'x');
 }
 
-void TestProfileArea::damagedProfileFileGivesDefaults() {
+void TestProfileArea::damagedProfileFileGivesDefaults()
+{
     QFETCH(QByteArray, file);
     QFETCH(QString, profile);
     QFETCH(QString, frameRate);
@@ -183,7 +177,8 @@ void TestProfileArea::damagedProfileFileGivesDefaults() {
     QVERIFY(w.fixture.prompter.shown.isEmpty());
 }
 
-void TestProfileArea::newRecordTakesShownProfileAndQualities() {
+void TestProfileArea::newRecordTakesShownProfileAndQualities()
+{
     Window w(PhoneProfile + SparseProfile);
     w.show(QStringLiteral("Phone (*.3gp)"));
     w.form->VQualityBtn->setCurrentIndex(vidlark::QualityLow);
@@ -207,7 +202,8 @@ void TestProfileArea::newRecordTakesShownProfileAndQualities() {
     QCOMPARE(r.VideoBitRate.str(), QStringLiteral("512 kbps"));
 }
 
-void TestProfileArea::qualityChoiceWritesEverySelectedRow_data() {
+void TestProfileArea::qualityChoiceWritesEverySelectedRow_data()
+{
     QTest::addColumn<QString>("profile");
     QTest::addColumn<bool>("video");
     QTest::addColumn<int>("quality");
@@ -223,7 +219,8 @@ void TestProfileArea::qualityChoiceWritesEverySelectedRow_data() {
     QTest::newRow("missing ABRL") << sparse << false << int(vidlark::QualityLow) << "48 kbps";
 }
 
-void TestProfileArea::qualityChoiceWritesEverySelectedRow() {
+void TestProfileArea::qualityChoiceWritesEverySelectedRow()
+{
     QFETCH(QString, profile);
     QFETCH(bool, video);
     QFETCH(int, quality);
@@ -249,7 +246,8 @@ void TestProfileArea::qualityChoiceWritesEverySelectedRow() {
     QCOMPARE(rows[3]->record.AudioBitRate.str(), otherAudio);
 }
 
-void TestProfileArea::qualityChoiceReadsTheShownProfile() {
+void TestProfileArea::qualityChoiceReadsTheShownProfile()
+{
     Window w(PhoneProfile + SparseProfile);
     JobItem *phoneRow = addRow(*w.form, w.fixture.home.path() + QStringLiteral("/a.flv"));
     w.show(QStringLiteral("Sparse (*.mp4)"));
@@ -265,7 +263,8 @@ void TestProfileArea::qualityChoiceReadsTheShownProfile() {
     QCOMPARE(sparseRow->record.ProfileName.str(), QStringLiteral("Sparse (*.mp4)"));
 }
 
-void TestProfileArea::profileChoiceRewritesTheRows() {
+void TestProfileArea::profileChoiceRewritesTheRows()
+{
     Window w(PhoneProfile + SparseProfile);
     JobItem *row = addRow(*w.form, w.fixture.home.path() + QStringLiteral("/src/clip.flv"));
     row->setSelected(true);
@@ -296,7 +295,8 @@ void TestProfileArea::profileChoiceRewritesTheRows() {
     QCOMPARE(row->text(vidlark::ColDestination), QStringLiteral("clip.mp4"));
 }
 
-void TestProfileArea::profileChoiceComposesUniqueDestination_data() {
+void TestProfileArea::profileChoiceComposesUniqueDestination_data()
+{
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QString>("expected");
 
@@ -307,7 +307,8 @@ void TestProfileArea::profileChoiceComposesUniqueDestination_data() {
     QTest::newRow("only the old output exists") << QStringList{"clip.3gp"} << "clip.3g2";
 }
 
-void TestProfileArea::profileChoiceComposesUniqueDestination() {
+void TestProfileArea::profileChoiceComposesUniqueDestination()
+{
     QFETCH(QStringList, existing);
     QFETCH(QString, expected);
 
@@ -325,7 +326,8 @@ void TestProfileArea::profileChoiceComposesUniqueDestination() {
     QCOMPARE(row->text(vidlark::ColDestination), expected);
 }
 
-void TestProfileArea::noTargetLeavesEveryRow() {
+void TestProfileArea::noTargetLeavesEveryRow()
+{
     Window w(PhoneProfile);
     const QList<JobItem *> rows{addRow(*w.form, w.fixture.home.path() + QStringLiteral("/a.flv")),
                                 addRow(*w.form, w.fixture.home.path() + QStringLiteral("/b.flv"))};
@@ -351,7 +353,8 @@ void TestProfileArea::noTargetLeavesEveryRow() {
     QCOMPARE(w.form->profileBox->currentText(), QStringLiteral("Phone (*.3gp)"));
 }
 
-void TestProfileArea::onlyRowIsSelectedAndChanged() {
+void TestProfileArea::onlyRowIsSelectedAndChanged()
+{
     Window w(PhoneProfile);
     JobItem *row = addRow(*w.form, w.fixture.home.path() + QStringLiteral("/a.flv"));
     QVERIFY(!row->isSelected());
@@ -362,7 +365,8 @@ void TestProfileArea::onlyRowIsSelectedAndChanged() {
     QCOMPARE(row->record.VideoBitRate.str(), QStringLiteral("150 kbps"));
 }
 
-void TestProfileArea::rowProfileShowsItsQualities_data() {
+void TestProfileArea::rowProfileShowsItsQualities_data()
+{
     QTest::addColumn<QString>("profile");
     QTest::addColumn<QString>("videoBitRate");
     QTest::addColumn<QString>("audioBitRate");
@@ -403,7 +407,8 @@ void TestProfileArea::rowProfileShowsItsQualities_data() {
                                            << "High";
 }
 
-void TestProfileArea::rowProfileShowsItsQualities() {
+void TestProfileArea::rowProfileShowsItsQualities()
+{
     QFETCH(QString, profile);
     QFETCH(QString, videoBitRate);
     QFETCH(QString, audioBitRate);
@@ -426,7 +431,8 @@ void TestProfileArea::rowProfileShowsItsQualities() {
     QCOMPARE(w.form->AQualityBtn->currentText(), audioQuality);
 }
 
-void TestProfileArea::showingRowProfileLeavesRowsAlone() {
+void TestProfileArea::showingRowProfileLeavesRowsAlone()
+{
     Window w(PhoneProfile);
     JobItem *row = addRow(*w.form, w.fixture.home.path() + QStringLiteral("/a.flv"));
     row->setSelected(true);

@@ -29,34 +29,27 @@ namespace {
 const QString FirstSelect = QStringLiteral("First select a file(s)!");
 const QString MyPhone = QStringLiteral("My phone (*.3gp)");
 
-struct Window {
-    FormFixture fixture;
-    TForm1 *form = nullptr;
-    QString out;
-
+struct Window : ProfileWindow {
     explicit Window(const vidlark::StartupValues *sameUser = nullptr,
-                    const QByteArray &userProfiles = QByteArray()) {
-        if (sameUser)
-            fixture.context.values = *sameUser;
-        if (!userProfiles.isNull())
-            writeFile(fixture.context.values.UserProfileIniPath, userProfiles);
-        form = &fixture.make();
-        out = fixture.home.path() + QStringLiteral("/out");
-        QDir().mkpath(out);
-        form->pathdir->setText(out);
+                    const QByteArray &userProfiles = QByteArray())
+        : ProfileWindow(userProfiles, sameUser)
+    {
     }
 
     const vidlark::StartupValues &values() const { return fixture.context.values; }
-    JobItem *row(const QString &name) const {
+    JobItem *row(const QString &name) const
+    {
         return addRow(*form, fixture.home.path() + QStringLiteral("/src/") + name);
     }
-    QString userProfileValue(const QString &section, const QString &key) const {
+    QString userProfileValue(const QString &section, const QString &key) const
+    {
         return vidlark::IniFile(values().UserProfileIniPath).readString(section, key, "<none>");
     }
 };
 
 // Saves the dialog's boxes under `name` through Save As.
-void saveAs(TSettingFrm *dialog, const QString &name) {
+void saveAs(TSettingFrm *dialog, const QString &name)
+{
     const auto watch = onModal<TsaveasFrm>([name](TsaveasFrm *saveas) {
         saveas->profileEdit1->setText(name);
         saveas->okBtn->click();
@@ -64,7 +57,8 @@ void saveAs(TSettingFrm *dialog, const QString &name) {
     dialog->saveasBtn->click();
 }
 
-void chooseText(QComboBox *box, const QString &text) {
+void chooseText(QComboBox *box, const QString &text)
+{
     box->setCurrentIndex(box->findText(text));
 }
 
@@ -87,13 +81,15 @@ private slots:
     void convertingRowKeepsItsRecord();
 };
 
-void TestProfileAreaSetting::noTargetRowShowsMessage_data() {
+void TestProfileAreaSetting::noTargetRowShowsMessage_data()
+{
     QTest::addColumn<int>("rows");
     QTest::newRow("empty list") << 0;
     QTest::newRow("two rows, none selected") << 2;
 }
 
-void TestProfileAreaSetting::noTargetRowShowsMessage() {
+void TestProfileAreaSetting::noTargetRowShowsMessage()
+{
     QFETCH(int, rows);
     Window w;
     for (int i = 0; i < rows; ++i)
@@ -106,7 +102,8 @@ void TestProfileAreaSetting::noTargetRowShowsMessage() {
     QVERIFY(!dialog || !dialog->isVisible());
 }
 
-void TestProfileAreaSetting::opensOnTheOnlyRowAndSelectsIt() {
+void TestProfileAreaSetting::opensOnTheOnlyRowAndSelectsIt()
+{
     Window w;
     w.form->profileBox->setCurrentIndex(1);
     JobItem *row = w.row(QStringLiteral("clip.flv"));
@@ -140,7 +137,8 @@ void TestProfileAreaSetting::opensOnTheOnlyRowAndSelectsIt() {
     QCOMPARE(w.form->profileArea().settingDialog(), first);
 }
 
-void TestProfileAreaSetting::missingLibraryOpensNothing() {
+void TestProfileAreaSetting::missingLibraryOpensNothing()
+{
     const QString lost = QStringLiteral("Lost (*.3gp)");
     Window w(nullptr, "[Lost (*.3gp)]\r\nVFR=12\r\nfilename=/nowhere/Lost\r\n");
     w.form->profileBox->setCurrentIndex(2);
@@ -156,7 +154,8 @@ void TestProfileAreaSetting::missingLibraryOpensNothing() {
     QCOMPARE(w.form->profileBox->currentIndex(), 2);
 }
 
-void TestProfileAreaSetting::okWritesEverySelectedRow() {
+void TestProfileAreaSetting::okWritesEverySelectedRow()
+{
     Window w;
     const QList<JobItem *> rows{w.row(QStringLiteral("a.flv")), w.row(QStringLiteral("b.flv")),
                                 w.row(QStringLiteral("c.flv"))};
@@ -203,14 +202,16 @@ void TestProfileAreaSetting::okWritesEverySelectedRow() {
     QCOMPARE(w.form->profileBox->currentIndex(), 0);
 }
 
-void TestProfileAreaSetting::okWithAnotherExtensionComposesDestination_data() {
+void TestProfileAreaSetting::okWithAnotherExtensionComposesDestination_data()
+{
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QString>("expected");
     QTest::newRow("free name") << QStringList() << "clip.3g2";
     QTest::newRow("taken") << QStringList{"clip.3g2"} << "clip(new).3g2";
 }
 
-void TestProfileAreaSetting::okWithAnotherExtensionComposesDestination() {
+void TestProfileAreaSetting::okWithAnotherExtensionComposesDestination()
+{
     QFETCH(QStringList, existing);
     QFETCH(QString, expected);
 
@@ -240,7 +241,8 @@ void TestProfileAreaSetting::okWithAnotherExtensionComposesDestination() {
     QCOMPARE(profileChoices.count(), 0);
 }
 
-void TestProfileAreaSetting::cancelChangesNoRow() {
+void TestProfileAreaSetting::cancelChangesNoRow()
+{
     Window w;
     JobItem *row = w.row(QStringLiteral("clip.flv"));
     row->setSelected(true);
@@ -262,7 +264,8 @@ void TestProfileAreaSetting::cancelChangesNoRow() {
     QCOMPARE(w.form->VQualityBtn->currentIndex(), int(vidlark::QualityLow));
 }
 
-void TestProfileAreaSetting::saveAsThenCancelListsProfileKeepsChoice() {
+void TestProfileAreaSetting::saveAsThenCancelListsProfileKeepsChoice()
+{
     Window w;
     JobItem *row = w.row(QStringLiteral("clip.flv"));
     w.form->profileBox->setCurrentIndex(1);
@@ -286,7 +289,8 @@ void TestProfileAreaSetting::saveAsThenCancelListsProfileKeepsChoice() {
     QVERIFY(QFileInfo(w.values().ProfileDir + QStringLiteral("/My phone")).isFile());
 }
 
-void TestProfileAreaSetting::savedProfileSurvivesRestartAndAddsFiles() {
+void TestProfileAreaSetting::savedProfileSurvivesRestartAndAddsFiles()
+{
     Window first;
     JobItem *row = first.row(QStringLiteral("clip.flv"));
     const auto saved = onModal<TSettingFrm>([](TSettingFrm *dialog) {
@@ -344,7 +348,8 @@ void TestProfileAreaSetting::savedProfileSurvivesRestartAndAddsFiles() {
     QVERIFY(second.fixture.prompter.shown.isEmpty());
 }
 
-void TestProfileAreaSetting::convertingRowKeepsItsRecord() {
+void TestProfileAreaSetting::convertingRowKeepsItsRecord()
+{
     // A program folder whose encoder is the scripted stand-in, beside the
     // real built-in profiles.
     QTemporaryDir program;

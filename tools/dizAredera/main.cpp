@@ -4,24 +4,25 @@
 
 #include <QCoreApplication>
 
-#include "accesstoken.h"
 #include "consoleout.h"
 #include "guardedchild.h"
 #include "legacycommand.h"
+#include "toolaccess.h"
 #include "toolrun.h"
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     QCoreApplication app(argc, argv);
     vidlark::tools::InstallStopHandlers();
 
-    const QStringList arguments = app.arguments().mid(1);
-    const QString token = vidlark::ReadAccessToken(QCoreApplication::applicationDirPath());
-    if (token.isEmpty() || arguments.isEmpty() || arguments.first() != token) {
-        dizaredera::PrintLine(QStringLiteral("Error: Incorrect or missing access token."));
+    const std::optional<QStringList> arguments =
+        vidlark::tools::ArgumentsAfterAccessToken(app.arguments());
+    if (!arguments) {
+        dizaredera::PrintLine(QStringLiteral("Error: ") + vidlark::tools::AccessTokenError());
         return 2;
     }
 
-    const dizaredera::ParsedCommand parsed = dizaredera::ParseLegacyCommand(arguments.mid(1));
+    const dizaredera::ParsedCommand parsed = dizaredera::ParseLegacyCommand(*arguments);
     if (!parsed.command) {
         dizaredera::PrintLine(QStringLiteral("Error: ") + parsed.error + QLatin1Char('.'));
         return 2;

@@ -33,7 +33,8 @@ struct ChildRun {
     QByteArray errors;
 };
 
-void endIfStopped() {
+void endIfStopped()
+{
     if (StopSignalReceived() == 0)
         return;
     PrintLine(QStringLiteral("Error: stopped before the end."));
@@ -43,7 +44,8 @@ void endIfStopped() {
 // Runs ffmpeg or ffprobe to its end, handing its standard output to
 // `onOutput` as it comes.
 ChildRun runChild(const QString &program, const QStringList &arguments,
-                  const std::function<void(const QByteArray &)> &onOutput) {
+                  const std::function<void(const QByteArray &)> &onOutput)
+{
     ChildRun run;
     QProcess process;
     run.started = vidlark::tools::StartGuarded(process, program, arguments);
@@ -67,11 +69,13 @@ ChildRun runChild(const QString &program, const QStringList &arguments,
     return run;
 }
 
-void printUnableToStart(const QString &program) {
+void printUnableToStart(const QString &program)
+{
     PrintLine(QStringLiteral("Error: Unable to start %1; is it installed?").arg(program));
 }
 
-void printFfmpegFailure(const QString &what, const ChildRun &run, const LegacyCommand &command) {
+void printFfmpegFailure(const QString &what, const ChildRun &run, const LegacyCommand &command)
+{
     PrintLine(run.crashed ? QStringLiteral("Error: %1 failed: ffmpeg ended abnormally.").arg(what)
                           : QStringLiteral("Error: %1 failed (ffmpeg exit code %2).")
                                 .arg(what)
@@ -87,7 +91,8 @@ struct FactsRun {
     std::optional<MediaFacts> facts;
 };
 
-FactsRun probeFacts(const QString &input) {
+FactsRun probeFacts(const QString &input)
+{
     QByteArray json;
     const ChildRun run = runChild(QStringLiteral("ffprobe"), FfprobeArguments(input),
                                   [&json](const QByteArray &chunk) { json += chunk; });
@@ -98,16 +103,53 @@ FactsRun probeFacts(const QString &input) {
     return result;
 }
 
-bool reportSourceProblem(const QString &input) {
+bool reportSourceProblem(const QString &input)
+{
     const auto problem = ProblemOfSourcePath(input);
     if (problem)
         PrintLine(SourceProblemText(*problem));
     return problem.has_value();
 }
 
+// What a conversion or a snapshot needs before ffmpeg runs: a source that can
+// be read and option values that make sense. A fault is reported, and the
+// exit code it calls for is given instead of settings.
+struct CheckedSettings {
+    std::optional<EncodeSettings> settings;
+    int exitCode = 0;
+};
+
+CheckedSettings checkSourceAndSettings(const LegacyCommand &command)
+{
+    if (reportSourceProblem(command.input))
+        return {std::nullopt, 1};
+    const SettingsResult read = ReadEncodeSettings(command);
+    if (!read.settings) {
+        PrintLine(QStringLiteral("Error: ") + read.error + QLatin1Char('.'));
+        return {std::nullopt, 2};
+    }
+    return {read.settings, 0};
+}
+
+// Reports an ffmpeg run that could not start or did not end well; true when
+// it ended well.
+bool ffmpegEndedWell(const QString &what, const ChildRun &run, const LegacyCommand &command)
+{
+    if (!run.started) {
+        printUnableToStart(QStringLiteral("ffmpeg"));
+        return false;
+    }
+    if (!run.succeeded) {
+        printFfmpegFailure(what, run, command);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-int RunProbe(const LegacyCommand &command) {
+int RunProbe(const LegacyCommand &command)
+{
     // The old encoder proved a source by converting a thousandth of a second
     // of it into the scratch file. ffprobe already opens the streams and
     // reads their first packets, and the decoders conceal damage, so that
@@ -132,14 +174,11 @@ int RunProbe(const LegacyCommand &command) {
     return 0;
 }
 
-int RunConversion(const LegacyCommand &command) {
-    if (reportSourceProblem(command.input))
-        return 1;
-    const SettingsResult settings = ReadEncodeSettings(command);
-    if (!settings.settings) {
-        PrintLine(QStringLiteral("Error: ") + settings.error + QLatin1Char('.'));
-        return 2;
-    }
+int RunConversion(const LegacyCommand &command)
+{
+    const CheckedSettings settings = checkSourceAndSettings(command);
+    if (!settings.settings)
+        return settings.exitCode;
     std::optional<QSize> sourcePicture;
     if (NeedsSourcePicture(*settings.settings)) {
         const FactsRun run = probeFacts(command.input);
@@ -157,14 +196,8 @@ int RunConversion(const LegacyCommand &command) {
     const ChildRun run =
         runChild(QStringLiteral("ffmpeg"), ffmpegArgs.arguments,
                  [&progress](const QByteArray &chunk) { PrintLines(progress.feed(chunk)); });
-    if (!run.started) {
-        printUnableToStart(QStringLiteral("ffmpeg"));
+    if (!ffmpegEndedWell(QStringLiteral("the conversion"), run, command))
         return 1;
-    }
-    if (!run.succeeded) {
-        printFfmpegFailure(QStringLiteral("the conversion"), run, command);
-        return 1;
-    }
     const QFileInfo output(command.output);
     if (!output.isFile() || output.size() == 0) {
         PrintLine(QStringLiteral("Error: Unable to write the output file."));
@@ -180,14 +213,11 @@ int RunConversion(const LegacyCommand &command) {
     return 0;
 }
 
-int RunSnapshot(const LegacyCommand &command) {
-    if (reportSourceProblem(command.input))
-        return 1;
-    const SettingsResult settings = ReadEncodeSettings(command);
-    if (!settings.settings) {
-        PrintLine(QStringLiteral("Error: ") + settings.error + QLatin1Char('.'));
-        return 2;
-    }
+int RunSnapshot(const LegacyCommand &command)
+{
+    const CheckedSettings settings = checkSourceAndSettings(command);
+    if (!settings.settings)
+        return settings.exitCode;
     // The picture goes to a new file beside the target and replaces it only
     // once it is complete, so a failed snapshot never passes for a fresh one
     // nor spoils an earlier picture of the same second.
@@ -205,14 +235,8 @@ int RunSnapshot(const LegacyCommand &command) {
     const ChildRun run =
         runChild(QStringLiteral("ffmpeg"), SnapshotArguments(toScratch, *settings.settings),
                  [](const QByteArray &) {});
-    if (!run.started) {
-        printUnableToStart(QStringLiteral("ffmpeg"));
+    if (!ffmpegEndedWell(QStringLiteral("the snapshot"), run, toScratch))
         return 1;
-    }
-    if (!run.succeeded) {
-        printFfmpegFailure(QStringLiteral("the snapshot"), run, toScratch);
-        return 1;
-    }
     if (QFileInfo(scratch.fileName()).size() == 0) {
         PrintLine(QStringLiteral("Error: Unable to take a picture at that second."));
         return 1;

@@ -8,30 +8,32 @@
 #include <QProcess>
 #include <cstdio>
 
-#include "accesstoken.h"
 #include "guardedchild.h"
 #include "previewoptions.h"
+#include "toolaccess.h"
 
 namespace {
 
-void printError(const char *text) {
+void printError(const char *text)
+{
     std::fprintf(stderr, "Error: %s\n", text);
     std::fflush(stderr);
 }
 
 }  // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     QCoreApplication app(argc, argv);
     vidlark::tools::InstallStopHandlers();
 
-    const QStringList arguments = app.arguments().mid(1);
-    const QString token = vidlark::ReadAccessToken(QCoreApplication::applicationDirPath());
-    if (token.isEmpty() || arguments.isEmpty() || arguments.first() != token) {
-        printError("Incorrect or missing access token.");
+    const std::optional<QStringList> arguments =
+        vidlark::tools::ArgumentsAfterAccessToken(app.arguments());
+    if (!arguments) {
+        printError(qUtf8Printable(vidlark::tools::AccessTokenError()));
         return 2;
     }
-    const auto options = preview::ReadPreviewOptions(arguments.mid(1));
+    const auto options = preview::ReadPreviewOptions(*arguments);
     if (!options) {
         printError("Incorrect command line; expected -ss <second> -x <width> -y <height> <file>.");
         return 2;

@@ -1,1 +1,0 @@
-#include "platforminfo.h"
