@@ -1,16 +1,20 @@
 #pragma once
 
-// What the window drivers of the benchmarks share: the main window's context
-// on a program folder, with a user folder of the run's own and no desktop
-// service that opens anything.
+// What the window drivers of the benchmarks share: the real main window on a
+// program folder, with a user folder of the run's own and no desktop service
+// that opens anything.
 
 #include <QDir>
+#include <QLineEdit>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
+#include <memory>
 
 #include "appcontext.h"
+#include "mainfrm.h"
 #include "prompter.h"
 
 // Shows nothing and counts what would have been shown: a run that met a
@@ -27,23 +31,32 @@ public:
     }
 };
 
-// Fills `context` for the program in `programDir` with the user's folders
-// under `home`; dialogs of the desktop answer "nothing chosen".
-inline void SetUpBenchContext(AppContext &context, CountingPrompter &prompter,
-                              const QString &programDir, const QString &home)
-{
-    vidlark::StartupValues &v = context.values;
-    v.ProgramDir = QDir(programDir).absolutePath();
-    v.ConfigIniPath = v.ProgramDir + QStringLiteral("/Config/config.ini");
-    v.UserAppDir = home + QStringLiteral("/Vidlark");
-    v.ProfileDir = v.UserAppDir + QStringLiteral("/profile");
-    QDir().mkpath(v.ProfileDir);
-    v.UserProfileIniPath = v.ProfileDir + QStringLiteral("/userprofile.ini");
-    v.DestinationIniPath = v.ProfileDir + QStringLiteral("/destination.ini");
-    v.DefaultDestination = home + QStringLiteral("/ZOLT");
-    v.AccessToken = QStringLiteral("zlt");
-    context.prompter = &prompter;
-    context.openUrl = [](const QUrl &) { return false; };
-    context.pickFolder = [](QWidget *, const QString &, const QString &) { return QString(); };
-    context.pickSourceFiles = [](QWidget *) { return QStringList(); };
-}
+// The main window of the program in `programDir`, its destination box on
+// `destination`; the user's folders lie in a scratch folder and dialogs of
+// the desktop answer "nothing chosen".
+struct BenchWindow {
+    QTemporaryDir home;
+    CountingPrompter prompter;
+    AppContext context;
+    std::unique_ptr<TForm1> form;
+
+    BenchWindow(const QString &programDir, const QString &destination)
+    {
+        vidlark::StartupValues &v = context.values;
+        v.ProgramDir = QDir(programDir).absolutePath();
+        v.ConfigIniPath = v.ProgramDir + QStringLiteral("/Config/config.ini");
+        v.UserAppDir = home.path() + QStringLiteral("/Vidlark");
+        v.ProfileDir = v.UserAppDir + QStringLiteral("/profile");
+        QDir().mkpath(v.ProfileDir);
+        v.UserProfileIniPath = v.ProfileDir + QStringLiteral("/userprofile.ini");
+        v.DestinationIniPath = v.ProfileDir + QStringLiteral("/destination.ini");
+        v.DefaultDestination = home.path() + QStringLiteral("/ZOLT");
+        v.AccessToken = QStringLiteral("zlt");
+        context.prompter = &prompter;
+        context.openUrl = [](const QUrl &) { return false; };
+        context.pickFolder = [](QWidget *, const QString &, const QString &) { return QString(); };
+        context.pickSourceFiles = [](QWidget *) { return QStringList(); };
+        form = std::make_unique<TForm1>(context);
+        form->pathdir->setText(destination);
+    }
+};

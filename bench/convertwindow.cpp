@@ -6,12 +6,9 @@
 //
 //   convertwindow <program dir> <destination folder> <file>
 #include <QApplication>
-#include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
-#include "appcontext.h"
 #include "benchwindow.h"
 #include "convertarea.h"
 #include "jobitem.h"
@@ -30,13 +27,8 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QTemporaryDir home;
-    CountingPrompter prompter;
-    AppContext context;
-    SetUpBenchContext(context, prompter, args[0], home.path());
-
-    TForm1 form(context);
-    form.pathdir->setText(args[1]);
+    BenchWindow window(args[0], args[1]);
+    TForm1 &form = *window.form;
     form.show();
     QObject::connect(&form.listArea(), &ListArea::probesFinished, &form, [&form] {
         if (form.startButton->isEnabled())
@@ -51,8 +43,8 @@ int main(int argc, char *argv[])
 
     const bool done = form.jobs().rowCount() == 1 &&
                       form.jobs().item(0)->text(vidlark::ColStatus) == vidlark::statusDone();
-    if (!done || prompter.shown != 0) {
-        QTextStream(stderr) << "not converted: " << prompter.shown << " messages\n";
+    if (!done || window.prompter.shown != 0) {
+        QTextStream(stderr) << "not converted: " << window.prompter.shown << " messages\n";
         return 1;
     }
     QTextStream(stdout) << form.jobs().item(0)->record.DestinationFile << "\n";

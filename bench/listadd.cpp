@@ -4,11 +4,8 @@
 //
 //   listadd <program dir> <destination folder> <file>...
 #include <QApplication>
-#include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTextStream>
 
-#include "appcontext.h"
 #include "benchwindow.h"
 #include "jobitem.h"
 #include "listarea.h"
@@ -24,18 +21,13 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QTemporaryDir home;
-    CountingPrompter prompter;
-    AppContext context;
-    SetUpBenchContext(context, prompter, args[0], home.path());
-
-    TForm1 form(context);
-    form.pathdir->setText(args[1]);
+    BenchWindow window(args[0], args[1]);
+    TForm1 &form = *window.form;
     QObject::connect(&form.listArea(), &ListArea::probesFinished, &app, &QCoreApplication::quit);
     form.listArea().addFiles(args.mid(2));
     app.exec();
 
     const int rows = form.jobs().rowCount();
-    QTextStream(stdout) << rows << " rows, " << prompter.shown << " messages\n";
-    return rows == args.size() - 2 && prompter.shown == 0 ? 0 : 1;
+    QTextStream(stdout) << rows << " rows, " << window.prompter.shown << " messages\n";
+    return rows == args.size() - 2 && window.prompter.shown == 0 ? 0 : 1;
 }

@@ -135,8 +135,11 @@ void TForm1::createControls()
     listview->setSelectionBehavior(QAbstractItemView::SelectRows);
     listview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listview->setAcceptDrops(true);
-    listview->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #c9dcda; "
-                                           "border-bottom: 1px solid #c9dcda; }"));
+    // Grid lines between the cells; a styled item needs its selection
+    // colours spelled out, or selected rows lose their text.
+    listview->setStyleSheet(QStringLiteral(
+        "QTreeView::item { border-right: 1px solid #c9dcda; border-bottom: 1px solid #c9dcda; }"
+        "QTreeView::item:selected { background: #2b8c86; color: white; }"));
     listview->header()->setStretchLastSection(false);
     listview->header()->setDefaultAlignment(Qt::AlignCenter);
     listview->setColumnWidth(vidlark::ColSource, 140);

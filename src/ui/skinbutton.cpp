@@ -123,10 +123,14 @@ void SkinButton::drawGlyph(QPainter &p, const QRectF &b, const QColor &ink) cons
     case Glyph::None:
         break;
     case Glyph::Add:
-    case Glyph::Clear:
         p.drawLine(QPointF(c.x(), b.top() + w * 0.2), QPointF(c.x(), b.bottom() - w * 0.2));
-        if (m_glyph == Glyph::Add)
-            p.drawLine(QPointF(b.left() + w * 0.2, c.y()), QPointF(b.right() - w * 0.2, c.y()));
+        p.drawLine(QPointF(b.left() + w * 0.2, c.y()), QPointF(b.right() - w * 0.2, c.y()));
+        break;
+    case Glyph::Clear:
+        // A waste bin: lid and body.
+        p.drawLine(QPointF(b.left() + w * 0.2, b.top() + w * 0.28),
+                   QPointF(b.right() - w * 0.2, b.top() + w * 0.28));
+        p.drawRect(QRectF(b.left() + w * 0.3, b.top() + w * 0.32, w * 0.4, w * 0.5));
         break;
     case Glyph::Close:
     case Glyph::Remove:

@@ -68,6 +68,17 @@ private:
 
     QString work(const QString &name) const { return m_work.filePath(name); }
 
+    // The row of the 3-second clip, converted into a.3gp.
+    JobItem *addClipRow(TForm1 &form) const
+    {
+        return AddRow(form, m_clip, QStringLiteral("00:00:03"), m_out + QStringLiteral("/a.3gp"));
+    }
+    // The row of the 2-second clip, converted into b.3gp.
+    JobItem *addOtherRow(TForm1 &form) const
+    {
+        return AddRow(form, m_other, QStringLiteral("00:00:02"), m_out + QStringLiteral("/b.3gp"));
+    }
+
     // The window on this test's program folder.
     TForm1 &make(FormFixture &f, const QString &programDir = QString())
     {
@@ -116,8 +127,8 @@ private slots:
     {
         FormFixture f;
         TForm1 &form = make(f);
-        AddRow(form, m_clip, QStringLiteral("00:00:03"), m_out + QStringLiteral("/a.3gp"));
-        AddRow(form, m_other, QStringLiteral("00:00:02"), m_out + QStringLiteral("/b.3gp"));
+        addClipRow(form);
+        addOtherRow(form);
         form.previewBtn->click();
 
         QCOMPARE(f.prompter.shown, QStringList{"First select a file in the filelist!"});
@@ -132,8 +143,7 @@ private slots:
     {
         FormFixture f;
         TForm1 &form = make(f);
-        JobItem *row =
-            AddRow(form, m_clip, QStringLiteral("00:00:03"), m_out + QStringLiteral("/a.3gp"));
+        JobItem *row = addClipRow(form);
         QSignalSpy looks(&form.previewArea().player(), &vidlark::PreviewPlayer::lookFinished);
         QElapsedTimer clock;
         clock.start();
@@ -228,8 +238,7 @@ private slots:
         QFETCH(bool, rowSelected);
         FormFixture f;
         TForm1 &form = make(f);
-        JobItem *row =
-            AddRow(form, m_clip, QStringLiteral("00:00:03"), m_out + QStringLiteral("/a.3gp"));
+        JobItem *row = addClipRow(form);
         form.previewArea().loadRow(*row);
         form.TrackBar1->setValue(2);
         QSignalSpy looks(&form.previewArea().player(), &vidlark::PreviewPlayer::lookFinished);
@@ -264,8 +273,7 @@ private slots:
         QFETCH(QString, action);
         FormFixture f;
         TForm1 &form = make(f);
-        JobItem *row =
-            AddRow(form, m_clip, QStringLiteral("00:00:03"), m_out + QStringLiteral("/a.3gp"));
+        JobItem *row = addClipRow(form);
         form.previewBtn->click();
         QVERIFY(PlayerRunning(form));
         QVERIFY(!Players(m_program).isEmpty());
@@ -299,9 +307,8 @@ private slots:
         QFETCH(bool, clear);
         FormFixture f;
         TForm1 &form = make(f);
-        JobItem *row =
-            AddRow(form, m_clip, QStringLiteral("00:00:03"), m_out + QStringLiteral("/a.3gp"));
-        AddRow(form, m_other, QStringLiteral("00:00:02"), m_out + QStringLiteral("/b.3gp"));
+        JobItem *row = addClipRow(form);
+        addOtherRow(form);
         form.previewArea().loadRow(*row);
         row->setSelected(true);
         form.TrackBar1->setValue(2);
@@ -322,7 +329,7 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QString otherOut = work(QStringLiteral("other out"));
-        AddRow(form, m_clip, QStringLiteral("00:00:03"), m_out + QStringLiteral("/a.3gp"));
+        addClipRow(form);
         AddRow(form, m_other, QStringLiteral("10:00:00"), otherOut + QStringLiteral("/b.3gp"));
         const auto clickRow = [&](int index) {
             const QRect cell = form.listview->visualItemRect(form.jobs().item(index));
@@ -357,8 +364,7 @@ private slots:
     {
         FormFixture f;
         TForm1 &form = make(f);
-        JobItem *row =
-            AddRow(form, m_clip, QStringLiteral("00:00:03"), m_out + QStringLiteral("/a.3gp"));
+        JobItem *row = addClipRow(form);
         QSlider *bar = form.TrackBar1;
 
         // A disabled bar ignores the mouse.
@@ -392,8 +398,7 @@ private slots:
     {
         FormFixture f;
         TForm1 &form = make(f);
-        JobItem *row =
-            AddRow(form, m_clip, QStringLiteral("00:00:03"), m_out + QStringLiteral("/a.3gp"));
+        JobItem *row = addClipRow(form);
         form.previewArea().loadRow(*row);
         QVERIFY(vidlark::NamesExistingFolder(form.previewArea().snapshotDir()));
         form.snapshotBtn->click();

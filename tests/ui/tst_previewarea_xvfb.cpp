@@ -116,6 +116,13 @@ private:
     QString m_short;  // 2 s
     QString m_out;
 
+    // The row of the 6-second clip, converted into clip.3gp.
+    JobItem *addClipRow(TForm1 &form) const
+    {
+        return AddRow(form, m_clip, QStringLiteral("00:00:06"),
+                      m_out + QStringLiteral("/clip.3gp"));
+    }
+
     TForm1 &show(FormFixture &f)
     {
         UseProgramFolder(f, m_program);
@@ -158,7 +165,7 @@ private slots:
         FormFixture f;
         TForm1 &form = show(f);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        AddRow(form, m_clip, QStringLiteral("00:00:06"), m_out + QStringLiteral("/clip.3gp"));
+        addClipRow(form);
         QSignalSpy moves(form.TrackBar1, &QSlider::valueChanged);
         QVERIFY(playAndEmbed(form));
         QElapsedTimer clock;
@@ -183,7 +190,7 @@ private slots:
         FormFixture f;
         TForm1 &form = show(f);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        AddRow(form, m_clip, QStringLiteral("00:00:06"), m_out + QStringLiteral("/clip.3gp"));
+        addClipRow(form);
         QVERIFY(playAndEmbed(form));
         const qint64 pid = PlayerPid(form);
         QTRY_COMPARE_WITH_TIMEOUT(form.TrackBar1->value(), 1, 5000);
@@ -213,7 +220,7 @@ private slots:
         FormFixture f;
         TForm1 &form = show(f);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        AddRow(form, m_clip, QStringLiteral("00:00:06"), m_out + QStringLiteral("/clip.3gp"));
+        addClipRow(form);
         QVERIFY(playAndEmbed(form));
         QTRY_COMPARE_WITH_TIMEOUT(form.TrackBar1->value(), 1, 5000);
         if (paused)
@@ -267,7 +274,7 @@ private slots:
         FormFixture f;
         TForm1 &form = show(f);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        AddRow(form, m_clip, QStringLiteral("00:00:06"), m_out + QStringLiteral("/clip.3gp"));
+        addClipRow(form);
         QVERIFY(playAndEmbed(form));
         QTRY_COMPARE_WITH_TIMEOUT(form.TrackBar1->value(), 1, 5000);
         const QList<qint64> player = PlayerTree(form);
@@ -285,8 +292,7 @@ private slots:
         FormFixture f;
         TForm1 &form = show(f);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        JobItem *row =
-            AddRow(form, m_clip, QStringLiteral("00:00:06"), m_out + QStringLiteral("/clip.3gp"));
+        JobItem *row = addClipRow(form);
         PreviewArea &preview = form.previewArea();
         const auto snapshotsRunning = [&] {
             return !preview.findChildren<vidlark::ToolProcess *>().isEmpty();
