@@ -44,6 +44,15 @@ void openTrim(TForm1 &form, const std::function<void(TtrimFrm *)> &step)
     form.dialogArea().trimBtnClick();
 }
 
+// A one-minute row trimmed to 00:00:10 - 00:00:30.
+JobItem *addTrimmedRow(TForm1 &form)
+{
+    JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
+    row->record.StartTime = QStringLiteral("00:00:10");
+    row->record.ClipLength = QStringLiteral("00:00:20");
+    return row;
+}
+
 void typeInto(TimeBoxEdit *box, int at, Qt::Key key)
 {
     box->setFocus();
@@ -61,9 +70,7 @@ private slots:
         dialogtest::DialogFixture f;
         TForm1 &form = f.make();
         form.show();
-        JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
-        row->record.StartTime = QStringLiteral("00:00:10");
-        row->record.ClipLength = QStringLiteral("00:00:20");
+        JobItem *row = addTrimmedRow(form);
 
         TrimView seen;
         QString caption;
@@ -202,9 +209,7 @@ private slots:
     {
         dialogtest::DialogFixture f;
         TForm1 &form = f.make();
-        JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
-        row->record.StartTime = QStringLiteral("00:00:10");
-        row->record.ClipLength = QStringLiteral("00:00:20");
+        JobItem *row = addTrimmedRow(form);
 
         QList<TrimView> views;
         openTrim(form, [&](TtrimFrm *trim) {
@@ -242,9 +247,7 @@ private slots:
     {
         dialogtest::DialogFixture f;
         TForm1 &form = f.make();
-        JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
-        row->record.StartTime = QStringLiteral("00:00:10");
-        row->record.ClipLength = QStringLiteral("00:00:20");
+        JobItem *row = addTrimmedRow(form);
 
         TrimView seen;
         openTrim(form, [&](TtrimFrm *trim) {
