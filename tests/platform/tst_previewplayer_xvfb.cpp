@@ -196,10 +196,10 @@ void TestPreviewPlayer::initTestCase()
     QVERIFY(!ReadAccessToken(m_programDir).isEmpty());
 
     m_clip = m_work.filePath(QStringLiteral("clip.flv"));
-    testsupport::ClipSpec spec;
-    spec.seconds = 60;
-    spec.audio = false;  // no sound device under Xvfb
-    QVERIFY(testsupport::makeClip(m_clip, spec));
+    testsupport::ClipSpec clipSpec;
+    clipSpec.seconds = 60;
+    clipSpec.audio = false;  // no sound device under Xvfb
+    QVERIFY(testsupport::makeClip(m_clip, clipSpec));
 
     m_window = std::make_unique<QWidget>();
     m_window->setWindowTitle(QStringLiteral("Vidlark"));

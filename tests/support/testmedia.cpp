@@ -25,31 +25,31 @@ QString runProgram(const QString &program, const QStringList &args, int *exitCod
     return QString::fromUtf8(p.readAll());
 }
 
-bool makeClip(const QString &path, const ClipSpec &spec)
+bool makeClip(const QString &path, const ClipSpec &clipSpec)
 {
     QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
                      QStringLiteral("error"), QStringLiteral("-y")};
-    const QString duration = QString::number(spec.seconds, 'f', 3);
-    if (spec.video) {
+    const QString duration = QString::number(clipSpec.seconds, 'f', 3);
+    if (clipSpec.video) {
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
              << QStringLiteral("testsrc=size=%1x%2:rate=%3:duration=%4")
-                    .arg(spec.size.width())
-                    .arg(spec.size.height())
-                    .arg(spec.rate)
+                    .arg(clipSpec.size.width())
+                    .arg(clipSpec.size.height())
+                    .arg(clipSpec.rate)
                     .arg(duration);
     }
-    if (spec.audio) {
+    if (clipSpec.audio) {
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
              << QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(duration);
     }
-    if (spec.video)
-        args << QStringLiteral("-c:v") << spec.videoCodec;
-    if (spec.audio)
-        args << QStringLiteral("-c:a") << spec.audioCodec << QStringLiteral("-ar")
+    if (clipSpec.video)
+        args << QStringLiteral("-c:v") << clipSpec.videoCodec;
+    if (clipSpec.audio)
+        args << QStringLiteral("-c:a") << clipSpec.audioCodec << QStringLiteral("-ar")
              << QStringLiteral("44100");
-    if (spec.videoCodec == QLatin1String("libx264"))
+    if (clipSpec.videoCodec == QLatin1String("libx264"))
         args << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
-    args << QStringLiteral("-f") << spec.container << path;
+    args << QStringLiteral("-f") << clipSpec.container << path;
     int code = 0;
     const QString out = runProgram(QStringLiteral("ffmpeg"), args, &code);
     if (code != 0)

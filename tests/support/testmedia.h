@@ -21,7 +21,7 @@ struct ClipSpec {
 
 // Writes the clip to `path` with the real ffmpeg; returns false (and logs
 // ffmpeg's text as a warning) when ffmpeg fails.
-bool makeClip(const QString &path, const ClipSpec &spec = ClipSpec());
+bool makeClip(const QString &path, const ClipSpec &clipSpec = ClipSpec());
 
 // Runs a program from an argument list and returns its merged output.
 // `exitCode` receives the exit status (-1 when it did not start or crashed).

@@ -178,9 +178,9 @@ private:
     QTemporaryDir m_dir;
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    void makeOrFail(const QString &name, const ClipSpec &spec)
+    void makeOrFail(const QString &name, const ClipSpec &clipSpec)
     {
-        QVERIFY2(makeClip(path(name), spec), qPrintable(name));
+        QVERIFY2(makeClip(path(name), clipSpec), qPrintable(name));
     }
 
     // A picture that an earlier snapshot left at `picture`.

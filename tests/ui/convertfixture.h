@@ -87,10 +87,10 @@ struct ConvertFixture {
 // A 60-second 640x480 clip: still converting when a test acts on the run.
 inline bool MakeLongClip(const QString &path)
 {
-    testsupport::ClipSpec spec;
-    spec.seconds = 60;
-    spec.size = QSize(640, 480);
-    return testsupport::makeClip(path, spec);
+    testsupport::ClipSpec clipSpec;
+    clipSpec.seconds = 60;
+    clipSpec.size = QSize(640, 480);
+    return testsupport::makeClip(path, clipSpec);
 }
 
 inline QPlainTextEdit *LogMemo(TForm1 &form)

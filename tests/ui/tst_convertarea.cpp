@@ -46,14 +46,14 @@ private slots:
         m_clipB = m_media.filePath(QStringLiteral("bravo.flv"));
         m_clipC = m_media.filePath(QStringLiteral("charlie.flv"));
         m_long = m_media.filePath(QStringLiteral("long.flv"));
-        testsupport::ClipSpec spec;
-        spec.seconds = 3;
-        QVERIFY(testsupport::makeClip(m_clipA, spec));
-        spec.seconds = 4;
-        QVERIFY(testsupport::makeClip(m_clipB, spec));
-        spec.seconds = 3;
-        spec.size = QSize(176, 144);
-        QVERIFY(testsupport::makeClip(m_clipC, spec));
+        testsupport::ClipSpec clipSpec;
+        clipSpec.seconds = 3;
+        QVERIFY(testsupport::makeClip(m_clipA, clipSpec));
+        clipSpec.seconds = 4;
+        QVERIFY(testsupport::makeClip(m_clipB, clipSpec));
+        clipSpec.seconds = 3;
+        clipSpec.size = QSize(176, 144);
+        QVERIFY(testsupport::makeClip(m_clipC, clipSpec));
         QVERIFY(MakeLongClip(m_long));
     }
     // Three rows with the 3GP profile, one of them trimmed: each is

@@ -64,10 +64,10 @@ private slots:
         QTemporaryDir media;
         const QString a = media.filePath(QStringLiteral("loud.flv"));
         const QString b = media.filePath(QStringLiteral("plain.flv"));
-        testsupport::ClipSpec spec;
-        spec.seconds = 3;
-        QVERIFY(testsupport::makeClip(a, spec));
-        QVERIFY(testsupport::makeClip(b, spec));
+        testsupport::ClipSpec clipSpec;
+        clipSpec.seconds = 3;
+        QVERIFY(testsupport::makeClip(a, clipSpec));
+        QVERIFY(testsupport::makeClip(b, clipSpec));
 
         ConvertFixture c;
         QVERIFY(c.add({a, b}));

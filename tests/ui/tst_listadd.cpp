@@ -296,11 +296,11 @@ private slots:
             QVERIFY(QFile::copy(m_clip, path));
             QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFileDevice::Permissions()));
         } else if (kind == "videoonly" || kind == "audioonly") {
-            testsupport::ClipSpec spec;
-            spec.video = kind == "videoonly";
-            spec.audio = kind == "audioonly";
+            testsupport::ClipSpec clipSpec;
+            clipSpec.video = kind == "videoonly";
+            clipSpec.audio = kind == "audioonly";
             path = dir.filePath(kind + ".flv");
-            QVERIFY(testsupport::makeClip(path, spec));
+            QVERIFY(testsupport::makeClip(path, clipSpec));
         } else if (kind == "long") {
             QString folder = dir.path();
             while (folder.size() < 250)

@@ -38,9 +38,9 @@ private slots:
         QVERIFY(m_media.isValid());
         m_clip = m_media.filePath(QStringLiteral("clip.flv"));
         m_long = m_media.filePath(QStringLiteral("long.flv"));
-        testsupport::ClipSpec spec;
-        spec.seconds = 3;
-        QVERIFY(testsupport::makeClip(m_clip, spec));
+        testsupport::ClipSpec clipSpec;
+        clipSpec.seconds = 3;
+        QVERIFY(testsupport::makeClip(m_clip, clipSpec));
         QVERIFY(MakeLongClip(m_long));
     }
 

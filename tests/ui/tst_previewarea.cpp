@@ -107,14 +107,14 @@ private slots:
         QVERIFY(testsupport::CopyProgramFolder(m_program));
         m_out = work(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(m_out));
-        testsupport::ClipSpec spec;
-        spec.audio = false;
-        spec.seconds = 3;
+        testsupport::ClipSpec clipSpec;
+        clipSpec.audio = false;
+        clipSpec.seconds = 3;
         m_clip = work(QStringLiteral("Holiday 2009 - the beach day.flv"));
-        QVERIFY(testsupport::makeClip(m_clip, spec));
-        spec.seconds = 2;
+        QVERIFY(testsupport::makeClip(m_clip, clipSpec));
+        clipSpec.seconds = 2;
         m_other = work(QStringLiteral("other.flv"));
-        QVERIFY(testsupport::makeClip(m_other, spec));
+        QVERIFY(testsupport::makeClip(m_other, clipSpec));
     }
 
     void cleanup()

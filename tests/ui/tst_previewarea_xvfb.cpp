@@ -147,15 +147,15 @@ private slots:
         QVERIFY(testsupport::CopyProgramFolder(m_program));
         m_out = m_work.filePath(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(m_out));
-        testsupport::ClipSpec spec;
-        spec.audio = false;  // no sound device under Xvfb
-        spec.seconds = 6;
-        spec.size = QSize(176, 144);
+        testsupport::ClipSpec clipSpec;
+        clipSpec.audio = false;  // no sound device under Xvfb
+        clipSpec.seconds = 6;
+        clipSpec.size = QSize(176, 144);
         m_clip = m_work.filePath(QStringLiteral("clip.flv"));
-        QVERIFY(testsupport::makeClip(m_clip, spec));
-        spec.seconds = 2;
+        QVERIFY(testsupport::makeClip(m_clip, clipSpec));
+        clipSpec.seconds = 2;
         m_short = m_work.filePath(QStringLiteral("short.flv"));
-        QVERIFY(testsupport::makeClip(m_short, spec));
+        QVERIFY(testsupport::makeClip(m_short, clipSpec));
     }
 
     void cleanup() { QTRY_VERIFY_WITH_TIMEOUT(Players(m_program).isEmpty(), 5000); }
