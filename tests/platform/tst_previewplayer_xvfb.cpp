@@ -15,6 +15,7 @@
 #include "processtable.h"
 #include "testmedia.h"
 #include "testpaths.h"
+#include "xview.h"
 
 using namespace vidlark;
 
@@ -22,97 +23,6 @@ namespace {
 
 const int kLooksToFind = 200;  // 10 s: a loaded machine starts ffplay slowly
 
-// The X server's view of a window, asked on a connection of the test's own
-// so that the checks do not go through the code under test.
-class XView {
-public:
-    XView() : m_connection(xcb_connect(nullptr, nullptr)) {}
-    ~XView() { xcb_disconnect(m_connection); }
-
-    quint32 parentOf(quint32 window)
-    {
-        auto *tree =
-            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr);
-        const quint32 parent = tree ? tree->parent : 0;
-        std::free(tree);
-        return parent;
-    }
-
-    QRect geometryOf(quint32 window)
-    {
-        auto *geometry =
-            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
-        const QRect rect =
-            geometry ? QRect(geometry->x, geometry->y, geometry->width, geometry->height) : QRect();
-        std::free(geometry);
-        return rect;
-    }
-
-    // A window manager announces itself on the root window.
-    bool hasWindowManager()
-    {
-        const char name[] = "_NET_SUPPORTING_WM_CHECK";
-        auto *atom = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 1, sizeof name - 1, name), nullptr);
-        if (!atom || atom->atom == XCB_ATOM_NONE) {
-            std::free(atom);
-            return false;
-        }
-        auto *property = xcb_get_property_reply(
-            m_connection,
-            xcb_get_property(m_connection, 0, root(), atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        std::free(atom);
-        const bool announced = property && xcb_get_property_value_length(property) == 4;
-        std::free(property);
-        return announced;
-    }
-
-    qint64 processOf(quint32 window)
-    {
-        const char name[] = "_NET_WM_PID";
-        auto *atom = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 1, sizeof name - 1, name), nullptr);
-        if (!atom)
-            return 0;
-        auto *property = xcb_get_property_reply(
-            m_connection,
-            xcb_get_property(m_connection, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 1),
-            nullptr);
-        std::free(atom);
-        qint64 pid = 0;
-        if (property && xcb_get_property_value_length(property) == 4)
-            pid = *static_cast<quint32 *>(xcb_get_property_value(property));
-        std::free(property);
-        return pid;
-    }
-
-    // What the screen shows where `window` lies, children included.
-    QByteArray capture(quint32 window)
-    {
-        const QRect rect = geometryOf(window);
-        auto *origin = xcb_translate_coordinates_reply(
-            m_connection, xcb_translate_coordinates(m_connection, window, root(), 0, 0), nullptr);
-        if (!origin)
-            return QByteArray();
-        auto *image = xcb_get_image_reply(
-            m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root(), origin->dst_x,
-                          origin->dst_y, quint16(rect.width()), quint16(rect.height()), ~0u),
-            nullptr);
-        std::free(origin);
-        QByteArray pixels;
-        if (image)
-            pixels = QByteArray(reinterpret_cast<const char *>(xcb_get_image_data(image)),
-                                xcb_get_image_data_length(image));
-        std::free(image);
-        return pixels;
-    }
-
-private:
-    xcb_window_t root() { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
-
-    xcb_connection_t *m_connection;
-};
 
 bool IsGone(qint64 pid)
 {

@@ -23,39 +23,12 @@
 #include "skinpanel.h"
 #include "testmedia.h"
 #include "toolprocess.h"
+#include "xview.h"
 
 using namespace previewtest;
 
 namespace {
 
-// The X server's view of a window, asked on a connection of the test's own.
-class XView {
-public:
-    XView() : m_connection(xcb_connect(nullptr, nullptr)) {}
-    ~XView() { xcb_disconnect(m_connection); }
-
-    quint32 parentOf(quint32 window)
-    {
-        auto *tree =
-            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr);
-        const quint32 parent = tree ? tree->parent : 0;
-        std::free(tree);
-        return parent;
-    }
-
-    QRect geometryOf(quint32 window)
-    {
-        auto *geometry =
-            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
-        const QRect rect =
-            geometry ? QRect(geometry->x, geometry->y, geometry->width, geometry->height) : QRect();
-        std::free(geometry);
-        return rect;
-    }
-
-private:
-    xcb_connection_t *m_connection;
-};
 
 qint64 PlayerPid(TForm1 &form)
 {
