@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "childprocesses.h"
+#include "testmedia.h"
 #include "testpaths.h"
 
 namespace {
@@ -166,6 +168,52 @@ private slots:
         QCOMPARE(::kill(next.processId(), SIGTERM), 0);
         QVERIFY(next.waitForFinished(20000));
         QCOMPARE(next.exitCode(), 0);
+    }
+
+    // Closing the window ends this instance's tools only: a batch run of
+    // the same user, converting at that moment, finishes its row.
+    void batchConversionSurvivesTheWindowsClose()
+    {
+        ProgramWorld world;
+        QVERIFY(world.root.isValid());
+        const QString clip = world.root.filePath(QStringLiteral("long.flv"));
+        testsupport::ClipSpec spec;
+        spec.seconds = 120;
+        QVERIFY(testsupport::makeClip(clip, spec));
+        QProcess program;
+        Reaper reapProgram{program};
+        world.start(program);
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(world.instanceSocket()), 30000);
+
+        QProcess batch;
+        Reaper reapBatch{batch};
+        batch.setProcessEnvironment(world.environment());
+        batch.setProcessChannelMode(QProcess::MergedChannels);
+        batch.start(testsupport::programDir() + QStringLiteral("/vidlark-batch"),
+                    {QStringLiteral("--out"), world.root.filePath(QStringLiteral("out")), clip});
+        QVERIFY(batch.waitForStarted());
+        // The batch's encoder is at work once a conversion (not a probe)
+        // has made its temporary output.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !QDir(world.root.filePath(QStringLiteral("out")))
+                 .entryList({QStringLiteral(".vidlark-*.part")}, QDir::Hidden | QDir::Files)
+                 .isEmpty(),
+            60000);
+        const QList<qint64> encoders = testsupport::ChildProcesses(batch.processId());
+        QCOMPARE(encoders.size(), 1);
+
+        QCOMPARE(::kill(program.processId(), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(!testsupport::ProcessEnded(encoders.first()),
+                 "the batch's encoder ended with the window");
+
+        QVERIFY(batch.waitForFinished(120000));
+        const QString text = QString::fromUtf8(batch.readAll());
+        QCOMPARE(batch.exitCode(), 0);
+        QVERIFY2(text.contains(QStringLiteral("100%\t") + clip), qPrintable(text));
+        QVERIFY(QFileInfo::exists(world.root.filePath(QStringLiteral("out/long.3gp"))));
     }
 
     // A home folder whose parent does not exist leaves no place for the
