@@ -43,13 +43,13 @@ chmod +x "$work/loop.sh"
 for round in $(seq 1 "$rounds"); do
   hyperfine --warmup 1 --runs "$runs" --export-json "$work/round$round.json" \
     --prepare "rm -rf '$work/queue' '$work/loop'" \
-    -n queue "'$bin/vidlark-batch' --out '$work/queue' $work/src/*.flv" \
+    -n queue "'$bin/vidlark-batch' --jobs 1 --out '$work/queue' $work/src/*.flv" \
     -n loop "'$work/loop.sh'"
 done
 
 # Both ways must make the same files, or the comparison says nothing.
 rm -rf "$work/queue" "$work/loop"
-"$bin/vidlark-batch" --out "$work/queue" "$work"/src/*.flv >/dev/null
+"$bin/vidlark-batch" --jobs 1 --out "$work/queue" "$work"/src/*.flv >/dev/null
 "$work/loop.sh"
 for out in "$work"/loop/*.3gp; do
   cmp -s "$out" "$work/queue/$(basename "$out")" || { echo "outputs differ: $(basename "$out")" >&2; exit 1; }

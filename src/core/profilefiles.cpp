@@ -53,6 +53,14 @@ void readCodecsAndRates(const IniFile &ini, const QString &section, const QStrin
 
 }  // namespace
 
+QStringList BuiltInProfiles() {
+    return {QStringLiteral("3GP - 3GPP Video (*.3gp)"), QStringLiteral("3G2 - 3GPP2 Video (*.3g2)")};
+}
+
+QStringList AllProfiles(const StartupValues &values) {
+    return BuiltInProfiles() + IniFile(values.UserProfileIniPath).sectionNames();
+}
+
 QString VideoQualityKey(int quality) {
     switch (quality) {
         case QualityHigh:

@@ -12,6 +12,13 @@ namespace vidlark {
 // config.ini; the user's saved profiles follow.
 constexpr int BuiltInProfileCount = 2;
 
+// The texts of the built-in profiles, in the order the profile box lists them.
+QStringList BuiltInProfiles();
+
+// Every profile in the profile box's order: the built-in ones, then the
+// sections of the user's profile file in file order.
+QStringList AllProfiles(const StartupValues &values);
+
 // Keys of a profile section.
 namespace ProfileKey {
 inline const QString VideoSize = QStringLiteral("VideoSize");

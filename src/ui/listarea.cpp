@@ -18,6 +18,7 @@
 #include "listeditor.h"
 #include "mainfrm.h"
 #include "previewarea.h"
+#include "probedrecord.h"
 #include "probequeue.h"
 #include "profilearea.h"
 #include "prompter.h"
@@ -124,17 +125,9 @@ bool ListArea::handleDragEvent(QEvent *event) {
 }
 
 void ListArea::appendProbedRow(const QString &path, const ProbeReport &report,
-                               TStartRecord record) {
+                               const TStartRecord &draft) {
     const QFileInfo source(QFileInfo(path).absoluteFilePath());
-    record.SourceFile = source.absoluteFilePath();
-    record.Duration = report.durationText;
-    record.StartTime = QStringLiteral("00:00:00");
-    record.ClipLength = report.durationText;
-    record.SourceWidth = report.width;
-    record.SourceHeight = report.height;
-    record.ZoomMode = ZoomKeepOriginal;
-    record.CropTop = record.CropLeft = record.CropRight = record.CropBottom = QString();
-    record.Volume = 100;
+    TStartRecord record = RecordOfProbedFile(draft, source.absoluteFilePath(), report);
 
     // The folder is settled first so that the name is made unique in the
     // folder it will really be written to.

@@ -55,7 +55,7 @@ protected:
 private:
     bool handleDragEvent(QEvent *event);
     void appendProbedRow(const QString &path, const vidlark::ProbeReport &report,
-                         vidlark::TStartRecord record);
+                         const vidlark::TStartRecord &draft);
     void onProbeRejected(const QString &path);
     void onProbeFailedToStart(const QString &path);
     void onProbesDrained();

@@ -3,6 +3,7 @@
 #include "jobitem.h"
 #include "listcolumns.h"
 #include "mainfrm.h"
+#include "profilefiles.h"
 #include "skinbutton.h"
 #include "skinpanel.h"
 
@@ -200,9 +201,7 @@ void TForm1::createControls()
     // Profile, qualities and destination.
     Label10 = label(panel, "Label10", QStringLiteral("Profile:"), 18, 452);
     profileBox = dropDown(panel, "profileBox", QStringLiteral("Profile:"),
-                          {QStringLiteral("3GP - 3GPP Video (*.3gp)"),
-                           QStringLiteral("3G2 - 3GPP2 Video (*.3g2)")},
-                          0, QRect(66, 448, 226, 24));
+                          vidlark::BuiltInProfiles(), 0, QRect(66, 448, 226, 24));
     profileBox->setMaxVisibleItems(20);
     settingBtn = button(panel, "settingBtn", Glyph::Settings, QString(),
                         QStringLiteral("Advanced Profile Settings"), QRect(296, 448, 24, 24));

@@ -277,7 +277,7 @@ private slots:
              Source(QStringLiteral("wide.flv"))},
             &code);
         QCOMPARE(code, 0);
-        QCOMPARE(text.count(QStringLiteral("100%\t")), 2);
+        QCOMPARE(text.count(QStringLiteral("done\t")), 2);
         QVERIFY(QFile::exists(out + QStringLiteral("/four3.3gp")));
         QVERIFY(QFile::exists(out + QStringLiteral("/wide.3gp")));
 
@@ -288,8 +288,8 @@ private slots:
             &code);
         QCOMPARE(code, 1);
         QVERIFY(
-            missing.contains(QStringLiteral("rejected\t") + Source(QStringLiteral("none.flv"))));
-        QVERIFY(missing.contains(QStringLiteral("100%\t") + Source(QStringLiteral("four3.flv"))));
+            missing.contains(QStringLiteral("failed\t") + Source(QStringLiteral("none.flv"))));
+        QVERIFY(missing.contains(QStringLiteral("done\t") + Source(QStringLiteral("four3.flv"))));
         QVERIFY(QFile::exists(out + QStringLiteral("/four3(new).3gp")));
     }
 };

@@ -1,50 +1,87 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QObject>
-#include <QStringList>
 #include <QTextStream>
+#include <QTimer>
+#include <memory>
 
-#include "convertqueue.h"
+#include "batchsetup.h"
+#include "encoderjob.h"
 #include "encodertool.h"
+#include "outputnames.h"
 #include "probequeue.h"
+#include "startrecord.h"
 #include "vectorjoblist.h"
 
-// What one batch is asked to do.
-struct BatchOptions {
-    QString profileIni;  // the INI file holding the profile section
-    QString profile;     // the section, as the profile box would list it
-    QString outputDir;   // where the outputs go
-    QStringList files;   // sources, converted in this order
-    bool echoEncoderText = false;
+// Where the batch reports and how.
+struct BatchConsole {
+    bool terminal = false;  // standard output is a terminal: a live line is kept
+    int width = 80;         // its width in characters
 };
 
-// Probes every file, makes a row of each accepted one with the profile's
-// settings at normal quality, converts the rows with the queue and prints
-// each row's final Status: "<status>\t<source>\t<output>". Files that are
-// refused print "rejected\t<source>\t<why>". finished() carries the exit
-// code: 0 only when every file ended at "100%".
+// Runs one batch: probes the files one after another and, as soon as a
+// file is accepted, converts it with the encoder, up to `jobs` at a time.
+// Each file's closing line is printed when it ends, in the order the files
+// end. finished() carries the exit status: 0 when every file was
+// converted, 1 when one failed, 128 + the signal after interrupt().
 class BatchRun : public QObject {
     Q_OBJECT
 public:
-    BatchRun(const BatchOptions &options, const vidlark::EncoderTool &tool,
-             QObject *parent = nullptr);
+    BatchRun(const BatchSettings &settings, const vidlark::EncoderTool &tool,
+             const BatchConsole &console, QObject *parent = nullptr);
+    ~BatchRun() override;
 
     void start();
+    // Stops the running conversions (terminate, then kill after a grace
+    // period), starts no more, and finishes once every encoder has ended.
+    void interrupt(int signalNumber);
 
 signals:
     void finished(int exitCode);
 
 private:
+    struct Conversion {
+        vidlark::VectorJobList row;  // the one row the command is built from
+        vidlark::EncoderJob *job = nullptr;
+        QElapsedTimer clock;
+        int convertedSeconds = 0;
+        int totalSeconds = 0;
+    };
+
+    void probeFiles();
     void onAccepted(const QString &path, const vidlark::ProbeReport &report,
                     const vidlark::TStartRecord &draft);
-    void onProbesDone();
-    void onQueueFinished();
+    void startWaitingFiles();
+    void launch(const vidlark::TStartRecord &record);
+    void onConversionEnded(Conversion *conversion, bool ok, const QString &reason);
+    void fileEnded(bool ok, const QString &source, const QString &outcome);
+    void finishWhenIdle();
+    void showLiveLine();
+    void clearLiveLine();
+    double mediaSecondsLeft() const;
 
-    BatchOptions m_options;
-    vidlark::VectorJobList m_rows;
+    BatchSettings m_settings;
+    vidlark::EncoderTool m_tool;
+    BatchConsole m_console;
     vidlark::ProbeQueue m_probes;
-    vidlark::ConvertQueue m_queue;
+    OutputNames m_outputs;
+    QList<vidlark::TStartRecord> m_waiting;
+    QList<Conversion *> m_running;
     QTextStream m_out;
     QTextStream m_err;
-    int m_refused = 0;
+    QTimer m_liveTimer;
+    QElapsedTimer m_batchClock;
+    bool m_probesDrained = false;
+    bool m_finished = false;
+    bool m_liveLine = false;
+    bool m_liveLineShown = false;
+    int m_interruptSignal = 0;
+    int m_done = 0;
+    int m_failed = 0;
+    int m_probesPending = 0;
+    int m_probed = 0;
+    double m_probedMediaSeconds = 0;
+    double m_mediaSecondsDone = 0;
 };

@@ -1,65 +1,87 @@
-#include <QCommandLineParser>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QTextStream>
 #include <QTimer>
 
 #include "accesstoken.h"
+#include "appinfo.h"
+#include "batchoptions.h"
 #include "batchrun.h"
-#include "inifile.h"
+#include "batchsetup.h"
+#include "startupfolders.h"
+#include "terminationsignals.h"
+
+namespace {
+
+int CommandLineError(const QString &reason)
+{
+    QTextStream err(stderr);
+    err << "vidlark-batch: " << reason << '\n' << BatchTryHelpLine() << '\n';
+    return 2;
+}
+
+BatchConsole ConsoleOfStandardOutput()
+{
+    BatchConsole console;
+    console.terminal = ::isatty(STDOUT_FILENO) == 1;
+    winsize size = {};
+    if (console.terminal && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        console.width = size.ws_col;
+    return console;
+}
+
+}  // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vidlark-batch"));
+
+    const BatchCommandLine commandLine = ParseBatchCommandLine(app.arguments().mid(1));
+    QTextStream out(stdout);
+    switch (commandLine.action) {
+        case BatchCommandLine::Action::Help:
+            out << BatchHelpText();
+            return 0;
+        case BatchCommandLine::Action::Version:
+            out << "vidlark-batch (" << vidlark::appNameAndVersion().simplified() << ")\n";
+            return 0;
+        case BatchCommandLine::Action::Error:
+            return CommandLineError(commandLine.error);
+        case BatchCommandLine::Action::Run:
+            break;
+    }
+
+    // Handled before the first encoder starts, so that no stop signal can
+    // leave one running without its batch.
+    vidlark::TerminationSignals stopSignals;
+
     const QString programDir = QCoreApplication::applicationDirPath();
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Converts files with Vidlark's conversion queue, without a window."));
-    parser.addHelpOption();
-    const QCommandLineOption iniOption(
-        QStringLiteral("profile-ini"),
-        QStringLiteral("INI file with the profile (default: the built-in one)."),
-        QStringLiteral("file"), programDir + QStringLiteral("/Config/config.ini"));
-    const QCommandLineOption profileOption(
-        QStringLiteral("profile"), QStringLiteral("Profile section name."), QStringLiteral("name"),
-        QStringLiteral("3GP - 3GPP Video (*.3gp)"));
-    const QCommandLineOption outOption(
-        QStringLiteral("out"), QStringLiteral("Output folder (required)."), QStringLiteral("dir"));
-    const QCommandLineOption logOption(
-        QStringLiteral("log"), QStringLiteral("Copy the encoder's text to standard error."));
-    parser.addOptions({iniOption, profileOption, outOption, logOption});
-    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Source files, in order."),
-                                 QStringLiteral("file..."));
-    parser.process(app);
-
+    const vidlark::StartupOutcome startup =
+        vidlark::ComputeStartupValues(vidlark::StartupPlacesOfThisUser(programDir));
     QTextStream err(stderr);
-    if (!parser.isSet(outOption) || parser.positionalArguments().isEmpty()) {
-        err << parser.helpText();
+    for (const QString &message : startup.messages)
+        err << "vidlark-batch: " << QString(message).replace(QLatin1String("\r\n"), QLatin1String(" "))
+            << '\n';
+    if (startup.terminate)
         return 2;
-    }
-    const vidlark::EncoderTool tool{programDir, vidlark::ReadAccessToken(programDir)};
+    const vidlark::EncoderTool tool{programDir, startup.values.AccessToken};
     if (tool.accessToken.isEmpty()) {
-        err << "No access token in " << programDir << "/Config/tools.ini" << Qt::endl;
+        err << "vidlark-batch: no access token in " << programDir << "/Config/tools.ini\n";
         return 2;
     }
-    const QString outDir = QDir(parser.value(outOption)).absolutePath();
-    if (!QDir().mkpath(outDir)) {
-        err << "The output folder " << outDir << " cannot be made" << Qt::endl;
-        return 2;
-    }
+    const BatchSetup setup =
+        ResolveBatchSetup(commandLine.options, startup.values, QDir::currentPath());
+    if (!setup.settings)
+        return CommandLineError(setup.error);
 
-    const QString profile = parser.value(profileOption);
-    const QStringList sections = vidlark::IniFile(parser.value(iniOption)).sectionNames();
-    if (!sections.contains(profile, Qt::CaseInsensitive)) {
-        err << "No profile \"" << profile << "\" in " << parser.value(iniOption) << Qt::endl;
-        return 2;
-    }
-
-    BatchOptions options{parser.value(iniOption), profile, outDir, parser.positionalArguments(),
-                         parser.isSet(logOption)};
-    BatchRun run(options, tool);
+    BatchRun run(*setup.settings, tool, ConsoleOfStandardOutput());
     QObject::connect(&run, &BatchRun::finished, &app, &QCoreApplication::exit);
+    QObject::connect(&stopSignals, &vidlark::TerminationSignals::terminationRequested, &run,
+                     &BatchRun::interrupt);
     QTimer::singleShot(0, &run, &BatchRun::start);
     return app.exec();
 }

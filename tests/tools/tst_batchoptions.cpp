@@ -1,0 +1,286 @@
+// The batch's command line and set-up: every bad value is refused with a
+// line that names the option and the value; profiles are found as the
+// window finds them; the chosen qualities reach the encoder command; the
+// output folder is settled with the window's rules.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "batchoptions.h"
+#include "batchsetup.h"
+#include "convertcommand.h"
+#include "probedrecord.h"
+#include "testpaths.h"
+#include "vectorjoblist.h"
+
+using namespace vidlark;
+
+namespace {
+
+const QString kFile = QStringLiteral("clip.flv");
+
+BatchCommandLine Parse(QStringList arguments)
+{
+    return ParseBatchCommandLine(arguments);
+}
+
+}  // namespace
+
+class BatchOptionsTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    StartupValues m_values;
+
+    BatchSettings Settle(const QStringList &arguments);
+    QString CommandOf(const BatchSettings &settings);
+
+private slots:
+    // A program folder with the shipped config.ini and a user folder whose
+    // userprofile.ini holds one saved profile.
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        const QString config = m_dir.filePath(QStringLiteral("program/Config"));
+        QVERIFY(QDir().mkpath(config));
+        QVERIFY(QFile::copy(testsupport::sourceDir() + QStringLiteral("/data/Config/config.ini"),
+                            config + QStringLiteral("/config.ini")));
+        const QString profileDir = m_dir.filePath(QStringLiteral("user/profile"));
+        QVERIFY(QDir().mkpath(profileDir));
+        QFile user(profileDir + QStringLiteral("/userprofile.ini"));
+        QVERIFY(user.open(QIODevice::WriteOnly));
+        user.write("[My phone (*.mp4)]\r\nVFR=Auto\r\nVideoCodec=mpeg4\r\nVBRH=900 kbps\r\n"
+                   "VBRN=500 kbps\r\nVBRL=200 kbps\r\nAudioCodec=libfaac\r\nABRH=96 kbps\r\n"
+                   "ABRN=64 kbps\r\nABRL=16 kbps\r\n");
+        user.close();
+        m_values.ProgramDir = m_dir.filePath(QStringLiteral("program"));
+        m_values.ConfigIniPath = config + QStringLiteral("/config.ini");
+        m_values.UserAppDir = m_dir.filePath(QStringLiteral("user"));
+        m_values.ProfileDir = profileDir;
+        m_values.UserProfileIniPath = profileDir + QStringLiteral("/userprofile.ini");
+        m_values.DefaultDestination = m_dir.filePath(QStringLiteral("home/ZOLT"));
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("home"))));
+        m_values.AccessToken = QStringLiteral("zlt");
+    }
+
+    void badValuesAreRefusedWithTheirReason_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unknown option") << QStringList{"--fast", kFile} << "unknown option '--fast'";
+        QTest::newRow("unknown with value")
+            << QStringList{"--speed=3", kFile} << "unknown option '--speed'";
+        QTest::newRow("missing value") << QStringList{kFile, "--dest"} << "--dest needs a value";
+        QTest::newRow("quality") << QStringList{"--video-quality", "Best", kFile}
+                                 << "--video-quality: 'Best' is not High, Normal or Low";
+        QTest::newRow("audio quality") << QStringList{"--audio-quality=", kFile}
+                                       << "--audio-quality: '' is not High, Normal or Low";
+        QTest::newRow("jobs zero") << QStringList{"--jobs", "0", kFile}
+                                   << "--jobs: '0' is not a whole number from 1 to 64";
+        QTest::newRow("jobs sign") << QStringList{"--jobs", "+2", kFile}
+                                   << "--jobs: '+2' is not a whole number from 1 to 64";
+        QTest::newRow("jobs too many") << QStringList{"--jobs", "65", kFile}
+                                       << "--jobs: '65' is not a whole number from 1 to 64";
+        QTest::newRow("start hours") << QStringList{"--start", "24:00:00", kFile}
+                                     << "--start: '24:00:00' is not a valid time.";
+        QTest::newRow("start minutes") << QStringList{"--start", "00:60:00", kFile}
+                                       << "--start: '00:60:00' is not a valid time.";
+        QTest::newRow("start short") << QStringList{"--start", "1:00:00", kFile}
+                                     << "--start: '1:00:00' is not a valid time.";
+        QTest::newRow("length form") << QStringList{"--length", "90", kFile}
+                                     << "--length: '90' is not a valid time.";
+        QTest::newRow("length zero") << QStringList{"--length", "00:00:00", kFile}
+                                     << "--length: '00:00:00' selects nothing to convert";
+        QTest::newRow("volume high") << QStringList{"--volume", "401", kFile}
+                                     << "--volume: '401' is not a whole percentage from 0 to 400";
+        QTest::newRow("volume negative")
+            << QStringList{"--volume=-5", kFile}
+            << "--volume: '-5' is not a whole percentage from 0 to 400";
+        QTest::newRow("volume fraction")
+            << QStringList{"--volume", "50.5", kFile}
+            << "--volume: '50.5' is not a whole percentage from 0 to 400";
+        QTest::newRow("empty profile")
+            << QStringList{"--profile", " ", kFile} << "--profile: the profile text is empty";
+        QTest::newRow("empty dest") << QStringList{"--out", "", kFile}
+                                    << "--dest: the folder name is empty";
+        QTest::newRow("no file") << QStringList{"--jobs", "2"} << "no FILE to convert was given";
+        QTest::newRow("only after --") << QStringList{"--"} << "no FILE to convert was given";
+    }
+
+    void badValuesAreRefusedWithTheirReason()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, reason);
+        const BatchCommandLine parsed = Parse(arguments);
+        QCOMPARE(parsed.action, BatchCommandLine::Action::Error);
+        QCOMPARE(parsed.error, reason);
+    }
+
+    void goodCommandLineIsRead()
+    {
+        const BatchCommandLine parsed =
+            Parse({"--profile", "3g2 - 3gpp2 video (*.3g2)", "--video-quality", "high",
+                   "--audio-quality=Low", "--out", "phone", "--jobs", "3", "--start", "00:01:30",
+                   "--length=00:00:20", "--volume", "0", "--log", "a.flv", "--", "--b.flv", "-"});
+        QCOMPARE(parsed.action, BatchCommandLine::Action::Run);
+        const BatchOptions &o = parsed.options;
+        QCOMPARE(o.profile, QStringLiteral("3g2 - 3gpp2 video (*.3g2)"));
+        QCOMPARE(o.videoQuality, 0);
+        QCOMPARE(o.audioQuality, 2);
+        QCOMPARE(o.destination, QStringLiteral("phone"));
+        QCOMPARE(o.jobs, 3);
+        QCOMPARE(o.startSeconds, std::optional<int>(90));
+        QCOMPARE(o.lengthSeconds, std::optional<int>(20));
+        QCOMPARE(o.volume, 0);
+        QVERIFY(o.echoEncoderText);
+        QCOMPARE(o.files, QStringList({"a.flv", "--b.flv", "-"}));
+    }
+
+    void helpAndVersionWinOverEverythingBefore()
+    {
+        QCOMPARE(Parse({"--jobs", "0", "--help"}).action, BatchCommandLine::Action::Error);
+        QCOMPARE(Parse({kFile, "-h"}).action, BatchCommandLine::Action::Help);
+        QCOMPARE(Parse({"--version"}).action, BatchCommandLine::Action::Version);
+        QCOMPARE(Parse({"--", "--help"}).action, BatchCommandLine::Action::Run);
+        QVERIFY(BatchHelpText().contains(QStringLiteral("--video-quality")));
+    }
+
+    void profileIsFoundAsTheWindowFindsIt_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<bool>("userFile");
+        QTest::newRow("default") << QString() << "3GP - 3GPP Video (*.3gp)" << false;
+        QTest::newRow("built-in, other case")
+            << "3g2 - 3GPP2 VIDEO (*.3G2)" << "3G2 - 3GPP2 Video (*.3g2)" << false;
+        QTest::newRow("user profile, other case") << "my PHONE (*.MP4)" << "My phone (*.mp4)"
+                                                  << true;
+    }
+
+    void profileIsFoundAsTheWindowFindsIt()
+    {
+        QFETCH(QString, asked);
+        QFETCH(QString, found);
+        QFETCH(bool, userFile);
+        QStringList arguments{kFile};
+        if (!asked.isEmpty())
+            arguments = QStringList{"--profile", asked, kFile};
+        const BatchSettings settings = Settle(arguments);
+        QCOMPARE(settings.profileText, found);
+        QCOMPARE(settings.profileFile,
+                 userFile ? m_values.UserProfileIniPath : m_values.ConfigIniPath);
+    }
+
+    void unknownProfileListsTheProfiles()
+    {
+        const BatchSetup setup =
+            ResolveBatchSetup(Parse({"--profile", "Nope (*.avi)", kFile}).options, m_values,
+                              m_dir.path());
+        QVERIFY(!setup.settings);
+        QCOMPARE(setup.error,
+                 QStringLiteral("--profile: no profile 'Nope (*.avi)'; the profiles are: "
+                                "'3GP - 3GPP Video (*.3gp)', '3G2 - 3GPP2 Video (*.3g2)', "
+                                "'My phone (*.mp4)'"));
+    }
+
+    void qualitiesPickTheProfilesBitRates_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("3GP High/High")
+            << QStringList{"--video-quality", "High", "--audio-quality", "High", kFile}
+            << QStringList{"  -b 256k", " -ab 32k"};
+        QTest::newRow("3GP Low/Low")
+            << QStringList{"--video-quality", "Low", "--audio-quality", "Low", kFile}
+            << QStringList{"  -b 64k", " -ab 12.2k"};
+        QTest::newRow("3GP default Normal") << QStringList{kFile}
+                                            << QStringList{"  -b 120k", " -ab 24k"};
+        QTest::newRow("user profile High/Low")
+            << QStringList{"--profile", "My phone (*.mp4)", "--video-quality", "High",
+                           "--audio-quality", "Low", kFile}
+            << QStringList{"  -b 900k", " -ab 16k", "  -vcodec  mpeg4"};
+    }
+
+    void qualitiesPickTheProfilesBitRates()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, expected);
+        const QString command = CommandOf(Settle(arguments));
+        for (const QString &piece : expected)
+            QVERIFY2(command.contains(piece), qPrintable(command));
+    }
+
+    void startLengthAndVolumeReachTheCommand()
+    {
+        const BatchSettings settings =
+            Settle({"--start", "00:00:02", "--length", "00:00:05", "--volume", "250", kFile});
+        QCOMPARE(settings.volume, 250);
+        QCOMPARE(settings.startSeconds, std::optional<int>(2));
+        QCOMPARE(settings.lengthSeconds, std::optional<int>(5));
+    }
+
+    void destinationFollowsTheWindowsRules()
+    {
+        // The default destination is created, one level deep.
+        m_values.DefaultDestination = m_dir.filePath(QStringLiteral("home/Later"));
+        QVERIFY(!QFileInfo::exists(m_values.DefaultDestination));
+        QCOMPARE(Settle({kFile}).destination, m_values.DefaultDestination);
+        QVERIFY(QFileInfo(m_values.DefaultDestination).isDir());
+
+        // A relative folder is taken from the working folder and created.
+        QCOMPARE(Settle({"--dest", "phone/", kFile}).destination, m_dir.filePath("phone"));
+        QVERIFY(QFileInfo(m_dir.filePath("phone")).isDir());
+
+        QFile plain(m_dir.filePath("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const struct {
+            QString dest;
+            QString error;
+        } refused[] = {
+            {"a/b/c", "--dest: 'a/b/c': Destination folder is not valid."},
+            {"plain", "--dest: 'plain' is not a folder"},
+        };
+        for (const auto &c : refused) {
+            const BatchSetup setup =
+                ResolveBatchSetup(Parse({"--dest", c.dest, kFile}).options, m_values, m_dir.path());
+            QVERIFY(!setup.settings);
+            QCOMPARE(setup.error, c.error);
+        }
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("a")));
+    }
+};
+
+BatchSettings BatchOptionsTest::Settle(const QStringList &arguments)
+{
+    const BatchCommandLine parsed = Parse(arguments);
+    if (parsed.action != BatchCommandLine::Action::Run)
+        qWarning() << "not a run:" << parsed.error;
+    const BatchSetup setup = ResolveBatchSetup(parsed.options, m_values, m_dir.path());
+    if (!setup.settings)
+        qWarning() << "no set-up:" << setup.error;
+    return setup.settings.value_or(BatchSettings());
+}
+
+// The encoder command of a 320x240 source probed under the settings.
+QString BatchOptionsTest::CommandOf(const BatchSettings &settings)
+{
+    ProbeReport report;
+    report.accepted = true;
+    report.durationText = QStringLiteral("00:00:10");
+    report.width = 320;
+    report.height = 240;
+    TStartRecord record = RecordOfProbedFile(
+        BatchDraftRecord(settings), m_dir.filePath(QStringLiteral("src.flv")), report);
+    record.DestinationFile = settings.destination + QStringLiteral("/src.3gp");
+    VectorJobList rows;
+    rows.append(record, QStringLiteral("src.3gp"));
+    const ConvertCommandResult built =
+        BuildConvertCommand(EncoderTool{m_values.ProgramDir, m_values.AccessToken}, 0, rows);
+    return built.command ? built.command->text : QString();
+}
+
+QTEST_GUILESS_MAIN(BatchOptionsTest)
+#include "tst_batchoptions.moc"

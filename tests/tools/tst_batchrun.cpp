@@ -1,0 +1,283 @@
+// vidlark-batch with the real encoder tool and ffmpeg: conversions two at a
+// time with distinct outputs, the exit codes and the lines a script reads,
+// and an interrupt that leaves no partial output and no encoder behind.
+
+#include <signal.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+#include "childprocesses.h"
+#include "testmedia.h"
+#include "testpaths.h"
+
+namespace {
+
+struct BatchResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    int mostConversionsAtOnce = 0;
+};
+
+QByteArray ProcFile(qint64 pid, const char *name)
+{
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The encoder tools of `parent` that convert (not probe) right now.
+QList<qint64> ConversionsOf(qint64 parent)
+{
+    QList<qint64> found;
+    for (const qint64 pid : testsupport::ChildProcesses(parent)) {
+        if (ProcFile(pid, "comm").trimmed() == "dizAredera" &&
+            ProcFile(pid, "cmdline").contains("-vcodec"))
+            found.append(pid);
+    }
+    return found;
+}
+
+QStringList Lines(const QString &text)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+class BatchRunTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+    QString Path(const QString &name) const { return m_dir.filePath(name); }
+
+    // Runs the batch with a home folder of its own; `whileRunning` is
+    // called about every 10 ms until it returns false or the batch ends.
+    BatchResult RunBatch(const QStringList &arguments,
+                         const std::function<bool(QProcess &)> &whileRunning = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), Path(QStringLiteral("home")));
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        QProcess batch;
+        batch.setProcessEnvironment(env);
+        batch.setWorkingDirectory(m_dir.path());
+        batch.start(testsupport::programDir() + QStringLiteral("/vidlark-batch"), arguments);
+        BatchResult result;
+        if (!batch.waitForStarted())
+            return result;
+        QElapsedTimer clock;
+        clock.start();
+        bool watching = true;
+        while (!batch.waitForFinished(10) && clock.elapsed() < 300000) {
+            result.mostConversionsAtOnce =
+                std::max(result.mostConversionsAtOnce, int(ConversionsOf(batch.processId()).size()));
+            if (watching && whileRunning)
+                watching = whileRunning(batch);
+        }
+        result.out = QString::fromUtf8(batch.readAllStandardOutput());
+        result.err = QString::fromUtf8(batch.readAllStandardError());
+        if (batch.exitStatus() == QProcess::NormalExit)
+            result.exitCode = batch.exitCode();
+        return result;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir().mkpath(Path(QStringLiteral("home"))));
+        QVERIFY(QDir().mkpath(Path(QStringLiteral("a"))));
+        QVERIFY(QDir().mkpath(Path(QStringLiteral("b"))));
+        testsupport::ClipSpec clip;
+        clip.seconds = 8;
+        for (const char *name : {"a/clip.flv", "b/clip.flv", "c.flv", "d.flv"})
+            QVERIFY(testsupport::makeClip(Path(QLatin1String(name)), clip));
+        testsupport::ClipSpec longClip;
+        longClip.seconds = 90;
+        longClip.size = QSize(640, 480);
+        QVERIFY(testsupport::makeClip(Path(QStringLiteral("long.flv")), longClip));
+    }
+
+    void jobsRunAtOnceWithDistinctOutputs_data()
+    {
+        QTest::addColumn<QString>("jobs");
+        QTest::newRow("one at a time") << "1";
+        QTest::newRow("two at a time") << "2";
+    }
+
+    void jobsRunAtOnceWithDistinctOutputs()
+    {
+        QFETCH(QString, jobs);
+        const QString out = Path(QStringLiteral("out") + jobs);
+        const QStringList sources{Path("a/clip.flv"), Path("b/clip.flv"), Path("c.flv"),
+                                  Path("d.flv")};
+        const BatchResult result =
+            RunBatch(QStringList{QStringLiteral("--jobs"), jobs, QStringLiteral("--dest"), out} +
+                     sources);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.out + result.err));
+        QCOMPARE(result.mostConversionsAtOnce, jobs.toInt());
+
+        const QStringList lines = Lines(result.out);
+        QCOMPARE(lines.size(), sources.size());
+        QSet<QString> seenSources;
+        QSet<QString> outputs;
+        for (const QString &line : lines) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            QCOMPARE(fields.size(), 3);
+            QCOMPARE(fields.at(0), QStringLiteral("done"));
+            seenSources.insert(fields.at(1));
+            outputs.insert(fields.at(2));
+            QCOMPARE(QFileInfo(fields.at(2)).absolutePath(), out);
+            QCOMPARE(testsupport::probeStreamField(fields.at(2), QStringLiteral("v"),
+                                                   QStringLiteral("codec_name")),
+                     QStringLiteral("h263"));
+            QVERIFY(std::abs(testsupport::probeDuration(fields.at(2)) - 8.0) < 0.5);
+        }
+        QCOMPARE(seenSources, QSet<QString>(sources.begin(), sources.end()));
+        QCOMPARE(outputs, QSet<QString>({out + "/clip.3gp", out + "/clip(new).3gp",
+                                         out + "/c.3gp", out + "/d.3gp"}));
+    }
+
+    void startLengthAndVolumeApplyToEveryFile()
+    {
+        const QString out = Path(QStringLiteral("trimmed"));
+        const BatchResult result =
+            RunBatch({"--start", "00:00:03", "--length", "00:00:02", "--volume", "0", "--dest", out,
+                      Path("c.flv"), Path("d.flv")});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.out + result.err));
+        for (const char *name : {"/c.3gp", "/d.3gp"}) {
+            const double seconds = testsupport::probeDuration(out + QLatin1String(name));
+            QVERIFY2(std::abs(seconds - 2.0) < 0.3, qPrintable(QString::number(seconds)));
+        }
+    }
+
+    void failuresAreListedAndTheOthersStillRun()
+    {
+        const QString out = Path(QStringLiteral("mixed"));
+        const BatchResult result = RunBatch(
+            {"--dest", out, Path("missing.flv"), Path("a"), Path("c.flv")});
+        QCOMPARE(result.exitCode, 1);
+        const QStringList lines = Lines(result.out);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines.contains("failed\t" + Path("a") + "\tis a folder; folders are not searched"));
+        QVERIFY(lines.contains("done\t" + Path("c.flv") + "\t" + out + "/c.3gp"));
+        const QStringList missing = lines.filter("\t" + Path("missing.flv") + "\t");
+        QCOMPARE(missing.size(), 1);
+        QVERIFY(missing.first().startsWith(QStringLiteral("failed\t")));
+        QVERIFY(!missing.first().endsWith(QStringLiteral("\t")));
+        QVERIFY(!QFileInfo::exists(out + QStringLiteral("/missing.3gp")));
+
+        const BatchResult late = RunBatch({"--dest", out, "--start", "00:00:09", Path("c.flv")});
+        QCOMPARE(late.exitCode, 1);
+        QVERIFY2(late.out.startsWith("failed\t" + Path("c.flv") + "\tthe start 00:00:09"),
+                 qPrintable(late.out));
+    }
+
+    void wrongCommandLineOrSetUpExitsWithTwo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unknown option")
+            << QStringList{"--fast", "c.flv"} << "vidlark-batch: unknown option '--fast'";
+        QTest::newRow("no file") << QStringList{"--dest", "x"}
+                                 << "vidlark-batch: no FILE to convert was given";
+        QTest::newRow("bad time") << QStringList{"--length", "00:99:00", "c.flv"}
+                                  << "vidlark-batch: --length: '00:99:00' is not a valid time.";
+        QTest::newRow("unknown profile")
+            << QStringList{"--profile", "AVI (*.avi)", "c.flv"}
+            << "vidlark-batch: --profile: no profile 'AVI (*.avi)'; the profiles are: "
+               "'3GP - 3GPP Video (*.3gp)', '3G2 - 3GPP2 Video (*.3g2)'";
+        QTest::newRow("folder not creatable")
+            << QStringList{"--dest", "no/such/place", "c.flv"}
+            << "vidlark-batch: --dest: 'no/such/place': Destination folder is not valid.";
+    }
+
+    void wrongCommandLineOrSetUpExitsWithTwo()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, reason);
+        const BatchResult result = RunBatch(arguments);
+        QCOMPARE(result.exitCode, 2);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err, reason + QStringLiteral("\nTry 'vidlark-batch --help'\n"));
+    }
+
+    void helpAndVersionExitWithZero()
+    {
+        const BatchResult help = RunBatch({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.startsWith(QStringLiteral("Usage: vidlark-batch")));
+        const BatchResult version = RunBatch({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY(version.out.contains(QStringLiteral("2.58.12")));
+    }
+
+    void interruptLeavesNoPartialOutput_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("Ctrl-C") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+    }
+
+    void interruptLeavesNoPartialOutput()
+    {
+        QFETCH(int, signalNumber);
+        const QString out = Path(QStringLiteral("stopped%1").arg(signalNumber));
+        QList<qint64> encoders;
+        QList<qint64> ffmpegs;
+        qint64 writtenBeforeStop = 0;
+        const BatchResult result = RunBatch(
+            {"--jobs", "2", "--dest", out, Path("long.flv"), Path("c.flv"), Path("long.flv")},
+            [&](QProcess &batch) {
+                if (encoders.isEmpty()) {
+                    encoders = ConversionsOf(batch.processId());
+                    return true;
+                }
+                // Stop only once the encoder has written, so that there is
+                // a partial file that must not stay.
+                for (const QFileInfo &file : QDir(out).entryInfoList(QDir::Files | QDir::Hidden)) {
+                    if (!file.fileName().startsWith(QLatin1String("long")) &&
+                        !file.fileName().startsWith(QLatin1Char('.')))
+                        continue;
+                    writtenBeforeStop += file.size();
+                }
+                if (writtenBeforeStop == 0)
+                    return true;
+                for (const qint64 pid : encoders)
+                    ffmpegs += testsupport::ChildProcesses(pid);
+                ::kill(pid_t(batch.processId()), signalNumber);
+                return false;
+            });
+        QCOMPARE(result.exitCode, 128 + signalNumber);
+        QVERIFY(!encoders.isEmpty());
+        QVERIFY(!ffmpegs.isEmpty());
+        QVERIFY(writtenBeforeStop > 0);
+        for (const qint64 pid : encoders + ffmpegs)
+            QVERIFY(testsupport::WaitUntilProcessEnded(pid, 5000));
+        QVERIFY2(result.err.contains(QStringLiteral("stopped by signal %1").arg(signalNumber)),
+                 qPrintable(result.err));
+        // The long files were cut short: failed, and nothing of theirs is
+        // left under an output name, nor a leftover hidden file.
+        const QStringList lines = Lines(result.out);
+        for (const QString &line : lines) {
+            if (line.contains(Path("long.flv")))
+                QVERIFY2(line.startsWith(QStringLiteral("failed\t")), qPrintable(line));
+        }
+        QVERIFY(!QFileInfo::exists(out + QStringLiteral("/long.3gp")));
+        QVERIFY(!QFileInfo::exists(out + QStringLiteral("/long(new).3gp")));
+        const QStringList left =
+            QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        QVERIFY2(left.isEmpty() || left == QStringList{QStringLiteral("c.3gp")},
+                 qPrintable(left.join(QLatin1Char(' '))));
+    }
+};
+
+QTEST_GUILESS_MAIN(BatchRunTest)
+#include "tst_batchrun.moc"

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What the command line asked for, checked for form only: every value is
+// well formed, but nothing has been looked up on disk yet.
+struct BatchOptions {
+    QString profile;  // empty: the first built-in profile
+    int videoQuality = 1;  // the quality boxes' indexes: 0 High, 1 Normal, 2 Low
+    int audioQuality = 1;
+    QString destination;  // empty: the window's default destination
+    int jobs = 0;         // 0: the default number
+    std::optional<int> startSeconds;
+    std::optional<int> lengthSeconds;
+    int volume = 100;  // percent of the source's volume
+    bool echoEncoderText = false;
+    QStringList files;
+};
+
+struct BatchCommandLine {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    BatchOptions options;
+    QString error;  // one line naming the option and the value at fault
+};
+
+// Reads the arguments after the program name. "--" ends the options; a
+// later text that starts with '-' is a file.
+BatchCommandLine ParseBatchCommandLine(const QStringList &arguments);
+
+// The text of --help.
+QString BatchHelpText();
+
+// The line that follows every command-line error.
+QString BatchTryHelpLine();
+
+// The largest number of conversions at a time that --jobs accepts.
+constexpr int MaxBatchJobs = 64;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// How far one running conversion has come.
+struct FileProgress {
+    QString name;          // the source's file name
+    int convertedSeconds;  // media seconds written so far
+    int totalSeconds;      // media seconds to convert; 0 when unknown
+    qint64 elapsedMs;      // wall time since its encoder started
+};
+
+// Media seconds converted per wall second; none before any progress.
+std::optional<double> SpeedOf(const FileProgress &file);
+
+// Wall seconds until the file is done at its speed so far.
+std::optional<int> FileSecondsLeft(const FileProgress &file);
+
+// Wall seconds until the batch is done, from the media seconds still to
+// convert and the rate at which the whole batch has converted so far.
+std::optional<int> BatchSecondsLeft(double mediaSecondsLeft, double mediaSecondsDone,
+                                    qint64 batchElapsedMs);
+
+// The live line on a terminal: each running file with its percentage,
+// speed and time left, then the batch's count and time left; cut to
+// `width` characters so that it never wraps onto a second line.
+QString LiveLine(const QList<FileProgress> &running, int filesEnded, int filesTotal,
+                 std::optional<int> batchSecondsLeft, int width);
+
+// The line printed when a file ends. For a script (`forTerminal` false):
+// "done<TAB>source<TAB>output" or "failed<TAB>source<TAB>reason", with
+// backslash, tab, carriage return and newline inside the fields written
+// \\, \t, \r and \n so that every file takes exactly one line.
+QString ClosingLine(bool forTerminal, bool ok, const QString &source, const QString &outcome);

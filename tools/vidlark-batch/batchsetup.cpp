@@ -1,0 +1,99 @@
+#include "batchsetup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+
+#include "destinationfolder.h"
+#include "profilefiles.h"
+#include "rowpaths.h"
+
+namespace {
+
+QString QuotedList(const QStringList &texts)
+{
+    QStringList quoted;
+    for (const QString &text : texts)
+        quoted.append(QLatin1Char('\'') + text + QLatin1Char('\''));
+    return quoted.join(QStringLiteral(", "));
+}
+
+// The folder the user named, existing and writable, or why it cannot be used.
+std::optional<QString> GivenFolder(const QString &text, const QString &workingDir, QString &error)
+{
+    const QString folder = QDir::cleanPath(QDir(workingDir).absoluteFilePath(text));
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir()) {
+        error = QStringLiteral("--dest: '%1' is not a folder").arg(text);
+        return std::nullopt;
+    }
+    // Like the window, only the last level is created: a mistyped parent
+    // folder must not grow a tree of folders.
+    if (!info.exists() && !QDir().mkdir(folder)) {
+        error = QStringLiteral("--dest: '%1': Destination folder is not valid.").arg(text);
+        return std::nullopt;
+    }
+    if (!QFileInfo(folder).isWritable()) {
+        error = QStringLiteral("--dest: '%1' is not writable").arg(text);
+        return std::nullopt;
+    }
+    return folder;
+}
+
+}  // namespace
+
+BatchSetup ResolveBatchSetup(const BatchOptions &options, const vidlark::StartupValues &values,
+                             const QString &workingDir)
+{
+    BatchSetup setup;
+    const QStringList profiles = vidlark::AllProfiles(values);
+    const QString wanted = options.profile.isEmpty() ? profiles.first() : options.profile;
+    const int index = vidlark::ProfileIndexOf(profiles, wanted);
+    if (index < 0) {
+        setup.error = QStringLiteral("--profile: no profile '%1'; the profiles are: %2")
+                          .arg(wanted, QuotedList(profiles));
+        return setup;
+    }
+
+    QString destination;
+    if (options.destination.isEmpty()) {
+        destination = vidlark::EnsureDestinationFolder(
+            values.DefaultDestination, values.DefaultDestination, values.UserAppDir);
+    } else {
+        const auto folder = GivenFolder(options.destination, workingDir, setup.error);
+        if (!folder)
+            return setup;
+        destination = *folder;
+    }
+
+    BatchSettings settings;
+    settings.profileText = profiles.at(index);
+    settings.profileFile = vidlark::ProfileFileOf(index, values);
+    settings.videoQuality = options.videoQuality;
+    settings.audioQuality = options.audioQuality;
+    settings.destination = destination;
+    settings.jobs = options.jobs > 0 ? options.jobs : DefaultBatchJobs();
+    settings.startSeconds = options.startSeconds;
+    settings.lengthSeconds = options.lengthSeconds;
+    settings.volume = options.volume;
+    settings.echoEncoderText = options.echoEncoderText;
+    settings.files = options.files;
+    setup.settings = settings;
+    return setup;
+}
+
+int DefaultBatchJobs()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 2);
+}
+
+vidlark::TStartRecord BatchDraftRecord(const BatchSettings &settings)
+{
+    vidlark::TStartRecord draft;
+    draft.ProfileName = settings.profileText;
+    draft.OutputExt = vidlark::ExtFromProfileName(settings.profileText);
+    vidlark::ReadProfileForAdd(settings.profileFile, settings.profileText, settings.videoQuality,
+                               settings.audioQuality, draft);
+    return draft;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "batchoptions.h"
+#include "startrecord.h"
+#include "startupvalues.h"
+
+// A batch ready to run: the profile found, the output folder made sure of.
+struct BatchSettings {
+    QString profileText;  // as the profile list writes it
+    QString profileFile;  // the file that holds its section
+    int videoQuality = 1;
+    int audioQuality = 1;
+    QString destination;  // an existing folder, absolute, without a trailing '/'
+    int jobs = 1;
+    std::optional<int> startSeconds;
+    std::optional<int> lengthSeconds;
+    int volume = 100;
+    bool echoEncoderText = false;
+    QStringList files;
+};
+
+struct BatchSetup {
+    std::optional<BatchSettings> settings;
+    QString error;  // one line naming the option and the value at fault
+};
+
+// Finds the profile as the window's profile box does (built-in profiles
+// first, then the user's, letter case ignored) and settles the output
+// folder: the window's default destination, created as the window creates
+// it, or the given folder (relative to `workingDir`), created one level
+// deep when it is missing.
+BatchSetup ResolveBatchSetup(const BatchOptions &options, const vidlark::StartupValues &values,
+                             const QString &workingDir);
+
+// The profile's fields of every file of the batch, with the bit rates of
+// the chosen qualities, as the window fills a newly added row.
+vidlark::TStartRecord BatchDraftRecord(const BatchSettings &settings);
+
+// Conversions at a time when --jobs is not given: one per core, at most two.
+int DefaultBatchJobs();

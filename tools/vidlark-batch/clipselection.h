@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "startrecord.h"
+
+// Puts the batch's start and length into a probed file's record, as the
+// Trim dialog would for that file. A length that runs past the file's end
+// is cut at the end, so one --length can serve files of any length and the
+// percentages stay true. Returns why the file cannot be converted (its
+// start is not before its end), or an empty text.
+QString ApplyClipSelection(vidlark::TStartRecord &record, std::optional<int> startSeconds,
+                           std::optional<int> lengthSeconds);

@@ -1,0 +1,17 @@
+#include "outputnames.h"
+
+#include "rowpaths.h"
+
+QString OutputNames::reserve(const QString &sourceFileName, const QString &outputExt,
+                             const QString &folder)
+{
+    QString path = vidlark::ComposeDestination(sourceFileName, outputExt, folder);
+    while (m_reserved.contains(path)) {
+        const QString marked =
+            vidlark::MarkedName(vidlark::FileNameOf(path), outputExt, QStringLiteral("(new)"));
+        path = vidlark::JoinDestinationPath(folder,
+                                            vidlark::UniqueNewName(folder, marked, outputExt));
+    }
+    m_reserved.insert(path);
+    return path;
+}
