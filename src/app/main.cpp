@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSessionManager>
+#include <cstdlib>
 
 #include "appcontext.h"
 #include "convertarea.h"
@@ -24,6 +25,17 @@ void PreferX11WhenAvailable()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+// Qt ends the program with exit() when the X connection breaks, past the
+// window's close. The window, still alive then, saves what it must on that
+// way out as well; after a normal end it is gone and nothing happens here.
+QPointer<TForm1> g_windowAtExit;
+
+void SaveWhenLeavingThroughExit()
+{
+    if (g_windowAtExit)
+        g_windowAtExit->saveWithoutDisplay();
 }
 
 }  // namespace
@@ -86,6 +98,8 @@ int main(int argc, char *argv[])
 
     TForm1 form(context);
     mainWindow = &form;
+    g_windowAtExit = &form;
+    std::atexit(SaveWhenLeavingThroughExit);
     QObject::connect(instance.get(), &vidlark::SingleInstance::raiseRequested, &form,
                      &TForm1::bringToFront);
     QObject::connect(

@@ -216,6 +216,57 @@ private slots:
         QVERIFY(QFileInfo::exists(world.root.filePath(QStringLiteral("out/long.3gp"))));
     }
 
+    // Every way out that the program can see saves the history: the
+    // signals of the session and the terminal, and the X server going away.
+    void everyWayOutSaves_data()
+    {
+        QTest::addColumn<int>("signalNumber");  // 0: the X server ends
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGQUIT") << int(SIGQUIT);
+        QTest::newRow("X connection lost") << 0;
+    }
+    void everyWayOutSaves()
+    {
+        QFETCH(int, signalNumber);
+        ProgramWorld world;
+        QVERIFY(world.root.isValid());
+        QProcess xserver;
+        Reaper reapX{xserver};
+        QProcess program;
+        Reaper reapProgram{program};
+        QProcessEnvironment environment = world.environment();
+        if (signalNumber == 0) {
+            // -displayfd 1: the server writes its display number to its
+            // standard output once it accepts clients.
+            xserver.start(QStringLiteral("Xvfb"),
+                          {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            QVERIFY(xserver.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(xserver.canReadLine(), 20000);
+            const QString display = QString::fromLatin1(xserver.readLine()).trimmed();
+            environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        }
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(testsupport::programDir() + QStringLiteral("/vidlark"), {});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(world.instanceSocket()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(world.destinationIni()), 30000);
+        QCOMPARE(ReadFile(world.destinationIni()), QString());
+
+        if (signalNumber != 0) {
+            QCOMPARE(::kill(program.processId(), signalNumber), 0);
+        } else {
+            xserver.kill();
+            QVERIFY(xserver.waitForFinished(10000));
+        }
+        QVERIFY2(program.waitForFinished(20000), "the program did not end");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(ReadFile(world.destinationIni()), world.home + QStringLiteral("/ZOLT\r\n"));
+    }
+
     // A home folder whose parent does not exist leaves no place for the
     // user's tree: the program tells so and ends without serving the user
     // (here the message box is ended from outside) and with a failure code.
