@@ -5,6 +5,7 @@
 #include <QSessionManager>
 #include <cstdlib>
 
+#include "accesstoken.h"
 #include "appcontext.h"
 #include "convertarea.h"
 #include "mainfrm.h"
@@ -76,7 +77,14 @@ int main(int argc, char *argv[])
     QMessageBoxPrompter prompter;
     const vidlark::StartupOutcome startup = vidlark::ComputeStartupValues(
         vidlark::StartupPlacesOfThisUser(QCoreApplication::applicationDirPath()));
-    for (const QString &message : startup.messages) {
+    QStringList messages = startup.messages;
+    // Said once here; otherwise every file added would only be refused.
+    const QString toolProblem = vidlark::AccessTokenProblem(startup.values.ProgramDir);
+    if (!toolProblem.isEmpty()) {
+        qWarning("%s", qPrintable(toolProblem));
+        messages << toolProblem;
+    }
+    for (const QString &message : std::as_const(messages)) {
         if (terminationRequested)
             break;
         prompter.inform(nullptr, message);

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "childprocesses.h"
+#include "programfolder.h"
 #include "testmedia.h"
 #include "testpaths.h"
 
@@ -265,6 +266,34 @@ private slots:
         QVERIFY2(program.waitForFinished(20000), "the program did not end");
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(ReadFile(world.destinationIni()), world.home + QStringLiteral("/ZOLT\r\n"));
+    }
+
+    // Without the tools' settings every file would be refused; the start
+    // says once which file is missing, before the window serves the user.
+    void missingToolSettingsAreSaidAtStart()
+    {
+        ProgramWorld world;
+        QVERIFY(world.root.isValid());
+        const QString folder = world.root.filePath(QStringLiteral("program"));
+        QVERIFY(testsupport::CopyProgramFolder(folder, {QStringLiteral("vidlark")}));
+        const QString settings = folder + QStringLiteral("/Config/tools.ini");
+        QVERIFY(QFile::remove(settings));
+        QProcess program;
+        Reaper reap{program};
+        program.setProcessEnvironment(world.environment());
+        program.start(folder + QStringLiteral("/vidlark"), {});
+        QVERIFY(program.waitForStarted());
+        QByteArray errors;
+        QTRY_VERIFY_WITH_TIMEOUT((errors += program.readAllStandardError())
+                                     .contains("The tool settings file is missing"),
+                                 30000);
+        QVERIFY2(errors.contains(QFile::encodeName(settings)), errors.constData());
+        // The message waits for an answer.
+        QVERIFY(!program.waitForFinished(1000));
+        QCOMPARE(::kill(program.processId(), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(20000));
+        errors += program.readAllStandardError();
+        QCOMPARE(errors.count("The tool settings file"), 1);
     }
 
     // A home folder whose parent does not exist leaves no place for the
