@@ -124,6 +124,12 @@ private slots:
         QVERIFY(!x.power.inhibitorHeld());
         QTRY_VERIFY_WITH_TIMEOUT(AllEnded(encoder), 10000);
         QVERIFY(x.f.openedUrls.isEmpty());
+        // Nothing half-done is left: no file under the row's name, no
+        // temporary file beside it.
+        QVERIFY(!QFileInfo(x.output(0)).exists() && !QFileInfo(x.output(0)).isSymLink());
+        QCOMPARE(QDir(x.out.path()).entryList({QStringLiteral(".vidlark-*")},
+                                              QDir::Hidden | QDir::Files),
+                 QStringList());
     }
 
     void closingWhenIdleSavesTheHistory()

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "childprocesses.h"
+#include "programfolder.h"
 #include "testmedia.h"
 #include "testpaths.h"
 
@@ -214,6 +215,85 @@ private slots:
         QCOMPARE(batch.exitCode(), 0);
         QVERIFY2(text.contains(QStringLiteral("100%\t") + clip), qPrintable(text));
         QVERIFY(QFileInfo::exists(world.root.filePath(QStringLiteral("out/long.3gp"))));
+    }
+
+    // Every way out that the program can see saves the history: the
+    // signals of the session and the terminal, and the X server going away.
+    void everyWayOutSaves_data()
+    {
+        QTest::addColumn<int>("signalNumber");  // 0: the X server ends
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGQUIT") << int(SIGQUIT);
+        QTest::newRow("X connection lost") << 0;
+    }
+    void everyWayOutSaves()
+    {
+        QFETCH(int, signalNumber);
+        ProgramWorld world;
+        QVERIFY(world.root.isValid());
+        QProcess xserver;
+        Reaper reapX{xserver};
+        QProcess program;
+        Reaper reapProgram{program};
+        QProcessEnvironment environment = world.environment();
+        if (signalNumber == 0) {
+            // -displayfd 1: the server writes its display number to its
+            // standard output once it accepts clients.
+            xserver.start(QStringLiteral("Xvfb"),
+                          {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            QVERIFY(xserver.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(xserver.canReadLine(), 20000);
+            const QString display = QString::fromLatin1(xserver.readLine()).trimmed();
+            environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        }
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(testsupport::programDir() + QStringLiteral("/vidlark"), {});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(world.instanceSocket()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(world.destinationIni()), 30000);
+        QCOMPARE(ReadFile(world.destinationIni()), QString());
+
+        if (signalNumber != 0) {
+            QCOMPARE(::kill(program.processId(), signalNumber), 0);
+        } else {
+            xserver.kill();
+            QVERIFY(xserver.waitForFinished(10000));
+        }
+        QVERIFY2(program.waitForFinished(20000), "the program did not end");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(ReadFile(world.destinationIni()), world.home + QStringLiteral("/ZOLT\r\n"));
+    }
+
+    // Without the tools' settings every file would be refused; the start
+    // says once which file is missing, before the window serves the user.
+    void missingToolSettingsAreSaidAtStart()
+    {
+        ProgramWorld world;
+        QVERIFY(world.root.isValid());
+        const QString folder = world.root.filePath(QStringLiteral("program"));
+        QVERIFY(testsupport::CopyProgramFolder(folder, {QStringLiteral("vidlark")}));
+        const QString settings = folder + QStringLiteral("/Config/tools.ini");
+        QVERIFY(QFile::remove(settings));
+        QProcess program;
+        Reaper reap{program};
+        program.setProcessEnvironment(world.environment());
+        program.start(folder + QStringLiteral("/vidlark"), {});
+        QVERIFY(program.waitForStarted());
+        QByteArray errors;
+        QTRY_VERIFY_WITH_TIMEOUT((errors += program.readAllStandardError())
+                                     .contains("The tool settings file is missing"),
+                                 30000);
+        QVERIFY2(errors.contains(QFile::encodeName(settings)), errors.constData());
+        // The message waits for an answer.
+        QVERIFY(!program.waitForFinished(1000));
+        QCOMPARE(::kill(program.processId(), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(20000));
+        errors += program.readAllStandardError();
+        QCOMPARE(errors.count("The tool settings file"), 1);
     }
 
     // A home folder whose parent does not exist leaves no place for the
