@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSessionManager>
+#include <cstdlib>
 
+#include "accesstoken.h"
 #include "appcontext.h"
 #include "convertarea.h"
 #include "mainfrm.h"
@@ -24,6 +26,17 @@ void PreferX11WhenAvailable()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+// Qt ends the program with exit() when the X connection breaks, past the
+// window's close. The window, still alive then, saves what it must on that
+// way out as well; after a normal end it is gone and nothing happens here.
+QPointer<TForm1> g_windowAtExit;
+
+void SaveWhenLeavingThroughExit()
+{
+    if (g_windowAtExit)
+        g_windowAtExit->saveWithoutDisplay();
 }
 
 }  // namespace
@@ -64,7 +77,14 @@ int main(int argc, char *argv[])
     QMessageBoxPrompter prompter;
     const vidlark::StartupOutcome startup = vidlark::ComputeStartupValues(
         vidlark::StartupPlacesOfThisUser(QCoreApplication::applicationDirPath()));
-    for (const QString &message : startup.messages) {
+    QStringList messages = startup.messages;
+    // Said once here; otherwise every file added would only be refused.
+    const QString toolProblem = vidlark::AccessTokenProblem(startup.values.ProgramDir);
+    if (!toolProblem.isEmpty()) {
+        qWarning("%s", qPrintable(toolProblem));
+        messages << toolProblem;
+    }
+    for (const QString &message : std::as_const(messages)) {
         if (terminationRequested)
             break;
         prompter.inform(nullptr, message);
@@ -86,6 +106,8 @@ int main(int argc, char *argv[])
 
     TForm1 form(context);
     mainWindow = &form;
+    g_windowAtExit = &form;
+    std::atexit(SaveWhenLeavingThroughExit);
     QObject::connect(instance.get(), &vidlark::SingleInstance::raiseRequested, &form,
                      &TForm1::bringToFront);
     QObject::connect(

@@ -37,10 +37,22 @@ QString MarkedName(const QString &name, const QString &ext, const QString &marke
     return (at < 0 ? QString() : name.left(at)) + marker + ext;
 }
 
+namespace {
+
+// A link counts as a file even when it leads nowhere: writing to its name
+// would create the file wherever it points.
+bool NameIsTaken(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+}  // namespace
+
 QString UniqueNewName(const QString &folder, const QString &name, const QString &ext)
 {
     QString candidate = name;
-    while (QFileInfo::exists(JoinDestinationPath(folder, candidate)))
+    while (NameIsTaken(JoinDestinationPath(folder, candidate)))
         candidate = MarkedName(candidate, ext, QStringLiteral("(new)"));
     return candidate;
 }

@@ -22,7 +22,7 @@ QString ReplaceExtension(const QString &fileName, const QString &ext);
 QString MarkedName(const QString &name, const QString &ext, const QString &marker);
 
 // The first of `name`, then its "(new)" variants, that names no existing
-// file in `folder`. The folder text itself is never changed.
+// file (nor any link, even a dangling one) in `folder`. The folder text itself is never changed.
 QString UniqueNewName(const QString &folder, const QString &name, const QString &ext);
 
 // A row's output path in `folder`: the source's file name with the output

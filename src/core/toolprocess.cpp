@@ -1,11 +1,14 @@
 #include "toolprocess.h"
 
+#include "toolowner.h"
+
 namespace vidlark {
 
 ToolProcess::ToolProcess(QObject *parent) : QObject(parent)
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setInputChannelMode(QProcess::ManagedInputChannel);
+    MarkAsToolOfThisInstance(m_process);
     m_killTimer.setSingleShot(true);
     m_killTimer.setInterval(3000);
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &ToolProcess::readAvailable);
@@ -27,10 +30,14 @@ ToolProcess::~ToolProcess()
 {
     // Only reached with a live child when the owner goes away mid-run (the
     // program is closing): the child must not outlive it.
+    // It is asked first, so that it can remove what it was writing.
     if (m_process.state() != QProcess::NotRunning) {
         disconnect(&m_process, nullptr, this, nullptr);
-        m_process.kill();
-        m_process.waitForFinished(1000);
+        m_process.terminate();
+        if (!m_process.waitForFinished(1000)) {
+            m_process.kill();
+            m_process.waitForFinished(1000);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "processtable.h"
+#include "toolowner.h"
 #include "x11windows.h"
 
 namespace vidlark {
@@ -107,6 +108,7 @@ bool PreviewPlayer::start(const ToolCommand &command, quintptr hostWindow, int m
     d->process->setStandardInputFile(QProcess::nullDevice());
     d->process->setStandardOutputFile(QProcess::nullDevice());
     d->process->setStandardErrorFile(QProcess::nullDevice());
+    MarkAsToolOfThisInstance(*d->process);
     d->process->start(command.program, command.arguments);
     if (!d->process->waitForStarted(kStartTimeoutMs))
         return false;

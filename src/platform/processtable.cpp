@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "toolowner.h"
+
 namespace vidlark {
 
 namespace {
@@ -102,6 +104,21 @@ bool MatchesProgram(qint64 pid, const QString &programDir, const QString &name)
     return info.path() == programDir && EqualsIgnoringAsciiCase(info.fileName(), name);
 }
 
+// The owner mark in a process's environment; empty without one.
+QString OwnerMarkInEnvironment(qint64 pid)
+{
+    QFile environ(ProcPath(pid, "environ"));
+    if (!environ.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray prefix = ToolOwnerVariable().toLatin1() + '=';
+    const QList<QByteArray> entries = environ.readAll().split('\0');
+    for (const QByteArray &entry : entries) {
+        if (entry.startsWith(prefix))
+            return QString::fromLatin1(entry.mid(prefix.size()));
+    }
+    return QString();
+}
+
 }  // namespace
 
 QList<qint64> FindProcessesByName(const QString &programDir, const QString &name)
@@ -125,9 +142,24 @@ QList<qint64> FindProcessesByName(const QString &programDir, const QString &name
     return found;
 }
 
+QList<qint64> ToolsOfThisInstance(const QString &programDir, const QString &name)
+{
+    QList<qint64> tools = FindProcessesByName(programDir, name);
+    const qint64 self = getpid();
+    tools.erase(std::remove_if(tools.begin(), tools.end(),
+                               [self](qint64 pid) {
+                                   if (IsSameOrDescendant(pid, self))
+                                       return false;
+                                   const QString owner = OwnerMarkInEnvironment(pid);
+                                   return owner.isEmpty() || !OwnerHasEnded(owner);
+                               }),
+                tools.end());
+    return tools;
+}
+
 int KillProcessesByName(const QString &programDir, const QString &name, int graceMs)
 {
-    const QList<qint64> found = FindProcessesByName(programDir, name);
+    const QList<qint64> found = ToolsOfThisInstance(programDir, name);
     for (const qint64 pid : found)
         kill(pid_t(pid), SIGTERM);
 

@@ -12,7 +12,14 @@ namespace vidlark {
 // exit so that what it must save is saved.
 QList<qint64> FindProcessesByName(const QString &programDir, const QString &name);
 
-// Asks every process found by FindProcessesByName to end (SIGTERM), gives
+// Of the processes FindProcessesByName finds, those this program instance
+// started (its descendants) and the orphans of an instance that has ended
+// (their owner mark names a process that no longer runs). The tools of
+// another running instance or batch run, and tools started by hand, are
+// not among them.
+QList<qint64> ToolsOfThisInstance(const QString &programDir, const QString &name);
+
+// Asks every process found by ToolsOfThisInstance to end (SIGTERM), gives
 // them `graceMs` to do so and kills those still running. Returns how many
 // were found. Blocks at most about `graceMs`; well-behaved tools end at once.
 int KillProcessesByName(const QString &programDir, const QString &name, int graceMs = 500);
@@ -23,7 +30,8 @@ qint64 ParentProcessId(qint64 pid);
 // True when `pid` is `ancestor` or one of its descendants.
 bool IsSameOrDescendant(qint64 pid, qint64 ancestor);
 
-// The program table as the windows use it: ends the bundled tools by name.
+// The program table as the windows use it: ends this instance's bundled
+// tools by name.
 // Tests of the windows hand in a fake so that nothing real is ended.
 class ProcessTable {
 public:

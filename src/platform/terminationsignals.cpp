@@ -15,7 +15,7 @@ namespace {
 // The handler may only do what is safe inside a signal handler: it writes
 // the signal number into a socket that the event loop watches.
 int g_signalPipe[2] = {-1, -1};
-const int kHandledSignals[] = {SIGTERM, SIGINT};
+const int kHandledSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 extern "C" void WriteSignalToPipe(int signalNumber)
 {

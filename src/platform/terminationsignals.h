@@ -6,11 +6,12 @@ class QSocketNotifier;
 
 namespace vidlark {
 
-// Turns SIGTERM and SIGINT into a Qt signal on the thread that made this
-// object, so that a program ended by its session, by `kill` or by Ctrl+C in
-// a terminal still leaves through its normal exit: the tools are ended and
-// the settings are saved. Only one may exist at a time; while it lives it
-// owns the handlers of both signals, and its end puts the defaults back.
+// Turns SIGTERM, SIGINT, SIGHUP and SIGQUIT into a Qt signal on the thread
+// that made this object, so that a program ended by its session, by `kill`,
+// by Ctrl+C or Ctrl+\ in a terminal or by the terminal closing still leaves
+// through its normal exit: the tools are ended and the settings are saved.
+// Only one may exist at a time; while it lives it owns the handlers of
+// these signals, and its end puts the defaults back.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:

@@ -112,6 +112,15 @@ void TForm1::closeWithoutQuestion()
     close();
 }
 
+void TForm1::saveWithoutDisplay()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    endTools();
+    m_destinationArea->saveHistory();
+}
+
 void TForm1::endTools()
 {
     if (vidlark::ProcessTable *processes = m_context.processes) {

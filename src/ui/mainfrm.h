@@ -54,6 +54,10 @@ public:
     // is ended (the program is being ended from outside, nobody may be
     // there to answer).
     void closeWithoutQuestion();
+    // The last step when the program is ending without its display (the X
+    // connection broke): ends the tools and saves the history, touching no
+    // window.
+    void saveWithoutDisplay();
 
     // The log window (created with the main window, kept until the end).
     TlogFrm &logWindow() const { return *m_log; }

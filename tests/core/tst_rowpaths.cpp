@@ -83,6 +83,16 @@ private slots:
         QCOMPARE(ComposeDestination("noext", ".3gp", folder), folder + "/noext.3gp");
     }
 
+    // Writing to a dangling link's name would create its target elsewhere.
+    void composeAvoidsDanglingLinks()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.path();
+        QVERIFY(QFile::link(folder + "/nowhere/target.3gp", folder + "/clip.3gp"));
+        QCOMPARE(ComposeDestination("clip.flv", ".3gp", folder), folder + "/clip(new).3gp");
+    }
+
     void markedNameWithoutExtensionStillGrows()
     {
         QCOMPARE(MarkedName("clip", "", "(new)"), QStringLiteral("clip(new)"));

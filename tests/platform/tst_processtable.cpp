@@ -8,7 +8,9 @@
 #include <QTest>
 #include <csignal>
 
+#include "childprocesses.h"
 #include "processtable.h"
+#include "toolowner.h"
 
 using namespace vidlark;
 
@@ -42,6 +44,8 @@ private slots:
     void neverEndsTheCallingProcess();
     void leavesOtherUsersAlone();
     void tellsDescendants();
+    void endsOwnToolsAndOrphansOnly_data();
+    void endsOwnToolsAndOrphansOnly();
 
 private:
     QProcess *startIn(const QString &folder, const QString &fileName,
@@ -200,6 +204,64 @@ void TestProcessTable::tellsDescendants()
     QVERIFY(IsSameOrDescendant(getpid(), getpid()));
     QVERIFY(!IsSameOrDescendant(getpid(), child->processId()));
     QVERIFY(!IsSameOrDescendant(1, child->processId()));
+}
+
+void TestProcessTable::endsOwnToolsAndOrphansOnly_data()
+{
+    QTest::addColumn<QString>("owner");  // the mark in the tool's environment
+    QTest::addColumn<bool>("ended");
+
+    QTest::newRow("started by hand, no mark") << "none" << false;
+    QTest::newRow("another running instance") << "running" << false;
+    QTest::newRow("instance that has ended") << "ended" << true;
+    QTest::newRow("pid given to a new process") << "reused" << true;
+}
+
+// A tool that is not this process's descendant: what another instance, a
+// batch run or a crashed instance left running.
+void TestProcessTable::endsOwnToolsAndOrphansOnly()
+{
+    QFETCH(QString, owner);
+    QFETCH(bool, ended);
+
+    QString mark;
+    if (owner == QLatin1String("running"))
+        mark = OwnerMarkOf(1);
+    if (owner == QLatin1String("reused"))
+        mark = QString::number(getppid()) + QStringLiteral(":1");
+    if (owner == QLatin1String("ended")) {
+        QProcess *gone = startIn(m_elsewhere->path(), QStringLiteral("sleep"));
+        QVERIFY(gone);
+        mark = OwnerMarkOf(gone->processId());
+        gone->kill();
+        QVERIFY(gone->waitForFinished(5000));
+    }
+    QVERIFY(owner == QLatin1String("none") || !mark.isEmpty());
+
+    const QString path = m_programDir->filePath(QStringLiteral("dizAredera"));
+    QVERIFY(CopyExecutable(QStringLiteral("/bin/sleep"), path));
+    QProcess detached;
+    detached.setProgram(path);
+    detached.setArguments({QStringLiteral("60")});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(ToolOwnerVariable());
+    if (!mark.isEmpty())
+        environment.insert(ToolOwnerVariable(), mark);
+    detached.setProcessEnvironment(environment);
+    qint64 pid = 0;
+    QVERIFY(detached.startDetached(&pid));
+    QTRY_COMPARE(FindProcessesByName(m_programDir->path(), QStringLiteral("dizAredera")),
+                 QList<qint64>{pid});
+    QProcess *own = startIn(m_programDir->path(), QStringLiteral("dizAredera"));
+    QVERIFY(own);
+
+    QCOMPARE(KillProcessesByName(m_programDir->path(), QStringLiteral("dizAredera")),
+             ended ? 2 : 1);
+    QVERIFY(own->waitForFinished(5000));
+    const bool detachedEnded = testsupport::WaitUntilProcessEnded(pid, ended ? 5000 : 300);
+    if (!detachedEnded)
+        ::kill(pid_t(pid), SIGKILL);
+    QCOMPARE(detachedEnded, ended);
 }
 
 int main(int argc, char *argv[])

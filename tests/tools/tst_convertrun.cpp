@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -120,6 +121,9 @@ private slots:
         clip.size = QSize(320, 240);
         clip.seconds = 6;
         QVERIFY(testsupport::makeClip(Source(QStringLiteral("long.flv")), clip));
+        // Long enough that the encoder is still at work when a test ends it.
+        clip.seconds = 60;
+        QVERIFY(testsupport::makeClip(Source(QStringLiteral("minute.flv")), clip));
     }
 
     void threeRowsInOrder()
@@ -184,42 +188,82 @@ private slots:
         QVERIFY(QFile::exists(list.record(1).DestinationFile));
     }
 
+    // An encoder ended mid-row fails that row and leaves nothing under
+    // its final name (after a signal it can answer, no temporary file
+    // either), so the next run writes the plain name.
+    void killedEncoderFailsItsRowThenStartAgain_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGKILL") << int(SIGKILL);
+    }
     void killedEncoderFailsItsRowThenStartAgain()
     {
+        QFETCH(int, signalNumber);
         VectorJobList list;
-        QVERIFY(Add(list, Source(QStringLiteral("long.flv")), k3gp));
+        QVERIFY(Add(list, Source(QStringLiteral("minute.flv")), k3gp));
         QVERIFY(Add(list, Source(QStringLiteral("four3.flv")), k3g2));
+        const QString firstTry = list.record(0).DestinationFile;
         ConvertQueue queue(list, m_tool);
         RunLog log;
         Follow(queue, log);
         qint64 killed = -1;
-        connect(&queue, &ConvertQueue::rowStarted, this, [&](int row) {
-            if (row != 0 || killed != -1)
+        connect(&queue, &ConvertQueue::encoderText, this, [&](const QString &text) {
+            if (killed != -1 || !text.contains(QStringLiteral("time=")))
                 return;
             killed = RunningEncoder();
             if (killed > 0)
-                ::kill(pid_t(killed), SIGKILL);
+                ::kill(pid_t(killed), signalNumber);
         });
         QVERIFY(queue.start());
         QTRY_COMPARE_WITH_TIMEOUT(log.ends, 1, 120000);
         QVERIFY(killed > 0);
         QCOMPARE(Statuses(list), QStringList({statusFailed(), "100%"}));
-        QVERIFY(log.text.contains(QStringLiteral("long.flv: the encoder")));
+        QVERIFY(log.text.contains(QStringLiteral("minute.flv: the encoder")));
+        QVERIFY(!QFileInfo::exists(firstTry));
+        const QStringList temporary =
+            QDir(OutDir()).entryList({".vidlark-*.part"}, QDir::Hidden | QDir::Files);
+        if (signalNumber != SIGKILL)
+            QCOMPARE(temporary, QStringList());
+        for (const QString &left : temporary)
+            QFile::remove(QDir(OutDir()).filePath(left));
 
-        // A second run converts only the row that is not "100%", under a new
-        // name because the killed run may have left a partial file.
-        const QString firstTry = list.record(0).DestinationFile;
-        const bool leftOver = QFile::exists(firstTry);
+        // A second run converts only the row that is not "100%", under the
+        // name it had.
         log.startedRows.clear();
         QVERIFY(queue.start());
         QTRY_COMPARE_WITH_TIMEOUT(log.ends, 2, 120000);
         QCOMPARE(log.startedRows, QList<int>({0}));
         QCOMPARE(Statuses(list), QStringList({"100%", "100%"}));
-        if (leftOver)
-            QVERIFY(list.record(0).DestinationFile.str() != firstTry);
-        QCOMPARE(testsupport::probeStreamField(list.record(0).DestinationFile, QStringLiteral("v"),
+        QCOMPARE(list.record(0).DestinationFile.str(), firstTry);
+        QCOMPARE(testsupport::probeStreamField(firstTry, QStringLiteral("v"),
                                                QStringLiteral("codec_name")),
                  QStringLiteral("h263"));
+        QVERIFY(QFile::remove(firstTry));
+        QVERIFY(QFile::remove(list.record(1).DestinationFile));
+    }
+
+    // A source cut short converts to its readable end: the row says 100%
+    // and the log says how far the conversion got.
+    void cutSourceConvertsWithAWarning()
+    {
+        QFile whole(Source(QStringLiteral("long.flv")));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QFile cut(Source(QStringLiteral("cut.flv")));
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.read(whole.size() / 4));
+        cut.close();
+        VectorJobList list;
+        QVERIFY(Add(list, cut.fileName(), k3gp));
+        ConvertQueue queue(list, m_tool);
+        RunLog log;
+        Follow(queue, log);
+        QVERIFY(queue.start());
+        QTRY_COMPARE_WITH_TIMEOUT(log.ends, 1, 120000);
+        QCOMPARE(Statuses(list), QStringList({"100%"}));
+        QVERIFY2(log.text.contains(QStringLiteral("Warning: the source ended early: ")),
+                 qPrintable(log.text));
+        QVERIFY(log.text.contains(QStringLiteral(" s of 6.00 s were converted.")));
     }
 
     void batchRunnerConvertsAndReports()

@@ -2,6 +2,8 @@
 // test, results checked with ffprobe rather than by reading the tool's text
 // back.
 
+#include <sys/stat.h>
+
 #include <QtTest>
 #include <csignal>
 
@@ -190,10 +192,38 @@ private:
         return old.open(QIODevice::WriteOnly) && old.write("an older picture") == 16;
     }
 
-    // The scratch files of snapshots left in the clips' folder.
-    QStringList snapshotScratchFiles() const
+    // The temporary outputs the tool left in the clips' folder.
+    QStringList temporaryOutputs() const
     {
-        return QDir(m_dir.path()).entryList({".snapshot-*"}, QDir::Hidden | QDir::Files);
+        return QDir(m_dir.path()).entryList({".vidlark-*.part"}, QDir::Hidden | QDir::Files);
+    }
+
+    // A 30 second clip, made on first use.
+    QString longClip() const
+    {
+        const QString source = path("long.flv");
+        ClipSpec longSpec;
+        longSpec.seconds = 30;
+        return QFile::exists(source) || makeClip(source, longSpec) ? source : QString();
+    }
+
+    // Starts a conversion that keeps ffmpeg busy far longer than a test
+    // waits (upscaling into H.264) and returns once progress shows.
+    bool startLongConversion(QProcess &tool, const QString &output, QByteArray &text)
+    {
+        const QString source = longClip();
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(toolPath(), {token(), "-y", "-i", source, "-vcodec", "libx264", "-acodec", "aac",
+                                "-s", "1280*960", "-vol", "100", output});
+        if (!tool.waitForStarted())
+            return false;
+        QDeadlineTimer deadline(30000);
+        while (!text.contains("time=") && !deadline.hasExpired() &&
+               tool.state() == QProcess::Running) {
+            tool.waitForReadyRead(100);
+            text += tool.readAll();
+        }
+        return text.contains("time=");
     }
 
 private slots:
@@ -582,16 +612,28 @@ private slots:
         QVERIFY(!QFile::exists(output));
     }
 
-    void snapshotWritesTheFrameAndReplacesAnOldOne()
+    // A picture already there is kept; the new one takes the next free
+    // name and gets the permissions the user's umask gives a new file.
+    void snapshotKeepsAnOldPictureAndTakesTheNextName()
     {
         const QString picture = path("clip.flv-1.bmp");
+        const QString next = path("clip.flv-1-1.bmp");
+        QFile::remove(next);
         QVERIFY(writeOldPicture(picture));
+        const mode_t oldMask = umask(027);
         const ToolResult result = snapshot(path("flv1.flv"), 1, picture);
+        umask(oldMask);
         QVERIFY2(result.exitCode == 0, qPrintable(result.text));
-        QCOMPARE(probeStreamField(picture, "v", "codec_name"), QStringLiteral("bmp"));
-        QCOMPARE(probeStreamField(picture, "v", "width"), QStringLiteral("320"));
-        QCOMPARE(probeStreamField(picture, "v", "height"), QStringLiteral("240"));
-        QCOMPARE(snapshotScratchFiles(), QStringList());
+        QFile old(picture);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("an older picture"));
+        QCOMPARE(probeStreamField(next, "v", "codec_name"), QStringLiteral("bmp"));
+        QCOMPARE(probeStreamField(next, "v", "width"), QStringLiteral("320"));
+        QCOMPARE(probeStreamField(next, "v", "height"), QStringLiteral("240"));
+        struct stat info = {};
+        QCOMPARE(stat(QFile::encodeName(next).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), 0640);
+        QCOMPARE(temporaryOutputs(), QStringList());
     }
 
     void failedSnapshotKeepsTheOldPicture()
@@ -604,51 +646,169 @@ private slots:
         QFile old(picture);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("an older picture"));
-        QCOMPARE(snapshotScratchFiles(), QStringList());
+        QCOMPARE(temporaryOutputs(), QStringList());
+    }
+
+    // Stopping a snapshot leaves no temporary picture behind.
+    void stoppedSnapshotLeavesNothing()
+    {
+        ClipSpec big;
+        big.size = QSize(1920, 1080);
+        big.seconds = 20;
+        big.videoCodec = QStringLiteral("libx264");
+        big.audio = false;
+        if (!QFile::exists(path("big.mp4")))
+            makeOrFail("big.mp4", big);
+        QProcess tool;
+        tool.start(toolPath(), {token(), "-i", path("big.mp4"), "-f", "image2", "-t", "0.0001",
+                                "-ss", "19", path("big.mp4-19.bmp")});
+        QVERIFY(tool.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!ChildProcesses(tool.processId()).isEmpty(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(temporaryOutputs().size(), 1, 10000);
+        ::kill(static_cast<pid_t>(tool.processId()), SIGTERM);
+        QVERIFY(tool.waitForFinished(10000));
+        QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(temporaryOutputs(), QStringList());
+        QVERIFY(!QFile::exists(path("big.mp4-19.bmp")));
+    }
+
+    // A name that is taken when the conversion ends is never written over
+    // nor written through: the row fails with the reason and the finished
+    // file is kept under the next free name. A plain file that stood there
+    // from the start is replaced, as -y asks.
+    void takenOutputNameIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("taker");  // what stands at the name
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("dangling link") << "dangling" << false;
+        QTest::newRow("link to a file") << "link" << false;
+        QTest::newRow("file appearing meanwhile") << "appearing" << false;
+        QTest::newRow("file there from the start") << "plain" << true;
+    }
+    void takenOutputNameIsLeftAlone()
+    {
+        QFETCH(QString, taker);
+        QFETCH(bool, replaced);
+        const QString output = path("taken.3gp");
+        const QString kept = path("taken-1.3gp");
+        const QString target = path("elsewhere/target.3gp");
+        for (const QString &file : {output, kept, target})
+            QFile::remove(file);
+        QDir(m_dir.path()).rmdir("elsewhere");
+        if (taker == QLatin1String("dangling"))
+            QVERIFY(QFile::link(target, output));
+        if (taker == QLatin1String("link")) {
+            QVERIFY(QDir(m_dir.path()).mkdir("elsewhere"));
+            QVERIFY(writeOldPicture(target));
+            QVERIFY(QFile::link(target, output));
+        }
+        if (taker == QLatin1String("plain"))
+            QVERIFY(writeOldPicture(output));
+
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(toolPath(), QStringList{token(), "-y", "-i", longClip()} + threeGpOptions() +
+                                   QStringList{output});
+        QVERIFY(tool.waitForStarted());
+        if (taker == QLatin1String("appearing")) {
+            QTRY_COMPARE_WITH_TIMEOUT(temporaryOutputs().size(), 1, 20000);
+            QVERIFY(writeOldPicture(output));
+        }
+        QVERIFY(tool.waitForFinished(60000));
+        const QString text = QString::fromUtf8(tool.readAll());
+        QCOMPARE(temporaryOutputs(), QStringList());
+        if (replaced) {
+            verifySuccessText({text, tool.exitCode()});
+            QCOMPARE(probeStreamField(output, "v", "codec_name"), QStringLiteral("h263"));
+            QVERIFY(!QFile::exists(kept));
+            return;
+        }
+        verifyFailureText({text, tool.exitCode()});
+        QVERIFY2(text.contains(QLatin1String("\"-1\"")), qPrintable(text));
+        QCOMPARE(probeStreamField(kept, "v", "codec_name"), QStringLiteral("h263"));
+        QVERIFY(!QFile::exists(target) || QFileInfo(target).size() == 16);
+        if (taker == QLatin1String("dangling"))
+            QVERIFY(!QFile::exists(target));
+        else
+            QCOMPARE(QFileInfo(output).size(), 16);
+    }
+
+    // A source cut short converts what can be read; the tool says how much
+    // of the expected length it reached and still ends with "global".
+    void shortSourceIsNamedInAWarning_data()
+    {
+        QTest::addColumn<QStringList>("trim");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("cut, whole length") << QStringList() << true;
+        QTest::newRow("cut, trimmed length") << QStringList{"-ss", "0", "-t", "00:00:02"} << true;
+        QTest::newRow("whole source") << QStringList() << false;
+        QTest::newRow("whole source, trimmed") << QStringList{"-ss", "1", "-t", "1"} << false;
+    }
+    void shortSourceIsNamedInAWarning()
+    {
+        QFETCH(QStringList, trim);
+        QFETCH(bool, cut);
+        QFile whole(path("flv1.flv"));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QFile part(path("cut.flv"));
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        part.write(whole.read(whole.size() / 4));
+        part.close();
+        const QString output = path("cut.3g2");
+        QFile::remove(output);
+        const ToolResult result =
+            convert(path(cut ? "cut.flv" : "flv1.flv"), trim + mpeg4Options(), output);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.text));
+        QVERIFY(result.text.trimmed().endsWith(QLatin1String(" s of output")));
+        QVERIFY(!holdsRejectWord(result.text) && !result.text.contains(QLatin1String("Error")));
+        static const QRegularExpression warning(
+            QStringLiteral("Warning: the source ended early: ([0-9.]+) s of ([0-9.]+) s"));
+        const QRegularExpressionMatch match = warning.match(result.text);
+        QCOMPARE(match.hasMatch(), cut);
+        if (!cut)
+            return;
+        const double expected = trim.isEmpty() ? probeDuration(path("cut.flv")) : 2.0;
+        QVERIFY2(qAbs(match.captured(2).toDouble() - expected) < 0.01, qPrintable(result.text));
+        QVERIFY2(qAbs(match.captured(1).toDouble() - probeDuration(output)) < 0.2,
+                 qPrintable(result.text));
     }
 
     // Ending the tool ends its ffmpeg: by a signal it can answer (and then
-    // it says Error) or by one it cannot (the kernel ends ffmpeg).
+    // it says Error and removes its temporary file) or by one it cannot
+    // (the kernel ends ffmpeg; only a hidden temporary file can stay). The
+    // final name is never written.
     void endingTheToolEndsFfmpeg_data()
     {
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
         QTest::newRow("SIGKILL") << int(SIGKILL);
     }
     void endingTheToolEndsFfmpeg()
     {
         QFETCH(int, signalNumber);
-        const QString source = path("long.flv");
-        if (!QFile::exists(source)) {
-            ClipSpec longClip;
-            longClip.seconds = 30;
-            makeOrFail("long.flv", longClip);
-        }
-        // Upscaling into H.264 keeps ffmpeg busy far longer than the test waits.
+        for (const QString &left : temporaryOutputs())
+            QFile::remove(path(left));
+        const QString output = path("killed.mp4");
+        QFile::remove(output);
         QProcess tool;
-        tool.setProcessChannelMode(QProcess::MergedChannels);
-        tool.start(toolPath(), {token(), "-y", "-i", source, "-vcodec", "libx264", "-acodec", "aac",
-                                "-s", "1280*960", "-vol", "100", path("killed.mp4")});
-        QVERIFY(tool.waitForStarted());
         QByteArray text;
-        QDeadlineTimer deadline(30000);
-        while (!text.contains("time=") && !deadline.hasExpired() &&
-               tool.state() == QProcess::Running) {
-            tool.waitForReadyRead(100);
-            text += tool.readAll();
-        }
-        QVERIFY2(text.contains("time="), text.constData());
+        QVERIFY2(startLongConversion(tool, output, text), text.constData());
         const QList<qint64> children = ChildProcesses(tool.processId());
         QCOMPARE(children.size(), 1);
+        QCOMPARE(temporaryOutputs().size(), 1);
         ::kill(static_cast<pid_t>(tool.processId()), signalNumber);
         QVERIFY(tool.waitForFinished(10000));
         text += tool.readAll();
         QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
         QVERIFY2(WaitUntilProcessEnded(children.first(), 5000), "ffmpeg outlived the tool");
         QVERIFY(!text.contains("global"));
-        if (signalNumber != SIGKILL)
+        QVERIFY(!QFileInfo(output).exists() && !QFileInfo(output).isSymLink());
+        if (signalNumber != SIGKILL) {
             QVERIFY2(text.contains("Error"), text.constData());
+            QCOMPARE(temporaryOutputs(), QStringList());
+        }
     }
 };
 

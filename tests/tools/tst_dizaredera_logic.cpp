@@ -9,6 +9,7 @@
 #include "dizAredera/ffmpegmessages.h"
 #include "dizAredera/h263frame.h"
 #include "dizAredera/legacycommand.h"
+#include "dizAredera/outputformat.h"
 #include "dizAredera/probereport.h"
 #include "dizAredera/progressfeed.h"
 
@@ -511,6 +512,83 @@ private slots:
         const QStringList lines = SafeFfmpegMessages(text, input, output);
         QCOMPARE(lines, (QStringList{"<source>: Invalid data found when processing input",
                                      "<output>: No such file or directory"}));
+    }
+
+    void expectedOutputSeconds_data() {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("length");  // < 0: not trimmed
+        QTest::addColumn<double>("source");  // < 0: not known
+        QTest::addColumn<double>("expected");  // < 0: nothing
+        QTest::newRow("whole source") << 0.0 << -1.0 << 3.05 << 3.05;
+        QTest::newRow("trimmed") << 0.0 << 2.0 << 3.05 << 2.0;
+        QTest::newRow("start only") << 1.5 << -1.0 << 3.05 << 1.55;
+        QTest::newRow("length past the end") << 2.0 << 3.0 << 3.05 << 1.05;
+        QTest::newRow("source length unknown") << 0.0 << 2.0 << -1.0 << 2.0;
+        QTest::newRow("nothing known") << 0.0 << -1.0 << -1.0 << -1.0;
+        QTest::newRow("start past the end") << 5.0 << -1.0 << 3.0 << 0.0;
+    }
+    void expectedOutputSeconds() {
+        QFETCH(double, start);
+        QFETCH(double, length);
+        QFETCH(double, source);
+        QFETCH(double, expected);
+        EncodeSettings settings;
+        settings.start = start;
+        if (length >= 0)
+            settings.length = length;
+        const std::optional<double> got = ExpectedOutputSeconds(
+            settings, source >= 0 ? std::optional<double>(source) : std::nullopt);
+        QCOMPARE(got.has_value(), expected >= 0);
+        if (got)
+            QVERIFY2(qAbs(*got - expected) < 1e-9, qPrintable(QString::number(*got)));
+    }
+
+    // Only more than a second short is worth a word, and the word never
+    // reads as an error or as the end to the program.
+    void shortOutputWarning_data() {
+        QTest::addColumn<qint64>("reachedUs");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("cut source")
+            << qint64(640000) << 3.05
+            << "Warning: the source ended early: 0.64 s of 3.05 s were converted.";
+        QTest::newRow("a second short") << qint64(2050000) << 3.05 << "";
+        QTest::newRow("just over a second short")
+            << qint64(2040000) << 3.05
+            << "Warning: the source ended early: 2.04 s of 3.05 s were converted.";
+        QTest::newRow("longer than expected") << qint64(3100000) << 3.0 << "";
+    }
+    void shortOutputWarning() {
+        QFETCH(qint64, reachedUs);
+        QFETCH(double, expected);
+        QFETCH(QString, warning);
+        const QString line = ShortOutputWarning(reachedUs, expected);
+        QCOMPARE(line, warning);
+        for (const char *word : {"Unknown", "Incorrect", "incorrect", "no file", "Unable",
+                                 "Could not", "Error", "global", "time="})
+            QVERIFY(!line.contains(QLatin1String(word)));
+    }
+
+    void outputFormatFollowsTheFinalName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("muxer");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("video");
+        QTest::newRow("3GP") << "/out/clip.3gp" << "" << "3gp" << "h263";
+        QTest::newRow("3G2") << "/out/clip.3g2" << "" << "3g2" << "h263";
+        QTest::newRow("bitmap") << "/out/clip.flv-42.bmp" << "image2" << "image2" << "bmp";
+        QTest::newRow("muxer given") << "/out/clip.bin" << "flv" << "flv" << "flv";
+        QTest::newRow("unknown extension") << "/out/clip.xyz" << "" << "" << "";
+        QTest::newRow("no extension") << "/out/clip" << "" << "" << "";
+    }
+    void outputFormatFollowsTheFinalName() {
+        QFETCH(QString, name);
+        QFETCH(QString, muxer);
+        QFETCH(QString, format);
+        QFETCH(QString, video);
+        const OutputFormat chosen = OutputFormatForFileName(name, muxer);
+        QCOMPARE(chosen.muxer, format);
+        QCOMPARE(chosen.videoEncoder, video);
     }
 };
 

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "childprocesses.h"
+#include "programfolder.h"
+#include "testmedia.h"
 #include "testpaths.h"
 
 namespace {
@@ -34,21 +37,23 @@ struct ProgramWorld {
         home = homeOverride.isEmpty() ? root.filePath(QStringLiteral("home/tester")) : homeOverride;
         if (homeOverride.isEmpty())
             QDir().mkpath(home);
-        for (const char *dir : {"tmp", "run"})
+        for (const char *dir : {"tmp", "tmp2", "run"})
             QDir().mkpath(root.filePath(QLatin1String(dir)));
         QFile::setPermissions(root.filePath(QStringLiteral("run")), QFileDevice::ReadOwner |
                                                                         QFileDevice::WriteOwner |
                                                                         QFileDevice::ExeOwner);
     }
 
-    QProcessEnvironment environment() const
+    // `tmp` names the temporary folder: two logins of one user may have
+    // different ones.
+    QProcessEnvironment environment(const QString &tmp = QStringLiteral("tmp")) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
                                  "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR", "SESSION_MANAGER"})
             env.remove(QLatin1String(name));
         env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
+        env.insert(QStringLiteral("TMPDIR"), root.filePath(tmp));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         const QString nowhere =
@@ -58,17 +63,14 @@ struct ProgramWorld {
         return env;
     }
 
-    void start(QProcess &process) const
+    void start(QProcess &process, const QString &tmp = QStringLiteral("tmp")) const
     {
-        process.setProcessEnvironment(environment());
+        process.setProcessEnvironment(environment(tmp));
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(testsupport::programDir() + QStringLiteral("/vidlark"), {});
     }
 
-    QString instanceSocket() const
-    {
-        return root.filePath(QStringLiteral("tmp/Vidlark%1").arg(getuid()));
-    }
+    QString instanceSocket() const { return root.filePath(QStringLiteral("run/Vidlark")); }
 
     QString destinationIni() const
     {
@@ -88,16 +90,37 @@ struct Reaper {
     }
 };
 
+// A later start with the temporary folder `tmp` ends at once, without a
+// window, handing over to the running instance.
+void VerifySecondStartHandsOver(const ProgramWorld &world, const QString &tmp)
+{
+    QProcess second;
+    Reaper reapSecond{second};
+    world.start(second, tmp);
+    QVERIFY(second.waitForStarted());
+    QVERIFY2(second.waitForFinished(20000), "the second start did not end");
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+}
+
 }  // namespace
 
 class VidlarkProcessTest : public QObject {
     Q_OBJECT
 private slots:
     // The first start builds the user's tree and stays; a second start hands
-    // over to it and ends at once without a window; ending the first from
-    // outside still saves the destination history.
+    // over to it and ends at once without a window, also from a login with
+    // another temporary folder (both share the session's runtime folder);
+    // ending the first from outside still saves the destination history.
+    void secondStartHandsOverAndEndSaves_data()
+    {
+        QTest::addColumn<QString>("secondTmp");
+        QTest::newRow("same temporary folder") << QStringLiteral("tmp");
+        QTest::newRow("other temporary folder") << QStringLiteral("tmp2");
+    }
     void secondStartHandsOverAndEndSaves()
     {
+        QFETCH(QString, secondTmp);
         ProgramWorld world;
         QVERIFY(world.root.isValid());
         QProcess first;
@@ -109,20 +132,168 @@ private slots:
         // Created empty; the history is written when the program ends.
         QCOMPARE(ReadFile(world.destinationIni()), QString());
 
-        QProcess second;
-        Reaper reapSecond{second};
-        world.start(second);
-        QVERIFY(second.waitForStarted());
-        QVERIFY2(second.waitForFinished(20000), "the second start did not end");
-        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 0);
+        VerifySecondStartHandsOver(world, secondTmp);
         QCOMPARE(first.state(), QProcess::Running);
+        for (const char *tmp : {"tmp", "tmp2"})
+            QCOMPARE(QDir(world.root.filePath(QLatin1String(tmp)))
+                         .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System |
+                                    QDir::Hidden),
+                     QStringList());
 
         QCOMPARE(::kill(first.processId(), SIGTERM), 0);
         QVERIFY2(first.waitForFinished(20000), "SIGTERM did not end the program");
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
         QCOMPARE(ReadFile(world.destinationIni()), world.home + QStringLiteral("/ZOLT\r\n"));
+    }
+
+    // A socket left by a killed instance does not keep the next start out.
+    void killedInstanceLeavesNoObstacle()
+    {
+        ProgramWorld world;
+        QVERIFY(world.root.isValid());
+        QProcess killed;
+        Reaper reapKilled{killed};
+        world.start(killed);
+        QVERIFY(killed.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(world.instanceSocket()), 30000);
+        killed.kill();
+        QVERIFY(killed.waitForFinished(10000));
+        QVERIFY(QFileInfo::exists(world.instanceSocket()));
+
+        QProcess next;
+        Reaper reapNext{next};
+        world.start(next);
+        QVERIFY(next.waitForStarted());
+        QVERIFY2(!next.waitForFinished(3000), "the start after a killed instance ended");
+        QCOMPARE(::kill(next.processId(), SIGTERM), 0);
+        QVERIFY(next.waitForFinished(20000));
+        QCOMPARE(next.exitCode(), 0);
+    }
+
+    // Closing the window ends this instance's tools only: a batch run of
+    // the same user, converting at that moment, finishes its row.
+    void batchConversionSurvivesTheWindowsClose()
+    {
+        ProgramWorld world;
+        QVERIFY(world.root.isValid());
+        const QString clip = world.root.filePath(QStringLiteral("long.flv"));
+        testsupport::ClipSpec spec;
+        spec.seconds = 120;
+        QVERIFY(testsupport::makeClip(clip, spec));
+        QProcess program;
+        Reaper reapProgram{program};
+        world.start(program);
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(world.instanceSocket()), 30000);
+
+        QProcess batch;
+        Reaper reapBatch{batch};
+        batch.setProcessEnvironment(world.environment());
+        batch.setProcessChannelMode(QProcess::MergedChannels);
+        batch.start(testsupport::programDir() + QStringLiteral("/vidlark-batch"),
+                    {QStringLiteral("--out"), world.root.filePath(QStringLiteral("out")), clip});
+        QVERIFY(batch.waitForStarted());
+        // The batch's encoder is at work once a conversion (not a probe)
+        // has made its temporary output.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !QDir(world.root.filePath(QStringLiteral("out")))
+                 .entryList({QStringLiteral(".vidlark-*.part")}, QDir::Hidden | QDir::Files)
+                 .isEmpty(),
+            60000);
+        const QList<qint64> encoders = testsupport::ChildProcesses(batch.processId());
+        QCOMPARE(encoders.size(), 1);
+
+        QCOMPARE(::kill(program.processId(), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(!testsupport::ProcessEnded(encoders.first()),
+                 "the batch's encoder ended with the window");
+
+        QVERIFY(batch.waitForFinished(120000));
+        const QString text = QString::fromUtf8(batch.readAll());
+        QCOMPARE(batch.exitCode(), 0);
+        QVERIFY2(text.contains(QStringLiteral("100%\t") + clip), qPrintable(text));
+        QVERIFY(QFileInfo::exists(world.root.filePath(QStringLiteral("out/long.3gp"))));
+    }
+
+    // Every way out that the program can see saves the history: the
+    // signals of the session and the terminal, and the X server going away.
+    void everyWayOutSaves_data()
+    {
+        QTest::addColumn<int>("signalNumber");  // 0: the X server ends
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGQUIT") << int(SIGQUIT);
+        QTest::newRow("X connection lost") << 0;
+    }
+    void everyWayOutSaves()
+    {
+        QFETCH(int, signalNumber);
+        ProgramWorld world;
+        QVERIFY(world.root.isValid());
+        QProcess xserver;
+        Reaper reapX{xserver};
+        QProcess program;
+        Reaper reapProgram{program};
+        QProcessEnvironment environment = world.environment();
+        if (signalNumber == 0) {
+            // -displayfd 1: the server writes its display number to its
+            // standard output once it accepts clients.
+            xserver.start(QStringLiteral("Xvfb"),
+                          {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            QVERIFY(xserver.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(xserver.canReadLine(), 20000);
+            const QString display = QString::fromLatin1(xserver.readLine()).trimmed();
+            environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        }
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(testsupport::programDir() + QStringLiteral("/vidlark"), {});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(world.instanceSocket()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(world.destinationIni()), 30000);
+        QCOMPARE(ReadFile(world.destinationIni()), QString());
+
+        if (signalNumber != 0) {
+            QCOMPARE(::kill(program.processId(), signalNumber), 0);
+        } else {
+            xserver.kill();
+            QVERIFY(xserver.waitForFinished(10000));
+        }
+        QVERIFY2(program.waitForFinished(20000), "the program did not end");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(ReadFile(world.destinationIni()), world.home + QStringLiteral("/ZOLT\r\n"));
+    }
+
+    // Without the tools' settings every file would be refused; the start
+    // says once which file is missing, before the window serves the user.
+    void missingToolSettingsAreSaidAtStart()
+    {
+        ProgramWorld world;
+        QVERIFY(world.root.isValid());
+        const QString folder = world.root.filePath(QStringLiteral("program"));
+        QVERIFY(testsupport::CopyProgramFolder(folder, {QStringLiteral("vidlark")}));
+        const QString settings = folder + QStringLiteral("/Config/tools.ini");
+        QVERIFY(QFile::remove(settings));
+        QProcess program;
+        Reaper reap{program};
+        program.setProcessEnvironment(world.environment());
+        program.start(folder + QStringLiteral("/vidlark"), {});
+        QVERIFY(program.waitForStarted());
+        QByteArray errors;
+        QTRY_VERIFY_WITH_TIMEOUT((errors += program.readAllStandardError())
+                                     .contains("The tool settings file is missing"),
+                                 30000);
+        QVERIFY2(errors.contains(QFile::encodeName(settings)), errors.constData());
+        // The message waits for an answer.
+        QVERIFY(!program.waitForFinished(1000));
+        QCOMPARE(::kill(program.processId(), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(20000));
+        errors += program.readAllStandardError();
+        QCOMPARE(errors.count("The tool settings file"), 1);
     }
 
     // A home folder whose parent does not exist leaves no place for the

@@ -3,6 +3,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <csignal>
 
 namespace vidlark::tools {
@@ -13,6 +14,8 @@ namespace {
 // values are all it needs and are only ever written atomically.
 volatile sig_atomic_t g_childPid = 0;
 volatile sig_atomic_t g_stopSignal = 0;
+// Only the main flow reads and writes it.
+QByteArray g_unfinishedFile;
 
 void onStopSignal(int signalNumber) {
     g_stopSignal = signalNumber;
@@ -36,7 +39,13 @@ int StopSignalReceived() {
     return g_stopSignal;
 }
 
+void RemoveOnStop(const QString &path) {
+    g_unfinishedFile = QFile::encodeName(path);
+}
+
 void RaiseStopSignal() {
+    if (!g_unfinishedFile.isEmpty())
+        unlink(g_unfinishedFile.constData());
     const int signalNumber = g_stopSignal != 0 ? g_stopSignal : SIGTERM;
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);

@@ -15,8 +15,13 @@ void InstallStopHandlers();
 int StopSignalReceived();
 
 // Ends the tool the way the stop signal asked for (default action), so a
-// parent sees the usual "killed by signal" status.
+// parent sees the usual "killed by signal" status. The file named by
+// RemoveOnStop() is removed first.
 [[noreturn]] void RaiseStopSignal();
+
+// The one unfinished file the tool is writing, removed when a stop signal
+// ends the tool; an empty path forgets it.
+void RemoveOnStop(const QString &path);
 
 // Starts `process` as the tool's one child: the kernel kills the child when
 // the tool dies in any way (even by SIGKILL), and a stop signal kills it as

@@ -147,8 +147,10 @@ QStringList SnapshotArguments(const LegacyCommand &command, const EncodeSettings
     // One picture, written to exactly the given name (no %d pattern).
     args << QStringLiteral("-i") << FileUrl(command.input) << QStringLiteral("-map")
          << QStringLiteral("0:v:0") << QStringLiteral("-frames:v") << QStringLiteral("1")
-         << QStringLiteral("-update") << QStringLiteral("1") << QStringLiteral("-f")
-         << QStringLiteral("image2") << FileUrl(command.output);
+         << QStringLiteral("-update") << QStringLiteral("1");
+    if (!settings.videoCodec.isEmpty())
+        args << QStringLiteral("-c:v") << settings.videoCodec;
+    args << QStringLiteral("-f") << QStringLiteral("image2") << FileUrl(command.output);
     return args;
 }
 

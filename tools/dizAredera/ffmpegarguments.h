@@ -33,7 +33,8 @@ struct ArgumentsResult {
 ArgumentsResult ConversionArguments(const LegacyCommand &command, const EncodeSettings &settings,
                                     std::optional<QSize> sourcePicture = std::nullopt);
 
-// ffmpeg's argument list for one still picture at -ss, replacing the file.
+// ffmpeg's argument list for one still picture at -ss, replacing the file,
+// with the settings' video encoder when one is given.
 QStringList SnapshotArguments(const LegacyCommand &command, const EncodeSettings &settings);
 
 }  // namespace dizaredera

@@ -64,6 +64,25 @@ QString ProgressLine(qint64 outputMicroseconds, const QString &bitrate) {
         .arg(secondsWithTwoDecimals(outputMicroseconds), rate);
 }
 
+std::optional<double> ExpectedOutputSeconds(const EncodeSettings &settings,
+                                            std::optional<double> sourceSeconds) {
+    std::optional<double> rest;
+    if (sourceSeconds)
+        rest = std::max(0.0, *sourceSeconds - settings.start);
+    if (settings.length && rest)
+        return std::min(*settings.length, *rest);
+    return settings.length ? settings.length : rest;
+}
+
+QString ShortOutputWarning(qint64 outputMicroseconds, double expectedSeconds) {
+    const double reached = std::max<qint64>(0, outputMicroseconds) / 1e6;
+    if (!(expectedSeconds - reached > 1.0))
+        return QString();
+    return QStringLiteral("Warning: the source ended early: %1 s of %2 s were converted.")
+        .arg(secondsWithTwoDecimals(outputMicroseconds),
+             QString::number(expectedSeconds, 'f', 2));
+}
+
 QString FinishedLine(qint64 outputBytes, qint64 outputMicroseconds) {
     return QStringLiteral("global: finished, %1 kB written, %2 s of output")
         .arg((outputBytes + 1023) / 1024)

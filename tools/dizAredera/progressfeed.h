@@ -4,6 +4,9 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "encodesettings.h"
 
 namespace dizaredera {
 
@@ -34,6 +37,19 @@ private:
 // program takes the whole seconds from between "time=" and the blank
 // before "bitrate", dropping the last three characters of the number.
 QString ProgressLine(qint64 outputMicroseconds, const QString &bitrate);
+
+// How many seconds of output a conversion should reach: the trimmed length,
+// the rest of the source behind the start, or the lesser of the two when
+// both are known. Nothing when neither is.
+std::optional<double> ExpectedOutputSeconds(const EncodeSettings &settings,
+                                            std::optional<double> sourceSeconds);
+
+// A conversion that reached less than it should have, by more than a
+// second, most likely read a damaged or cut source to its readable end.
+// The line names both times and holds none of the words the program reads
+// as an error or as the end: the output is still a playable file. Empty
+// when the output is not short.
+QString ShortOutputWarning(qint64 outputMicroseconds, double expectedSeconds);
 
 // The last line of a conversion that produced its output; the only text the
 // tool writes that holds "global".

@@ -2,8 +2,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryFile>
-#include <cstdio>
+#include <algorithm>
 #include <functional>
 
 #include "consoleout.h"
@@ -11,8 +10,10 @@
 #include "ffmpegarguments.h"
 #include "ffmpegmessages.h"
 #include "guardedchild.h"
+#include "outputformat.h"
 #include "probereport.h"
 #include "progressfeed.h"
+#include "stagedoutput.h"
 
 namespace dizaredera {
 
@@ -146,6 +147,23 @@ bool ffmpegEndedWell(const QString &what, const ChildRun &run, const LegacyComma
     return true;
 }
 
+// ffmpeg writes into a file without a media extension: the muxer and the
+// encoders it would have chosen from the final name are named for it.
+std::optional<EncodeSettings> forTemporaryFile(EncodeSettings settings, const QString &finalName)
+{
+    const OutputFormat chosen = OutputFormatForFileName(finalName, settings.format);
+    if (chosen.muxer.isEmpty()) {
+        PrintLine(QStringLiteral("Error: Unable to find an output format for that file name."));
+        return std::nullopt;
+    }
+    settings.format = chosen.muxer;
+    if (settings.videoCodec.isEmpty())
+        settings.videoCodec = chosen.videoEncoder;
+    if (settings.audioCodec.isEmpty())
+        settings.audioCodec = chosen.audioEncoder;
+    return settings;
+}
+
 }  // namespace
 
 int RunProbe(const LegacyCommand &command)
@@ -179,14 +197,26 @@ int RunConversion(const LegacyCommand &command)
     const CheckedSettings settings = checkSourceAndSettings(command);
     if (!settings.settings)
         return settings.exitCode;
-    std::optional<QSize> sourcePicture;
-    if (NeedsSourcePicture(*settings.settings)) {
-        const FactsRun run = probeFacts(command.input);
-        if (run.facts)
-            sourcePicture = run.facts->picture;
+    StagedOutput output(command.output);
+    if (!command.overwrite && output.finalNameTaken()) {
+        PrintLine(QStringLiteral("Error: Unable to write the output file: the name is taken."));
+        return 1;
     }
-    const ArgumentsResult ffmpegArgs =
-        ConversionArguments(command, *settings.settings, sourcePicture);
+    std::optional<EncodeSettings> encode = forTemporaryFile(*settings.settings, command.output);
+    if (!encode)
+        return 2;
+    const std::optional<MediaFacts> facts = probeFacts(command.input).facts;
+    const std::optional<QSize> sourcePicture = facts ? facts->picture : std::nullopt;
+    LegacyCommand toTemporary = command;
+    QString reason;
+    if (!output.create(&reason)) {
+        PrintLine(QStringLiteral("Error: Unable to write into the output folder: %1.").arg(reason));
+        return 1;
+    }
+    toTemporary.output = output.temporaryPath();
+    // The empty temporary file is ours to fill.
+    toTemporary.overwrite = true;
+    const ArgumentsResult ffmpegArgs = ConversionArguments(toTemporary, *encode, sourcePicture);
     if (!ffmpegArgs.error.isEmpty()) {
         PrintLine(QStringLiteral("Error: ") + ffmpegArgs.error + QLatin1Char('.'));
         return 2;
@@ -196,10 +226,10 @@ int RunConversion(const LegacyCommand &command)
     const ChildRun run =
         runChild(QStringLiteral("ffmpeg"), ffmpegArgs.arguments,
                  [&progress](const QByteArray &chunk) { PrintLines(progress.feed(chunk)); });
-    if (!ffmpegEndedWell(QStringLiteral("the conversion"), run, command))
+    if (!ffmpegEndedWell(QStringLiteral("the conversion"), run, toTemporary))
         return 1;
-    const QFileInfo output(command.output);
-    if (!output.isFile() || output.size() == 0) {
+    const qint64 written = QFileInfo(output.temporaryPath()).size();
+    if (written == 0) {
         PrintLine(QStringLiteral("Error: Unable to write the output file."));
         return 1;
     }
@@ -209,7 +239,26 @@ int RunConversion(const LegacyCommand &command)
         PrintLine(QStringLiteral("Error: nothing was converted; does the start lie past the end?"));
         return 1;
     }
-    PrintLine(FinishedLine(output.size(), progress.outputMicroseconds()));
+    if (const std::optional<double> expected =
+            ExpectedOutputSeconds(*encode, facts ? facts->duration : std::nullopt)) {
+        const QString warning = ShortOutputWarning(progress.outputMicroseconds(), *expected);
+        if (!warning.isEmpty())
+            PrintLine(warning);
+    }
+    const StagedOutput::Placement placed = output.place(command.overwrite);
+    if (placed.path.isEmpty()) {
+        PrintLine(QStringLiteral("Error: Unable to move the converted file to its name: %1.")
+                      .arg(placed.failure));
+        return 1;
+    }
+    if (!placed.atFinalName) {
+        PrintLine(QStringLiteral("Error: Unable to use the output name: another file or link "
+                                 "has taken it. The converted file is kept under that name "
+                                 "with \"-%1\" added.")
+                      .arg(placed.number));
+        return 1;
+    }
+    PrintLine(FinishedLine(written, progress.outputMicroseconds()));
     return 0;
 }
 
@@ -218,35 +267,38 @@ int RunSnapshot(const LegacyCommand &command)
     const CheckedSettings settings = checkSourceAndSettings(command);
     if (!settings.settings)
         return settings.exitCode;
-    // The picture goes to a new file beside the target and replaces it only
-    // once it is complete, so a failed snapshot never passes for a fresh one
-    // nor spoils an earlier picture of the same second.
-    const QFileInfo target(command.output);
-    QTemporaryFile scratch(target.absolutePath() + QStringLiteral("/.snapshot-XXXXXX.") +
-                           target.suffix());
-    if (!scratch.open()) {
-        PrintLine(QStringLiteral("Error: Unable to write into the snapshot's folder."));
+    // The picture is written beside the target and named only once it is
+    // complete, so a failed snapshot never passes for a fresh one. An
+    // earlier picture of the same second is kept: the new one takes the
+    // next free name.
+    StagedOutput output(command.output);
+    QString reason;
+    if (!output.create(&reason)) {
+        PrintLine(
+            QStringLiteral("Error: Unable to write into the snapshot's folder: %1.").arg(reason));
         return 1;
     }
-    scratch.close();
-    LegacyCommand toScratch = command;
-    toScratch.output = scratch.fileName();
+    const std::optional<EncodeSettings> encode =
+        forTemporaryFile(*settings.settings, command.output);
+    if (!encode)
+        return 2;
+    LegacyCommand toTemporary = command;
+    toTemporary.output = output.temporaryPath();
 
-    const ChildRun run =
-        runChild(QStringLiteral("ffmpeg"), SnapshotArguments(toScratch, *settings.settings),
-                 [](const QByteArray &) {});
-    if (!ffmpegEndedWell(QStringLiteral("the snapshot"), run, toScratch))
+    const ChildRun run = runChild(QStringLiteral("ffmpeg"), SnapshotArguments(toTemporary, *encode),
+                                  [](const QByteArray &) {});
+    if (!ffmpegEndedWell(QStringLiteral("the snapshot"), run, toTemporary))
         return 1;
-    if (QFileInfo(scratch.fileName()).size() == 0) {
+    if (QFileInfo(output.temporaryPath()).size() == 0) {
         PrintLine(QStringLiteral("Error: Unable to take a picture at that second."));
         return 1;
     }
-    if (std::rename(QFile::encodeName(scratch.fileName()).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        PrintLine(QStringLiteral("Error: Unable to replace the snapshot file."));
+    const StagedOutput::Placement placed = output.place(false);
+    if (placed.path.isEmpty()) {
+        PrintLine(
+            QStringLiteral("Error: Unable to name the snapshot file: %1.").arg(placed.failure));
         return 1;
     }
-    scratch.setAutoRemove(false);
     PrintLine(QStringLiteral("Snapshot saved."));
     return 0;
 }

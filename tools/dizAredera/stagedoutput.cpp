@@ -1,0 +1,162 @@
+#include "stagedoutput.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "guardedchild.h"
+
+namespace dizaredera {
+
+namespace {
+
+// Free names tried before the tool gives up keeping the file.
+constexpr int kMaxNumberedNames = 999;
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+bool statWithoutFollowing(const QString &path, struct stat *info)
+{
+    return lstat(encoded(path).constData(), info) == 0;
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Moves `from` to `to` only when nothing stands at `to`. Where the file
+// system lacks the no-replace rename, the name is first reserved with an
+// exclusive create, so the rename replaces only that reservation.
+bool moveWithoutReplacing(const QByteArray &from, const QByteArray &to)
+{
+    if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    const int reserved =
+        open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (reserved < 0)
+        return false;
+    close(reserved);
+    if (std::rename(from.constData(), to.constData()) == 0)
+        return true;
+    const int error = errno;
+    unlink(to.constData());
+    errno = error;
+    return false;
+}
+
+}  // namespace
+
+QString TemporaryOutputPattern()
+{
+    return QStringLiteral(".vidlark-??????.part");
+}
+
+QString NumberedName(const QString &finalPath, int n)
+{
+    const QFileInfo info(finalPath);
+    const QString suffix = info.suffix();
+    QString name = info.completeBaseName() + QLatin1Char('-') + QString::number(n);
+    if (!suffix.isEmpty())
+        name += QLatin1Char('.') + suffix;
+    return info.path() + QLatin1Char('/') + name;
+}
+
+StagedOutput::StagedOutput(const QString &finalPath)
+    : m_final(QFileInfo(finalPath).absoluteFilePath())
+{
+    struct stat info = {};
+    if (statWithoutFollowing(m_final, &info) && S_ISREG(info.st_mode)) {
+        m_startFileIsPlain = true;
+        m_startDevice = info.st_dev;
+        m_startInode = info.st_ino;
+    }
+}
+
+StagedOutput::~StagedOutput()
+{
+    if (m_temporary.isEmpty() || m_placed)
+        return;
+    unlink(encoded(m_temporary).constData());
+    vidlark::tools::RemoveOnStop(QString());
+}
+
+bool StagedOutput::finalNameTaken() const
+{
+    struct stat info = {};
+    return statWithoutFollowing(m_final, &info);
+}
+
+bool StagedOutput::create(QString *reason)
+{
+    QByteArray name = encoded(QFileInfo(m_final).path() + QStringLiteral("/.vidlark-XXXXXX.part"));
+    const int fd = mkostemps(name.data(), 5, O_CLOEXEC);
+    if (fd < 0) {
+        *reason = errorText(errno);
+        return false;
+    }
+    m_temporary = QFile::decodeName(name);
+    vidlark::tools::RemoveOnStop(m_temporary);
+    // mkstemp makes the file private; an output is an ordinary file of the
+    // user, readable as the umask allows.
+    fchmod(fd, 0666 & ~currentUmask());
+    close(fd);
+    return true;
+}
+
+StagedOutput::Placement StagedOutput::place(bool replaceStartFile)
+{
+    Placement placement;
+    const QByteArray from = encoded(m_temporary);
+    struct stat now = {};
+    const bool sameStartFile = replaceStartFile && m_startFileIsPlain &&
+                               statWithoutFollowing(m_final, &now) && S_ISREG(now.st_mode) &&
+                               now.st_dev == m_startDevice && now.st_ino == m_startInode;
+    if (sameStartFile ? std::rename(from.constData(), encoded(m_final).constData()) == 0
+                      : moveWithoutReplacing(from, encoded(m_final))) {
+        placement.path = m_final;
+        placement.atFinalName = true;
+    } else if (errno != EEXIST && errno != ENOTEMPTY && errno != EISDIR) {
+        placement.failure = errorText(errno);
+    } else {
+        placement.failure = QStringLiteral("no free name beside it");
+        for (int n = 1; n <= kMaxNumberedNames; ++n) {
+            const QString candidate = NumberedName(m_final, n);
+            if (moveWithoutReplacing(from, encoded(candidate))) {
+                placement.path = candidate;
+                placement.number = n;
+                placement.failure.clear();
+                break;
+            }
+            if (errno != EEXIST && errno != ENOTEMPTY && errno != EISDIR) {
+                placement.failure = errorText(errno);
+                break;
+            }
+        }
+    }
+    if (!placement.path.isEmpty()) {
+        m_placed = true;
+        vidlark::tools::RemoveOnStop(QString());
+    }
+    return placement;
+}
+
+}  // namespace dizaredera
