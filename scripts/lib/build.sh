@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
-  libsimpleini-dev libx11-dev libxcb1-dev
+  libx11-dev libxcb1-dev
   ffmpeg
   xvfb xauth x11-utils dbus python3-dbusmock openbox
 )

@@ -9,4 +9,7 @@ namespace vidlark {
 // read alike by the program and by both tools. Empty when it cannot be read.
 QString ReadAccessToken(const QString &programDir);
 
+// The file that holds it.
+QString AccessTokenFilePath(const QString &programDir);
+
 }  // namespace vidlark
