@@ -6,8 +6,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
-  libsimpleini-dev libx11-dev libxcb1-dev
-  libavformat-dev libavcodec-dev
+  libx11-dev libxcb1-dev
+  libavformat-dev libavcodec-dev libavutil-dev
   ffmpeg
   xvfb xauth x11-utils dbus python3-dbusmock openbox
 )

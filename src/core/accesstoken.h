@@ -9,8 +9,8 @@ namespace vidlark {
 // read alike by the program and by both tools. Empty when it cannot be read.
 QString ReadAccessToken(const QString &programDir);
 
-// Config/tools.ini of the program folder.
-QString ToolSettingsPath(const QString &programDir);
+// The file that holds it.
+QString AccessTokenFilePath(const QString &programDir);
 
 // What keeps the token from being read, in words for the user, naming the
 // file: without it every file would be refused as "not valid" with the

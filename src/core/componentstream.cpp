@@ -46,6 +46,11 @@ QString decodeCodePageText(const QByteArray &bytes)
 
 }  // namespace
 
+bool StartsWithComponentSignature(const QByteArray &data)
+{
+    return data.startsWith(Signature);
+}
+
 // --- writing ---------------------------------------------------------------
 
 void ComponentWriter::beginComponent(const QString &className, const QString &name)

@@ -14,6 +14,9 @@ namespace vidlark {
 // name as short strings, then (property name, typed value) pairs closed by
 // a 0 byte, then the child components closed by another 0 byte.
 
+// True when `data` begins as every component record does.
+bool StartsWithComponentSignature(const QByteArray &data);
+
 // The filer's value-type tags.
 enum class ValueType : quint8 {
     Null = 0,

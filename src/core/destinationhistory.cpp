@@ -1,11 +1,19 @@
 #include "destinationhistory.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
+
+#include "settingsfile.h"
 
 namespace vidlark {
 
@@ -56,6 +64,23 @@ std::optional<QString> DecodeLine(const QByteArray &line) {
     return text;
 }
 
+// Kept copies of damaged histories stop somewhere; past this many the
+// history file is left as it is.
+constexpr int MaxDamagedCopies = 100;
+
+// Renames `from` to `to` unless `to` exists; 0 or the error number. Where
+// the file system has no rename that refuses to replace, a hard link
+// made and the old name removed do the same.
+int MoveWithoutReplacing(const QByteArray &from, const QByteArray &to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno;
+    return ::unlink(from.constData()) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 bool DestinationHistory::contains(const QString &text) const {
@@ -72,14 +97,12 @@ bool DestinationHistory::add(const QString &text) {
 }
 
 DestinationHistory::LoadResult DestinationHistory::load(const QString &path) {
-    QFile file(path);
-    if (!file.exists())
+    const SettingsFileRead read = ReadSettingsFile(path);
+    if (read.status == SettingsFileRead::Missing)
         return LoadResult::Missing;
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    if (!read.isRead())
         return LoadResult::Unreadable;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return LoadResult::Unreadable;
+    QByteArray bytes = read.bytes;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
 
@@ -123,6 +146,28 @@ QString DestinationHistory::completion(const QString &prefix) const {
         if (AsciiUpper(entry).startsWith(upperPrefix) && SortsBefore(prefix, entry))
             return entry;
     }
+    return QString();
+}
+
+QString DamagedHistoryPrefix(const QString &historyPath) {
+    return QFileInfo(historyPath).fileName() + QStringLiteral(".bad");
+}
+
+QString KeepDamagedHistory(const QString &historyPath, QString *error) {
+    const QString prefix = QFileInfo(historyPath).absolutePath() + QLatin1Char('/') +
+                           DamagedHistoryPrefix(historyPath);
+    const QByteArray from = QFile::encodeName(historyPath);
+    int err = 0;
+    for (int n = 1; n <= MaxDamagedCopies; ++n) {
+        const QString target = n == 1 ? prefix : prefix + QStringLiteral("-%1").arg(n);
+        err = MoveWithoutReplacing(from, QFile::encodeName(target));
+        if (err == 0)
+            return target;
+        if (err != EEXIST)
+            break;
+    }
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(err));
     return QString();
 }
 

@@ -16,7 +16,8 @@ public:
     enum class LoadResult {
         Loaded,      // every line was read
         Missing,     // no such file; the history is unchanged
-        Unreadable,  // the file exists but cannot be read; nothing was loaded
+        Unreadable,  // something is there but cannot be read (or is no regular file of
+                     // sane size); nothing was loaded
         Damaged,     // the file holds bytes that are no text; the text lines were loaded
     };
 
@@ -47,5 +48,15 @@ private:
 // Creates an empty file at `path` unless something is there already; true
 // when a file exists afterwards.
 bool CreateEmptyFileIfMissing(const QString &path);
+
+// The start of the names under which damaged histories are kept beside
+// the history file `historyPath` ("destination.ini.bad", "destination.ini.bad-2", ...).
+QString DamagedHistoryPrefix(const QString &historyPath);
+
+// Moves whatever is at `historyPath` aside under the first free damaged
+// history name, never over an earlier one, so that a fresh history can be
+// written in its place. The new path, or empty (with the reason in `error`)
+// when it could not be moved.
+QString KeepDamagedHistory(const QString &historyPath, QString *error = nullptr);
 
 }  // namespace vidlark

@@ -1,61 +1,22 @@
 #include "inifile.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
-#include <algorithm>
 #include <memory>
-#include <optional>
-#include <string>
 
-// The parser works on bytes; texts are UTF-8 both ways. The template's
-// member definitions are compiled here, in the one file that uses it.
-#define SI_NO_CONVERSION
-#define SI_IMPLEMENTATION
-#include <SimpleIni.h>
+#include "settingsfile.h"
 
 namespace vidlark {
 
 namespace {
 
-using Ini = CSimpleIniA;
-
-std::unique_ptr<Ini> newIni() {
-    // Multi-key keeps every copy of a repeated key, so that the first one
-    // can be read and none is lost when the file is written back.
-    auto ini = std::make_unique<Ini>(/*utf8*/ true, /*multiKey*/ true, /*multiLine*/ false);
-    ini->SetSpaces(false);
-    return ini;
-}
-
-// The file's entries, or nothing when it exists but cannot be read. A
-// missing file reads as an empty one.
-std::optional<std::unique_ptr<Ini>> loadIni(const QString &path) {
-    auto ini = newIni();
-    QFile file(path);
-    if (!file.exists())
-        return ini;
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray data = file.readAll();
-    // A NUL byte would end the parse early and hide every line behind it.
-    data.replace('\0', ' ');
-    if (ini->LoadData(data.constData(), size_t(data.size())) < 0)
-        return std::nullopt;
-    return ini;
-}
-
-QByteArray bytesOf(const QString &text) {
-    return text.trimmed().toUtf8();
-}
-
 bool hasLineBreak(const QString &text) {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-}
-
-bool isStorableSection(const QString &section) {
-    const QString name = section.trimmed();
-    return !name.isEmpty() && !hasLineBreak(name) && !name.contains(QLatin1Char(']'));
 }
 
 bool isStorableKey(const QString &key) {
@@ -66,94 +27,148 @@ bool isStorableKey(const QString &key) {
     return first != QLatin1Char(';') && first != QLatin1Char('#') && first != QLatin1Char('[');
 }
 
-// Whatever line ends the parser kept (comments keep their own), the file
-// gets CR LF throughout, with one blank line between sections.
-QByteArray withWindowsLineEnds(const std::string &text) {
-    QByteArray out = QByteArray::fromStdString(text);
-    out.replace("\r\n", "\n");
-    out.replace('\r', '\n');
-    while (out.contains("\n\n\n"))
-        out.replace("\n\n\n", "\n\n");
-    out.replace("\n", "\r\n");
-    return out;
+// What tells one state of a file on disk from another: a replaced file is
+// another inode, a changed one has another size or change time.
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modified = 0;  // nanoseconds
+    qint64 changed = 0;   // nanoseconds; cannot be set back by anyone
+
+    bool operator==(const FileStamp &o) const {
+        return device == o.device && inode == o.inode && size == o.size && modified == o.modified &&
+               changed == o.changed;
+    }
+};
+
+std::optional<FileStamp> stampOf(const QString &path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                     qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                     qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
-// The spelling a key already has in the section, so that a write changes
-// the value and not the name; the given one for a new key.
-QByteArray existingKeySpelling(const Ini &ini, const QByteArray &section, const QByteArray &key) {
-    Ini::TNamesDepend keys;
-    ini.GetAllKeys(section.constData(), keys);
-    const SI_NoCase<char> less;
-    for (const auto &entry : keys) {
-        if (!less(entry.pItem, key.constData()) && !less(key.constData(), entry.pItem))
-            return QByteArray(entry.pItem);
+// Parses shared by every IniFile of the process. The profile readers make
+// a dozen calls for one file added or one Save As, and each used to read
+// and parse the whole file again; a large user profile file made that take
+// seconds. Few files are ever read, so the cache stays small.
+class ParseCache {
+public:
+    std::shared_ptr<const IniText> find(const QString &path, const FileStamp &stamp) {
+        const QMutexLocker lock(&m_mutex);
+        const auto it = m_entries.constFind(path);
+        if (it == m_entries.cend() || !(it->stamp == stamp))
+            return nullptr;
+        return it->text;
     }
-    return key;
+
+    void store(const QString &path, const FileStamp &stamp, std::shared_ptr<const IniText> text) {
+        const QMutexLocker lock(&m_mutex);
+        if (m_entries.size() >= MaxFiles && !m_entries.contains(path))
+            m_entries.clear();
+        m_entries.insert(path, {stamp, std::move(text)});
+    }
+
+private:
+    static constexpr int MaxFiles = 16;
+    struct Entry {
+        FileStamp stamp;
+        std::shared_ptr<const IniText> text;
+    };
+    QMutex m_mutex;
+    QHash<QString, Entry> m_entries;
+};
+
+ParseCache &parseCache() {
+    static ParseCache cache;
+    return cache;
+}
+
+// The parsed file: nothing when it is there but may not or cannot be read
+// whole; an empty text when it is missing.
+std::shared_ptr<const IniText> loadText(const QString &path) {
+    const QString key = QFileInfo(path).absoluteFilePath();
+    const auto before = stampOf(path);
+    if (before) {
+        if (auto cached = parseCache().find(key, *before))
+            return cached;
+    }
+    SettingsFileRead read = ReadSettingsFile(path);
+    if (read.status == SettingsFileRead::Missing)
+        return std::make_shared<const IniText>();
+    if (!read.isRead())
+        return nullptr;
+    auto text = std::make_shared<const IniText>(std::move(read.bytes));
+    // Stored under the stamp seen before the read: should the file change
+    // meanwhile, the next look sees a newer stamp and reads it again.
+    if (before)
+        parseCache().store(key, *before, text);
+    return text;
 }
 
 }  // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
+bool IniFile::isStorableSection(const QString &section) {
+    const QString name = section.trimmed();
+    return !name.isEmpty() && !hasLineBreak(name) && !name.contains(QLatin1Char(']'));
+}
+
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue,
                             int maxChars) const {
-    const auto fallback = defaultValue.left(maxChars);
-    const auto ini = loadIni(m_path);
-    if (!ini)
-        return fallback;
-    Ini::TNamesDepend values;
-    if (!(*ini)->GetAllValues(bytesOf(section).constData(), bytesOf(key).constData(), values) ||
-        values.empty())
-        return fallback;
-    values.sort(Ini::Entry::LoadOrder());
-    return QString::fromUtf8(values.front().pItem).left(maxChars);
+    const auto text = loadText(m_path);
+    const std::optional<QString> value =
+        text ? text->value(section.trimmed(), key.trimmed()) : std::nullopt;
+    return value.value_or(defaultValue).left(maxChars);
 }
 
 QStringList IniFile::sectionNames() const {
-    QStringList names;
-    const auto ini = loadIni(m_path);
-    if (!ini)
-        return names;
-    Ini::TNamesDepend sections;
-    (*ini)->GetAllSections(sections);
-    sections.sort(Ini::Entry::LoadOrder());
-    for (const auto &entry : sections) {
-        // Keys before the first section line belong to no section.
-        if (*entry.pItem)
-            names.append(QString::fromUtf8(entry.pItem));
-    }
-    return names;
+    const auto text = loadText(m_path);
+    return text ? text->sectionNames() : QStringList();
 }
 
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value) const {
-    if (!isStorableSection(section) || !isStorableKey(key) || hasLineBreak(value))
-        return false;
+    return writeStrings(section, {{key, value}}) == 1;
+}
+
+int IniFile::writeStrings(const QString &section, const QList<IniKeyValue> &keys) const {
+    if (!isStorableSection(section))
+        return 0;
+    QList<IniKeyValue> storable;
+    for (const auto &[key, value] : keys) {
+        if (!isStorableKey(key) || hasLineBreak(value))
+            break;
+        storable.append({key.trimmed(), value});
+    }
+    if (storable.isEmpty())
+        return 0;
     const QFileInfo info(m_path);
     // Replacing the file would succeed even where the file itself is
     // read-only; the profile functions refuse that, and so do we.
     if (info.exists() && (!info.isFile() || !info.isWritable()))
-        return false;
-    const auto ini = loadIni(m_path);
-    if (!ini)
-        return false;
-    const QByteArray sectionBytes = bytesOf(section);
-    const QByteArray keyBytes = existingKeySpelling(**ini, sectionBytes, bytesOf(key));
-    const QByteArray valueBytes = value.toUtf8();
-    if ((*ini)->SetValue(sectionBytes.constData(), keyBytes.constData(), valueBytes.constData(),
-                         nullptr, /*forceReplace*/ true) < 0)
-        return false;
-    std::string text;
-    if ((*ini)->Save(text, /*addSignature*/ false) < 0)
-        return false;
+        return 0;
+    const auto text = loadText(m_path);
+    if (!text)
+        return 0;
+    const QByteArray bytes = text->withValues(section.trimmed(), storable);
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = withWindowsLineEnds(text);
+        return 0;
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
-        return false;
+        return 0;
     }
-    return file.commit();
+    if (!file.commit())
+        return 0;
+    // What was just written is the parse from now on, even when the file's
+    // times have not moved on since the last read.
+    if (const auto stamp = stampOf(m_path))
+        parseCache().store(info.absoluteFilePath(), *stamp, std::make_shared<const IniText>(bytes));
+    return int(storable.size());
 }
 
 }  // namespace vidlark

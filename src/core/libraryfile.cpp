@@ -1,10 +1,10 @@
 #include "libraryfile.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <climits>
 
 #include "componentstream.h"
+#include "settingsfile.h"
 
 namespace vidlark {
 
@@ -115,12 +115,15 @@ LibraryLoad DecodeLibrary(const QByteArray &data) {
 }
 
 LibraryLoad LoadLibraryFile(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(file.errorString());
-    if (file.size() > MaxLibraryBytes)
-        return failure(QStringLiteral("the file is too large to be a library"));
-    return DecodeLibrary(file.readAll());
+    const SettingsFileRead read = ReadSettingsFile(path, MaxLibraryBytes);
+    if (!read.isRead())
+        return failure(read.error);
+    return DecodeLibrary(read.bytes);
+}
+
+bool IsLibraryFile(const QString &path) {
+    const SettingsFileRead read = ReadSettingsFile(path, MaxLibraryBytes);
+    return read.isRead() && StartsWithComponentSignature(read.bytes);
 }
 
 bool SaveLibraryFile(const QString &path, const LibraryState &state, QString *error) {

@@ -63,8 +63,14 @@ struct LibraryLoad {
 // enabled), and a choice outside the items becomes no choice.
 LibraryLoad DecodeLibrary(const QByteArray &data);
 
-// Reads a library file; a missing, unreadable or damaged file gives no state.
+// Reads a library file; a missing, unreadable or damaged file gives no
+// state, and so does anything that is not a regular file of a library's
+// size (a FIFO is never waited on, a device never read).
 LibraryLoad LoadLibraryFile(const QString &path);
+
+// True when `path` is a regular file that begins as a library does, one
+// that a save may replace.
+bool IsLibraryFile(const QString &path);
 
 // Writes a library file in one step (never half-written). False, with the
 // reason in `error`, when it cannot be written.

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "accesstoken.h"
+#include "settingsfile.h"
 
 namespace vidlark {
 
@@ -101,6 +102,12 @@ StartupOutcome ComputeStartupValues(const StartupPlaces &places) {
     v.DestinationIniPath = v.ProfileDir + QStringLiteral("/destination.ini");
     v.DefaultDestination = home + QStringLiteral("/ZOLT");
     v.AccessToken = ReadAccessToken(v.ProgramDir);
+    // Each is read as missing; one message names them all.
+    const QString strange = StrangeSettingsFilesMessage(
+        StrangeSettingsFiles({v.ConfigIniPath, AccessTokenFilePath(v.ProgramDir),
+                              v.UserProfileIniPath, v.DestinationIniPath}));
+    if (!strange.isEmpty())
+        messages.append(strange);
     return outcome;
 }
 

@@ -1,10 +1,13 @@
 #include "userprofilesave.h"
 
-#include <utility>
-#include <vector>
+#include <QDir>
+#include <QFileInfo>
 
+#include "destinationhistory.h"
 #include "inifile.h"
 #include "profilefiles.h"
+#include "replaceablefile.h"
+#include "startrecord.h"
 
 namespace vidlark {
 
@@ -13,10 +16,11 @@ namespace {
 // The longest file name the file systems we run on accept, in bytes.
 constexpr int MaxFileNameBytes = 255;
 
-bool isFileName(const QString &name) {
+// A row keeps this many characters of its profile's text.
+constexpr int MaxProfileTextChars = decltype(TStartRecord::ProfileName)::capacity();
+
+bool isPathSafe(const QString &name) {
     if (name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
-        return false;
-    if (name.toUtf8().size() > MaxFileNameBytes)
         return false;
     for (const QChar c : name) {
         if (c != QLatin1Char('.'))
@@ -25,19 +29,85 @@ bool isFileName(const QString &name) {
     return false;
 }
 
-}  // namespace
-
-QString BuiltInNameRefusal() {
-    return QStringLiteral("Default profile can't be overwritten, please use another name.");
+bool sameFileName(const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QString NotAFileNameRefusal() {
-    return QStringLiteral(
-        "A profile name can't contain '/' or be made of dots only, please use another name.");
+// The program's own files in the profile folder: the user profile file,
+// the destination history and the copies of a damaged history.
+bool isOwnFileName(const QString &name, const StartupValues &values) {
+    const QString profiles = QFileInfo(values.UserProfileIniPath).fileName();
+    const QString history = QFileInfo(values.DestinationIniPath).fileName();
+    return sameFileName(name, profiles) || sameFileName(name, history) ||
+           name.startsWith(DamagedHistoryPrefix(values.DestinationIniPath), Qt::CaseInsensitive);
+}
+
+// The library file of a listed user profile, when its "filename" names a
+// file directly in the profile folder; a value pointing anywhere else is
+// never written to.
+QString libraryInProfileFolder(const QString &profileText, int index, const StartupValues &values) {
+    const QString path = LibraryFileOf(profileText, index, values, IniFile::PathMaxChars);
+    if (path.isEmpty())
+        return QString();
+    const QFileInfo info(path);
+    if (info.fileName().isEmpty() || !isPathSafe(info.fileName()) ||
+        QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(values.ProfileDir))
+        return QString();
+    return path;
+}
+
+UserProfileTarget::Check checkName(const UserProfileTarget &target, const StartupValues &values) {
+    if (!isPathSafe(target.shortName))
+        return UserProfileTarget::NotAFileName;
+    if (!IniFile::isStorableSection(target.profileText))
+        return UserProfileTarget::UnstorableName;
+    if (isOwnFileName(target.shortName, values))
+        return UserProfileTarget::OwnFileName;
+    if (target.profileText.size() > MaxProfileTextChars ||
+        target.shortName.toUtf8().size() > MaxFileNameBytes ||
+        target.libraryPath.size() > IniFile::PathMaxChars)
+        return UserProfileTarget::TooLong;
+    return UserProfileTarget::Usable;
+}
+
+}  // namespace
+
+QString UserProfileRefusal(const UserProfileTarget &target) {
+    switch (target.check) {
+        case UserProfileTarget::BuiltInName:
+            return QStringLiteral("Default profile can't be overwritten, please use another name.");
+        case UserProfileTarget::NotAFileName:
+            return QStringLiteral(
+                "A profile name can't contain '/' or be made of dots only, please use another "
+                "name.");
+        case UserProfileTarget::UnstorableName:
+            return QStringLiteral(
+                "A profile name can't contain ']' or a line break, please use another name.");
+        case UserProfileTarget::TooLong:
+            return QStringLiteral(
+                       "The profile name is too long: a profile name with its \"%1\" may have "
+                       "at most %2 characters. Please use a shorter name.")
+                .arg(target.profileText.mid(target.shortName.size()).trimmed())
+                .arg(MaxProfileTextChars);
+        case UserProfileTarget::OwnFileName:
+            return QStringLiteral(
+                       "\"%1\" is the name of one of Vidlark's own files in the profile folder, "
+                       "please use another name.")
+                .arg(target.shortName);
+        case UserProfileTarget::NotALibrary:
+            return QStringLiteral(
+                       "The profile folder already holds a file named \"%1\" that is not a "
+                       "profile library; it is left as it is. Please use another name.")
+                .arg(target.shortName);
+        case UserProfileTarget::Usable:
+        case UserProfileTarget::Empty:
+            break;
+    }
+    return QString();
 }
 
 UserProfileTarget PlanUserProfile(const QString &typedName, const QString &editedProfileText,
-                                  const QStringList &profiles, const QString &profileDir) {
+                                  const QStringList &profiles, const StartupValues &values) {
     UserProfileTarget target;
     target.shortName = typedName.trimmed();
     if (target.shortName.isEmpty())
@@ -48,26 +118,41 @@ UserProfileTarget PlanUserProfile(const QString &typedName, const QString &edite
     target.profileText = marker < 0
                              ? target.shortName
                              : target.shortName + QLatin1Char(' ') + editedProfileText.mid(marker);
-    target.libraryPath = profileDir + QLatin1Char('/') + target.shortName;
+    target.libraryPath = values.ProfileDir + QLatin1Char('/') + target.shortName;
     const int index = ProfileIndexOf(profiles, target.profileText);
-    if (index >= 0 && index < BuiltInProfileCount)
+    if (index >= 0 && index < BuiltInProfileCount) {
         target.check = UserProfileTarget::BuiltInName;
-    else if (!isFileName(target.shortName) || target.libraryPath.size() > IniFile::PathMaxChars)
-        target.check = UserProfileTarget::NotAFileName;
-    else
-        target.check = UserProfileTarget::Usable;
+        return target;
+    }
+    target.check = checkName(target, values);
+    if (target.check != UserProfileTarget::Usable)
+        return target;
+    if (index >= 0) {
+        // Saved again in another letter case: the listed profile is rewritten
+        // under its own spelling and with its own library file.
+        target.existingIndex = index;
+        target.profileText = profiles.at(index);
+        const QString existing = libraryInProfileFolder(target.profileText, index, values);
+        if (!existing.isEmpty())
+            target.libraryPath = existing;
+    }
+    const bool libraryThere = InspectPath(target.libraryPath).kind != PathEntry::Nothing;
+    if (libraryThere && !IsLibraryFile(target.libraryPath)) {
+        target.check = UserProfileTarget::NotALibrary;
+        return target;
+    }
+    target.replaces = index >= 0 || libraryThere;
     return target;
 }
 
-ProfileKeyWriter IniKeyWriter(const QString &iniPath) {
-    return
-        [ini = IniFile(iniPath)](const QString &section, const QString &key, const QString &value) {
-            return ini.writeString(section, key, value);
-        };
+ProfileKeysWriter IniKeysWriter(const QString &iniPath) {
+    return [ini = IniFile(iniPath)](const QString &section, const QList<IniKeyValue> &keys) {
+        return ini.writeStrings(section, keys);
+    };
 }
 
 bool SaveUserProfile(const UserProfileSave &save, const StartupValues &values,
-                     const ProfileKeyWriter &writeKey, QString *error) {
+                     const ProfileKeysWriter &writeKeys, QString *error) {
     QString why;
     if (!SaveLibraryFile(save.target.libraryPath, save.library, &why)) {
         if (error)
@@ -80,7 +165,7 @@ bool SaveUserProfile(const UserProfileSave &save, const StartupValues &values,
         return edited.readString(save.editedProfileText, key, fallback);
     };
     const QString none;
-    const std::vector<std::pair<QString, QString>> keys = {
+    const QList<IniKeyValue> keys = {
         {ProfileKey::VideoBitRateHigh, copied(ProfileKey::VideoBitRateHigh, none)},
         {ProfileKey::VideoBitRateNormal, copied(ProfileKey::VideoBitRateNormal, none)},
         {ProfileKey::VideoBitRateLow, copied(ProfileKey::VideoBitRateLow, none)},
@@ -97,15 +182,13 @@ bool SaveUserProfile(const UserProfileSave &save, const StartupValues &values,
         {ProfileKey::ResolutionMulti, copied(ProfileKey::ResolutionMulti, QStringLiteral("F"))},
         {ProfileKey::LibraryFile, save.target.libraryPath},
     };
-    for (const auto &[key, value] : keys) {
-        if (!writeKey(save.target.profileText, key, value)) {
-            if (error)
-                *error = QStringLiteral("The profile could not be written to %1 (key %2).")
-                             .arg(values.UserProfileIniPath, key);
-            return false;
-        }
-    }
-    return true;
+    const int written = writeKeys(save.target.profileText, keys);
+    if (written >= keys.size())
+        return true;
+    if (error)
+        *error = QStringLiteral("The profile could not be written to %1 (key %2).")
+                     .arg(values.UserProfileIniPath, keys.at(qMax(written, 0)).first);
+    return false;
 }
 
 }  // namespace vidlark

@@ -26,9 +26,34 @@ void DestinationArea::loadHistory() {
     const QString &path = m_form.context().values.DestinationIniPath;
     vidlark::CreateEmptyFileIfMissing(path);
     const DestinationHistory::LoadResult result = m_history.load(path);
-    m_leaveHistoryFile = result == DestinationHistory::LoadResult::Unreadable ||
-                         result == DestinationHistory::LoadResult::Damaged;
+    if (result == DestinationHistory::LoadResult::Unreadable ||
+        result == DestinationHistory::LoadResult::Damaged)
+        keepDamagedHistory(result);
     m_history.add(m_form.pathdir->text());
+}
+
+void DestinationArea::keepDamagedHistory(DestinationHistory::LoadResult result) {
+    const QString &path = m_form.context().values.DestinationIniPath;
+    QString why;
+    const QString kept = vidlark::KeepDamagedHistory(path, &why);
+    if (kept.isEmpty()) {
+        // Writing over it at the end would lose what could not be kept.
+        m_leaveHistoryFile = true;
+        m_form.appendLog(QStringLiteral("The destination history %1 cannot be read whole and "
+                                        "cannot be moved aside (%2); it is left as it is and "
+                                        "this session's folders are not saved.")
+                             .arg(path, why),
+                         false);
+        return;
+    }
+    vidlark::CreateEmptyFileIfMissing(path);
+    const QString loaded = result == DestinationHistory::LoadResult::Damaged
+                               ? QStringLiteral(" The lines that could be read are kept.")
+                               : QString();
+    m_form.appendLog(QStringLiteral("The destination history %1 cannot be read whole; it is kept "
+                                    "as %2 and a new history is started.%3")
+                         .arg(path, kept, loaded),
+                     false);
 }
 
 void DestinationArea::saveHistory() {

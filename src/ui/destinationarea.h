@@ -50,11 +50,14 @@ private:
     // The input cannot be a destination: tell the user, restore the box and
     // offer the folder dialog instead.
     void rejectFolder();
+    // The history file cannot be read whole: keep it aside and start anew,
+    // saying so in the log.
+    void keepDamagedHistory(vidlark::DestinationHistory::LoadResult result);
 
     TForm1 &m_form;
     vidlark::DestinationHistory m_history;
     QString m_destinationBeforeEdit;
-    // Set when the history file could not be read whole: writing the
-    // history over it would destroy what could not be read.
+    // Set when the history file could not be read whole nor moved aside:
+    // writing the history over it would destroy what could not be read.
     bool m_leaveHistoryFile = false;
 };

@@ -1,7 +1,6 @@
 #include "setting.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,11 +21,10 @@ namespace {
 const QString OpeningNoLibrary = QStringLiteral("Can't found  library file for selected profile!");
 const QString ChoiceNoLibrary = QStringLiteral("Cannot found  library file for selected profile!");
 
-// A library that is missing or cannot be read counts as not found.
+// A library that is missing or cannot be read (or is no regular file of a
+// library's size) counts as not found.
 std::optional<LibraryState> loadLibrary(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
     return LoadLibraryFile(path).state;
 }
 
@@ -278,20 +276,14 @@ void TSettingFrm::saveasBtnClick()
         const QString typed = m_saveas->profileEdit1->text();
         const QStringList profiles = profileItems();
         const UserProfileTarget target =
-            PlanUserProfile(typed, profileComBox->currentText(), profiles, m_values.ProfileDir);
-        switch (target.check) {
-            case UserProfileTarget::Empty:
-                return;
-            case UserProfileTarget::BuiltInName:
-                m_prompter->inform(this, BuiltInNameRefusal());
-                continue;
-            case UserProfileTarget::NotAFileName:
-                m_prompter->inform(this, NotAFileNameRefusal());
-                continue;
-            case UserProfileTarget::Usable:
-                break;
+            PlanUserProfile(typed, profileComBox->currentText(), profiles, m_values);
+        if (target.check == UserProfileTarget::Empty)
+            return;
+        if (target.check != UserProfileTarget::Usable) {
+            m_prompter->inform(this, UserProfileRefusal(target));
+            continue;
         }
-        if (QFileInfo::exists(target.libraryPath) &&
+        if (target.replaces &&
             !m_prompter->confirm(
                 this,
                 QStringLiteral("Would you like to replace the existing profile  ") + typed +
@@ -306,12 +298,12 @@ void TSettingFrm::saveasBtnClick()
         save.texts = texts();
         save.library = libraryState();
         QString error;
-        if (!SaveUserProfile(save, m_values, IniKeyWriter(m_values.UserProfileIniPath), &error)) {
+        if (!SaveUserProfile(save, m_values, IniKeysWriter(m_values.UserProfileIniPath), &error)) {
             m_prompter->inform(this, error);
             return;
         }
-        // A name already listed (a replaced profile) is not listed twice.
-        if (ProfileIndexOf(profiles, target.profileText) < 0) {
+        // A profile already listed (a replaced one) is not listed twice.
+        if (target.existingIndex < 0) {
             profileComBox->addItem(target.profileText);
             profileComBox->setCurrentIndex(profileComBox->count() - 1);
         }

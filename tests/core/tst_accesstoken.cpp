@@ -44,7 +44,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Config")));
-        const QString path = ToolSettingsPath(dir.path());
+        const QString path = AccessTokenFilePath(dir.path());
         QCOMPARE(path, dir.path() + QStringLiteral("/Config/tools.ini"));
         if (content == QLatin1String("<folder>")) {
             QVERIFY(QDir().mkdir(path));

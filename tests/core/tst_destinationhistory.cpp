@@ -1,9 +1,12 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "destinationhistory.h"
+#include "replaceablefile.h"
 
 using namespace vidlark;
 
@@ -179,6 +182,41 @@ private slots:
         history.add(QStringLiteral("/Movies"));
         history.add(QStringLiteral("/\u00c9t\u00e9"));
         QCOMPARE(history.completion(prefix), entry);
+    }
+
+    // A damaged history goes aside under a name of its own, never over an
+    // earlier damaged one, and leaves its place free for a fresh history.
+    void damagedHistoryKeptAside() {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("destination.ini"));
+        const QByteArray first("/one\r\n\xFF\r\n");
+        const QByteArray second("/two\r\n\x00\r\n", 9);
+        QStringList kept;
+        for (const QByteArray &bytes : {first, second}) {
+            QFile file(ini);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            file.close();
+            QString why;
+            kept << KeepDamagedHistory(ini, &why);
+            QVERIFY2(!kept.last().isEmpty(), qPrintable(why));
+            QVERIFY(!QFileInfo::exists(ini));
+        }
+        QCOMPARE(kept, QStringList({dir.filePath(QStringLiteral("destination.ini.bad")),
+                                    dir.filePath(QStringLiteral("destination.ini.bad-2"))}));
+        QCOMPARE(readBytes(kept.at(0)), first);
+        QCOMPARE(readBytes(kept.at(1)), second);
+        QCOMPARE(DamagedHistoryPrefix(ini), QStringLiteral("destination.ini.bad"));
+
+        // A FIFO is moved aside as it is, never opened.
+        QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+        const QString fifo = KeepDamagedHistory(ini);
+        QCOMPARE(fifo, dir.filePath(QStringLiteral("destination.ini.bad-3")));
+        QCOMPARE(InspectPath(fifo).kind, PathEntry::Special);
+
+        // Nothing to move: nothing is made.
+        QVERIFY(KeepDamagedHistory(ini).isEmpty());
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("destination.ini.bad-4"))));
     }
 };
 

@@ -1,10 +1,23 @@
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 
 #include "inifile.h"
 
 using namespace vidlark;
+
+namespace {
+
+// The bytes of a literal, NUL bytes included.
+template <size_t N>
+QByteArray withNul(const char (&text)[N]) {
+    return QByteArray(text, qsizetype(N - 1));
+}
+
+}  // namespace
 
 class IniFileTest : public QObject {
     Q_OBJECT
@@ -65,6 +78,10 @@ private slots:
             << QByteArray("[s]\nk=first\n[t]\nk=t\n[s]\nk=second\nj=only later\n") << "s"
             << "k"
             << "first";
+        QTest::newRow("section repeated, a key only in the later one is missing")
+            << QByteArray("[s]\nk=first\n[t]\nk=t\n[s]\nk=second\nj=only later\n") << "s"
+            << "j"
+            << "default";
         QTest::newRow("comment line") << QByteArray("[s]\n;k=commented\nk=real\n") << "s"
                                       << "k"
                                       << "real";
@@ -88,6 +105,29 @@ private slots:
         QTest::newRow("empty value") << QByteArray("[s]\nk=\n") << "s"
                                      << "k"
                                      << "";
+        QTest::newRow("double quotes dropped") << QByteArray("[s]\nVBRN=\"120 kbps\"\n") << "s"
+                                               << "VBRN"
+                                               << "120 kbps";
+        QTest::newRow("single quotes dropped") << QByteArray("[s]\nk = ' a b ' \n") << "s"
+                                               << "k"
+                                               << " a b ";
+        QTest::newRow("unmatched quote kept") << QByteArray("[s]\nk=\"abc\n") << "s"
+                                              << "k"
+                                              << "\"abc";
+        QTest::newRow("lone quote kept") << QByteArray("[s]\nk=\"\n") << "s"
+                                         << "k"
+                                         << "\"";
+        QTest::newRow("later section of the name not read")
+            << QByteArray("[s]\na=1\n[S]\nk=later\n") << "s"
+            << "k"
+            << "default";
+        QTest::newRow("damaged section line belongs to the section before")
+            << QByteArray("[s]\n[broken (*.3gp)\nk=v\n") << "s"
+            << "k"
+            << "v";
+        QTest::newRow("CR alone ends a line") << QByteArray("[s]\rk=v\r") << "s"
+                                              << "k"
+                                              << "v";
     }
     void read() {
         QFETCH(QByteArray, content);
@@ -120,7 +160,7 @@ private slots:
 
     void sectionNamesInFileOrder() {
         const IniFile ini(
-            fileWith("k=before any section\n[Zeta (*.mp4)]\na=1\n[alpha]\n"
+            fileWith("k=before any section\n[Zeta (*.mp4)]\na=1\n[alpha]\n[broken (*.3gp)\r\n"
                      "[3GP - 3GPP Video (*.3gp)]\nb=2\n[ZETA (*.MP4)]\nc=3\n"));
         QCOMPARE(ini.sectionNames(),
                  QStringList({"Zeta (*.mp4)", "alpha", "3GP - 3GPP Video (*.3gp)"}));
@@ -162,7 +202,7 @@ private slots:
         QCOMPARE(ini.sectionNames(), QStringList{section});
     }
 
-    void writeKeepsOrderAndUsesCrLf() {
+    void writeKeepsOrderAndLineEnds() {
         const QString path = fileWith("; kept comment\n\n[first]\nA=1\nB=2\n[second]\nC=3\n");
         const IniFile ini(path);
         QVERIFY(ini.writeString(QStringLiteral("FIRST"), QStringLiteral("a"), QStringLiteral("9")));
@@ -171,9 +211,99 @@ private slots:
             ini.writeString(QStringLiteral("second"), QStringLiteral("E"), QStringLiteral("5")));
         const QByteArray written = contentOf(path);
         // The key keeps the spelling it had in the file.
-        QCOMPARE(written, QByteArray("; kept comment\r\n\r\n[first]\r\nA=9\r\nB=2\r\n\r\n"
-                                     "[second]\r\nC=3\r\nE=5\r\n\r\n[third]\r\nD=4\r\n"));
+        QCOMPARE(written, QByteArray("; kept comment\n\n[first]\nA=9\nB=2\n"
+                                     "[second]\nC=3\nE=5\n\n[third]\nD=4\n"));
         QCOMPARE(ini.sectionNames(), QStringList({"first", "second", "third"}));
+    }
+
+    void writeChangesOnlyTheKeyLine_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("comments and blank lines, CR LF")
+            << QByteArray(
+                   "; top\r\n\r\n[s]\r\n; about k\r\n\r\nk=old\r\n\r\n# end\r\n[t]\r\nk=t\r\n")
+            << "s"
+            << "K"
+            << "new"
+            << QByteArray(
+                   "; top\r\n\r\n[s]\r\n; about k\r\n\r\nk=new\r\n\r\n# end\r\n[t]\r\nk=t\r\n");
+        QTest::newRow("new key before the blank lines that end the section")
+            << QByteArray("[s]\r\na=1\r\n\r\n\r\n[t]\r\nb=2\r\n") << "S"
+            << "k"
+            << "v" << QByteArray("[s]\r\na=1\r\nk=v\r\n\r\n\r\n[t]\r\nb=2\r\n");
+        QTest::newRow("duplicate section: the first one is changed")
+            << QByteArray("[s]\nk=1\n[t]\nx=0\n[S]\nk=2\n") << "s"
+            << "k"
+            << "9" << QByteArray("[s]\nk=9\n[t]\nx=0\n[S]\nk=2\n");
+        QTest::newRow("duplicate section: a new key goes into the first one")
+            << QByteArray("[s]\nk=1\n[t]\nx=0\n[S]\nk=2\n") << "s"
+            << "j"
+            << "x" << QByteArray("[s]\nk=1\nj=x\n[t]\nx=0\n[S]\nk=2\n");
+        QTest::newRow("LF kept") << QByteArray("[s]\nk=1\n[t]\n") << "s"
+                                 << "k"
+                                 << "2" << QByteArray("[s]\nk=2\n[t]\n");
+        QTest::newRow("missing final newline, key changed") << QByteArray("[s]\r\nk=1") << "s"
+                                                            << "k"
+                                                            << "2" << QByteArray("[s]\r\nk=2");
+        QTest::newRow("missing final newline, key added") << QByteArray("[s]\r\nk=1") << "s"
+                                                          << "j"
+                                                          << "2" << QByteArray("[s]\r\nk=1\r\nj=2");
+        QTest::newRow("missing final newline, section added")
+            << QByteArray("[s]\nk=1") << "t"
+            << "j"
+            << "2" << QByteArray("[s]\nk=1\n\n[t]\nj=2");
+        QTest::newRow("quoted value replaced")
+            << QByteArray("[s]\r\nVBRN=\"120 kbps\"\r\nx=1\r\n") << "s"
+            << "vbrn"
+            << "64 kbps" << QByteArray("[s]\r\nVBRN=64 kbps\r\nx=1\r\n");
+        QTest::newRow("section line without its bracket stays one line")
+            << QByteArray("[a]\r\nx=1\r\n[old phone (*.3gp)\r\nVFR=15\r\n\r\n[b]\r\ny=2\r\n") << "a"
+            << "ABR"
+            << "8"
+            << QByteArray(
+                   "[a]\r\nx=1\r\n[old phone (*.3gp)\r\nVFR=15\r\nABR=8\r\n\r\n[b]\r\ny=2\r\n");
+        QTest::newRow("a damaged section line is no section to write into")
+            << QByteArray("[old phone (*.3gp)\r\nVFR=15\r\n") << "old phone (*.3gp)"
+            << "VFR"
+            << "25"
+            << QByteArray("[old phone (*.3gp)\r\nVFR=15\r\n\r\n[old phone (*.3gp)]\r\nVFR=25\r\n");
+        QTest::newRow("bytes that are no text around the line")
+            << withNul("\xEF\xBB\xBF[s]\r\nbin=\xFF\xFE\r\nk=1\r\n\x00\x01\r\n") << "s"
+            << "k"
+            << "2" << withNul("\xEF\xBB\xBF[s]\r\nbin=\xFF\xFE\r\nk=2\r\n\x00\x01\r\n");
+        QTest::newRow("empty file") << QByteArray() << "s"
+                                    << "k"
+                                    << "v" << QByteArray("[s]\r\nk=v\r\n");
+        QTest::newRow("section with its header as the last line")
+            << QByteArray("[t]\nx=1\n[s]") << "s"
+            << "k"
+            << "v" << QByteArray("[t]\nx=1\n[s]\nk=v");
+    }
+    void writeChangesOnlyTheKeyLine() {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, after);
+        const QString path = fileWith(before);
+        const IniFile ini(path);
+        QVERIFY(ini.writeString(section, key, value));
+        QCOMPARE(contentOf(path), after);
+        QCOMPARE(ini.readString(section, key, QStringLiteral("missing")), value);
+    }
+
+    void writeStringsStopsAtTheFirstUnstorableKey() {
+        const QString path = fileWith("[s]\r\nk=1\r\n");
+        const IniFile ini(path);
+        const QList<IniKeyValue> keys = {{"k", "2"}, {"j", "3"}, {"bad=key", "4"}, {"z", "5"}};
+        QCOMPARE(ini.writeStrings(QStringLiteral("s"), keys), 2);
+        QCOMPARE(contentOf(path), QByteArray("[s]\r\nk=2\r\nj=3\r\n"));
+        QCOMPARE(ini.writeStrings(QStringLiteral("new"), {{"a", "1"}, {"b", "2"}}), 2);
+        QCOMPARE(contentOf(path), QByteArray("[s]\r\nk=2\r\nj=3\r\n\r\n[new]\r\na=1\r\nb=2\r\n"));
+        QCOMPARE(ini.writeStrings(QStringLiteral("bad]"), {{"a", "1"}}), 0);
     }
 
     void writeKeepsRepeatedSections() {
@@ -185,7 +315,45 @@ private slots:
         QVERIFY(ini.writeString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("new")));
         QCOMPARE(ini.readString(QStringLiteral("s"), QStringLiteral("k"), QString()),
                  QStringLiteral("new"));
-        QCOMPARE(contentOf(path), QByteArray("[s]\r\nk=new\r\nother=x\r\n"));
+        QCOMPARE(contentOf(path), QByteArray("[s]\nk=new\nk=second\nother=x\n"));
+    }
+
+    // The parse is reused only while the file is unchanged: a change by
+    // someone else is seen even when it keeps the size and the
+    // modification time, in place or by replacing the file.
+    void changesOnDiskAreSeen_data() {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("rewritten in place") << false;
+        QTest::newRow("replaced by another file") << true;
+    }
+    void changesOnDiskAreSeen() {
+        QFETCH(bool, replace);
+        const QString path = fileWith("[s]\nk=1\n");
+        const IniFile ini(path);
+        QCOMPARE(ini.readString(QStringLiteral("s"), QStringLiteral("k"), QString()),
+                 QStringLiteral("1"));
+        const QDateTime modified = QFileInfo(path).lastModified();
+        if (replace) {
+            const QString other = fileWith("[s]\nk=2\n");
+            QVERIFY(::rename(QFile::encodeName(other).constData(),
+                             QFile::encodeName(path).constData()) == 0);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(6));
+            QCOMPARE(file.write("2"), qint64(1));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(QFileInfo(path).size(), qint64(8));
+        QCOMPARE(ini.readString(QStringLiteral("s"), QStringLiteral("k"), QString()),
+                 QStringLiteral("2"));
+        // And a write of ours right after is read back at once.
+        QVERIFY(ini.writeString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("3")));
+        QCOMPARE(IniFile(path).readString(QStringLiteral("s"), QStringLiteral("k"), QString()),
+                 QStringLiteral("3"));
     }
 
     void unstorableWritesAreRefused_data() {

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,7 +46,7 @@ class UserProfileSaveTest : public QObject {
 
     UserProfileSave saveOf(const QString &typed, const QString &edited, int editedIndex) {
         UserProfileSave save;
-        save.target = PlanUserProfile(typed, edited, m_profiles, m_values.ProfileDir);
+        save.target = PlanUserProfile(typed, edited, m_profiles, m_values);
         save.editedProfileText = edited;
         save.editedIndex = editedIndex;
         save.texts = boxTexts();
@@ -57,6 +60,7 @@ private slots:
         m_values.ConfigIniPath = m_dir.filePath(QStringLiteral("config.ini"));
         m_values.ProfileDir = m_dir.filePath(QStringLiteral("profile"));
         m_values.UserProfileIniPath = m_values.ProfileDir + QStringLiteral("/userprofile.ini");
+        m_values.DestinationIniPath = m_values.ProfileDir + QStringLiteral("/destination.ini");
         QVERIFY(QDir().mkpath(m_values.ProfileDir));
         QFile config(m_values.ConfigIniPath);
         QVERIFY(config.open(QIODevice::WriteOnly));
@@ -92,9 +96,29 @@ private slots:
                               << ".. (*.3gp)";
         QTest::newRow("dot") << " . " << Builtin3gp << int(UserProfileTarget::NotAFileName)
                              << ". (*.3gp)";
-        QTest::newRow("too long") << QString(256, QLatin1Char('n')) << Builtin3gp
-                                  << int(UserProfileTarget::NotAFileName)
-                                  << QString(256, QLatin1Char('n')) + " (*.3gp)";
+        QTest::newRow("closing bracket")
+            << "a]b" << Builtin3gp << int(UserProfileTarget::UnstorableName) << "a]b (*.3gp)";
+        QTest::newRow("line break")
+            << "a\nb" << Builtin3gp << int(UserProfileTarget::UnstorableName) << "a\nb (*.3gp)";
+        // A row's profile field holds 100 characters: " (*.3gp)" leaves 92.
+        QTest::newRow("longest name")
+            << QString(92, QLatin1Char('n')) << Builtin3gp << int(UserProfileTarget::Usable)
+            << QString(92, QLatin1Char('n')) + " (*.3gp)";
+        QTest::newRow("too long for a row")
+            << QString(93, QLatin1Char('n')) << Builtin3gp << int(UserProfileTarget::TooLong)
+            << QString(93, QLatin1Char('n')) + " (*.3gp)";
+        QTest::newRow("too long for a file name")
+            << QString(300, QLatin1Char('n')) << "Odd" << int(UserProfileTarget::TooLong)
+            << QString(300, QLatin1Char('n'));
+        QTest::newRow("the user profile file")
+            << "userprofile.ini" << Builtin3gp << int(UserProfileTarget::OwnFileName)
+            << "userprofile.ini (*.3gp)";
+        QTest::newRow("the history file, other case")
+            << "Destination.INI" << Builtin3gp << int(UserProfileTarget::OwnFileName)
+            << "Destination.INI (*.3gp)";
+        QTest::newRow("a kept damaged history")
+            << "destination.ini.bad-2" << Builtin3gp << int(UserProfileTarget::OwnFileName)
+            << "destination.ini.bad-2 (*.3gp)";
         QTest::newRow("dots and more")
             << "..a" << Builtin3gp << int(UserProfileTarget::Usable) << "..a (*.3gp)";
         QTest::newRow("edited without extension")
@@ -106,35 +130,114 @@ private slots:
         QFETCH(QString, edited);
         QFETCH(int, check);
         QFETCH(QString, profileText);
-        const UserProfileTarget target =
-            PlanUserProfile(typed, edited, m_profiles, m_values.ProfileDir);
+        const UserProfileTarget target = PlanUserProfile(typed, edited, m_profiles, m_values);
         QCOMPARE(int(target.check), check);
         if (check == UserProfileTarget::Empty)
             return;
         QCOMPARE(target.profileText, profileText);
         if (check == UserProfileTarget::Usable)
             QCOMPARE(target.libraryPath, m_values.ProfileDir + "/" + typed.trimmed());
+        else
+            QVERIFY(!UserProfileRefusal(target).isEmpty());
+    }
+
+    void refusalsNameTheirReason() {
+        const auto refusal = [&](const QString &typed) {
+            return UserProfileRefusal(PlanUserProfile(typed, Builtin3gp, m_profiles, m_values));
+        };
+        QVERIFY(refusal(QString(93, QLatin1Char('n'))).contains(QLatin1String("too long")));
+        QVERIFY(refusal(QStringLiteral("a]")).contains(QLatin1String("']'")));
+        QVERIFY(refusal(QStringLiteral("USERPROFILE.INI")).contains(QLatin1String("own files")));
+        QVERIFY(refusal(QStringLiteral("a/b")).contains(QLatin1String("'/'")));
     }
 
     void libraryPathMustFitTheFilenameValue() {
         // 254 characters are read back from "filename"; a longer path could
         // be saved but never found again.
-        const int room = IniFile::PathMaxChars - int(m_values.ProfileDir.size()) - 1;
-        QCOMPARE(PlanUserProfile(QString(room, QLatin1Char('n')), Builtin3gp, m_profiles,
-                                 m_values.ProfileDir)
+        StartupValues deep = m_values;
+        deep.ProfileDir = QLatin1Char('/') + QString(200, QLatin1Char('p'));
+        const int room = IniFile::PathMaxChars - int(deep.ProfileDir.size()) - 1;
+        QCOMPARE(
+            PlanUserProfile(QString(room, QLatin1Char('n')), Builtin3gp, m_profiles, deep).check,
+            UserProfileTarget::Usable);
+        QCOMPARE(PlanUserProfile(QString(room + 1, QLatin1Char('n')), Builtin3gp, m_profiles, deep)
                      .check,
-                 UserProfileTarget::Usable);
-        QCOMPARE(PlanUserProfile(QString(room + 1, QLatin1Char('n')), Builtin3gp, m_profiles,
-                                 m_values.ProfileDir)
-                     .check,
-                 UserProfileTarget::NotAFileName);
+                 UserProfileTarget::TooLong);
+    }
+
+    void nameOfAListedProfileInAnyCase() {
+        // The listed profile's section and library are the ones rewritten.
+        const QString lib = m_values.ProfileDir + QStringLiteral("/Old");
+        QVERIFY(SaveLibraryFile(lib, LibraryState()));
+        QVERIFY(IniFile(m_values.UserProfileIniPath)
+                    .writeString(QStringLiteral("Old (*.3g2)"), QStringLiteral("filename"), lib));
+        const UserProfileTarget target =
+            PlanUserProfile(QStringLiteral(" oLD "), Builtin3g2, m_profiles, m_values);
+        QCOMPARE(target.check, UserProfileTarget::Usable);
+        QCOMPARE(target.existingIndex, 2);
+        QVERIFY(target.replaces);
+        QCOMPARE(target.profileText, QStringLiteral("Old (*.3g2)"));
+        QCOMPARE(target.libraryPath, lib);
+
+        // A "filename" outside the profile folder is never written to.
+        QVERIFY(IniFile(m_values.UserProfileIniPath)
+                    .writeString(QStringLiteral("Old (*.3g2)"), QStringLiteral("filename"),
+                                 m_values.ConfigIniPath));
+        const UserProfileTarget elsewhere =
+            PlanUserProfile(QStringLiteral("oLD"), Builtin3g2, m_profiles, m_values);
+        QCOMPARE(elsewhere.libraryPath, m_values.ProfileDir + QStringLiteral("/oLD"));
+        QCOMPARE(elsewhere.existingIndex, 2);
+        QFile::remove(lib);
+    }
+
+    void whatLiesAtTheLibraryPath_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("check");
+        QTest::addColumn<bool>("replaces");
+        QTest::newRow("nothing") << "nothing" << int(UserProfileTarget::Usable) << false;
+        QTest::newRow("a library") << "library" << int(UserProfileTarget::Usable) << true;
+        QTest::newRow("a text file") << "text" << int(UserProfileTarget::NotALibrary) << false;
+        QTest::newRow("an empty file") << "empty" << int(UserProfileTarget::NotALibrary) << false;
+        QTest::newRow("a folder") << "folder" << int(UserProfileTarget::NotALibrary) << false;
+        QTest::newRow("a FIFO") << "fifo" << int(UserProfileTarget::NotALibrary) << false;
+        QTest::newRow("a link to /dev/zero")
+            << "zero" << int(UserProfileTarget::NotALibrary) << false;
+    }
+    void whatLiesAtTheLibraryPath() {
+        QFETCH(QString, kind);
+        QFETCH(int, check);
+        QFETCH(bool, replaces);
+        const QString path = m_values.ProfileDir + QStringLiteral("/There");
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == "library") {
+            QVERIFY(SaveLibraryFile(path, LibraryState()));
+        } else if (kind == "text" || kind == "empty") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(kind == "text" ? "[a]\r\nk=v\r\n" : "");
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (kind == "zero") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        }
+        const UserProfileTarget target =
+            PlanUserProfile(QStringLiteral("There"), Builtin3gp, m_profiles, m_values);
+        QCOMPARE(int(target.check), check);
+        QCOMPARE(target.replaces, replaces);
+        if (kind == "folder")
+            QVERIFY(QDir().rmdir(path));
+        else
+            ::unlink(name.constData());
     }
 
     void keysInOrder() {
         QList<WrittenKey> written;
-        const ProfileKeyWriter record = [&](const QString &s, const QString &k, const QString &v) {
-            written.append({s, k, v});
-            return true;
+        const ProfileKeysWriter record = [&](const QString &s, const QList<IniKeyValue> &keys) {
+            for (const auto &[k, v] : keys)
+                written.append({s, k, v});
+            return int(keys.size());
         };
         const UserProfileSave save = saveOf(QStringLiteral("My phone"), Builtin3gp, 0);
         QString error;
@@ -160,9 +263,10 @@ private slots:
     void copiedKeysDefault() {
         // The edited profile is not in its file: presets empty, "F".
         QList<WrittenKey> written;
-        const ProfileKeyWriter record = [&](const QString &s, const QString &k, const QString &v) {
-            written.append({s, k, v});
-            return true;
+        const ProfileKeysWriter record = [&](const QString &s, const QList<IniKeyValue> &keys) {
+            for (const auto &[k, v] : keys)
+                written.append({s, k, v});
+            return int(keys.size());
         };
         QVERIFY(SaveUserProfile(saveOf(QStringLiteral("Empty"), QStringLiteral("Old (*.3g2)"), 2),
                                 m_values, record));
@@ -172,25 +276,34 @@ private slots:
         QCOMPARE(written.at(13).value, QStringLiteral("F"));
     }
 
-    void stopsAtTheFirstFailedWrite() {
-        QStringList tried;
-        const ProfileKeyWriter failOnVbr = [&](const QString &, const QString &k, const QString &) {
-            tried << k;
-            return k != QLatin1String("VBR");
+    void aFailedWriteIsNamed() {
+        // The writer got as far as "VBR": that key is the one reported.
+        const ProfileKeysWriter stopsAtVbr = [&](const QString &, const QList<IniKeyValue> &keys) {
+            for (int i = 0; i < keys.size(); ++i) {
+                if (keys.at(i).first == QLatin1String("VBR"))
+                    return i;
+            }
+            return int(keys.size());
         };
         QString error;
-        QVERIFY(!SaveUserProfile(saveOf(QStringLiteral("Half"), Builtin3gp, 0), m_values, failOnVbr,
-                                 &error));
-        QVERIFY(!error.isEmpty());
-        QCOMPARE(tried.last(), QStringLiteral("VBR"));
-        QCOMPARE(tried.size(), 9);
+        QVERIFY(!SaveUserProfile(saveOf(QStringLiteral("Half"), Builtin3gp, 0), m_values,
+                                 stopsAtVbr, &error));
+        QVERIFY2(error.contains(QLatin1String("(key VBR)")), qPrintable(error));
         // The library written before the keys stays.
         QVERIFY(QFileInfo::exists(m_values.ProfileDir + "/Half"));
     }
 
     void savesIntoTheUserProfileFile() {
         const UserProfileSave save = saveOf(QStringLiteral("Disk"), Builtin3gp, 0);
-        QVERIFY(SaveUserProfile(save, m_values, IniKeyWriter(m_values.UserProfileIniPath)));
+        QVERIFY(SaveUserProfile(save, m_values, IniKeysWriter(m_values.UserProfileIniPath)));
+        QFile written(m_values.UserProfileIniPath);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(),
+                 "[Disk (*.3gp)]\r\nVBRH=256 kbps\r\nVBRN=120 kbps\r\nVBRL=64 kbps\r\n"
+                 "ABRH=32 kbps\r\nABRN=24 kbps\r\nABRL=12.2 kbps\r\nVFR=25\r\n"
+                 "VideoCodec=mpeg4\r\nVBR=512 kbps\r\nAudioCodec=libfaac\r\nABR=64 kbps\r\n"
+                 "AC=2 Channels Stereo\r\nASR=44100 Hz\r\nResolutionMuti=T\r\nfilename=" +
+                     QFile::encodeName(m_values.ProfileDir) + "/Disk\r\n");
         const IniFile user(m_values.UserProfileIniPath);
         QCOMPARE(user.sectionNames(), QStringList{"Disk (*.3gp)"});
         QCOMPARE(user.readString(QStringLiteral("disk (*.3GP)"), QStringLiteral("filename"), {},
@@ -209,7 +322,7 @@ private slots:
         values.UserProfileIniPath = m_values.ConfigIniPath + QStringLiteral("/userprofile.ini");
         QString error;
         QVERIFY(!SaveUserProfile(saveOf(QStringLiteral("Blocked"), Builtin3gp, 0), values,
-                                 IniKeyWriter(values.UserProfileIniPath), &error));
+                                 IniKeysWriter(values.UserProfileIniPath), &error));
         QVERIFY(error.contains(QLatin1String("VBRH")));
     }
 
@@ -217,9 +330,9 @@ private slots:
         UserProfileSave save = saveOf(QStringLiteral("NoLib"), Builtin3gp, 0);
         save.target.libraryPath = m_values.ConfigIniPath + QStringLiteral("/NoLib");
         int writes = 0;
-        const ProfileKeyWriter count = [&](const QString &, const QString &, const QString &) {
-            ++writes;
-            return true;
+        const ProfileKeysWriter count = [&](const QString &, const QList<IniKeyValue> &keys) {
+            writes += int(keys.size());
+            return int(keys.size());
         };
         QString error;
         QVERIFY(!SaveUserProfile(save, m_values, count, &error));

@@ -1,8 +1,11 @@
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -10,6 +13,7 @@
 #include "formfixture.h"
 #include "jobitem.h"
 #include "listcolumns.h"
+#include "log.h"
 #include "skinbutton.h"
 
 namespace {
@@ -86,24 +90,49 @@ private slots:
         QCOMPARE(readBytes(ini), f.context.values.DefaultDestination.toUtf8() + "\r\n");
     }
 
-    void unreadableHistoryLeftAlone() {
+    // A history that cannot be read whole is kept aside, said in the log,
+    // and a fresh history is saved in its place from then on.
+    void damagedHistoryKeptAside_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("readable");
+        QTest::newRow("bytes that are no text") << "binary" << QStringList{"/kept"};
+        QTest::newRow("folder") << "folder" << QStringList();
+        QTest::newRow("FIFO") << "fifo" << QStringList();
+    }
+    void damagedHistoryKeptAside() {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, readable);
         FormFixture f;
         const QString ini = f.context.values.DestinationIniPath;
+        const QString bad = ini + QStringLiteral(".bad");
         static const char bytes[] = "/kept\r\n\x00\xFF\xFE\x89PNG\r\n";
         const QByteArray binary(bytes, sizeof(bytes) - 1);
-        writeBytes(ini, binary);
-        TForm1 &form = f.make();
-        QVERIFY(form.destinationArea().history().contains(QStringLiteral("/kept")));
-        form.destinationArea().saveHistory();
-        QCOMPARE(readBytes(ini), binary);
+        // An older damaged copy is never overwritten.
+        writeBytes(bad, "older");
+        if (kind == "binary")
+            writeBytes(ini, binary);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkdir(ini));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
 
-        FormFixture g;
-        QVERIFY(QDir().mkdir(g.context.values.DestinationIniPath));
-        TForm1 &second = g.make();
-        QCOMPARE(second.destinationArea().history().entries(),
-                 QStringList{g.context.values.DefaultDestination});
-        second.destinationArea().saveHistory();
-        QVERIFY(QFileInfo(g.context.values.DestinationIniPath).isDir());
+        TForm1 &form = f.make();
+        const QString fallback = f.context.values.DefaultDestination;
+        QCOMPARE(form.destinationArea().history().entries(), readable + QStringList{fallback});
+        const QString kept = ini + QStringLiteral(".bad-2");
+        QCOMPARE(readBytes(bad), QByteArray("older"));
+        if (kind == "binary")
+            QCOMPARE(readBytes(kept), binary);
+        else
+            QVERIFY(QFileInfo::exists(kept));
+        const QString log = form.logWindow().Memo1->toPlainText();
+        QVERIFY2(log.contains(ini) && log.contains(kept), qPrintable(log));
+
+        form.destinationArea().saveHistory();
+        QByteArray saved;
+        for (const QString &entry : readable + QStringList{fallback})
+            saved += entry.toUtf8() + "\r\n";
+        QCOMPARE(readBytes(ini), saved);
     }
 
     void enterOnMissingRelativeFolder_data() {

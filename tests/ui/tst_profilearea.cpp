@@ -131,13 +131,13 @@ void TestProfileArea::damagedProfileFileGivesDefaults_data()
         << "120 kbps"
         << "1 Channel Mono";
 
-    QTest::newRow("duplicate sections: listed once, first key counts")
+    QTest::newRow("duplicate sections: listed once, only the first one read")
         << QByteArray(
                "[Dup (*.avi)]\r\nVFR=10\r\n[Other (*.mp4)]\r\n[dup (*.avi)]\r\nVFR=20\r\n"
                "VideoCodec=h263\r\n")
         << "Dup (*.avi)"
         << "10"
-        << "h263"
+        << ""
         << "120 kbps"
         << "1 Channel Mono";
 

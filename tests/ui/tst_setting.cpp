@@ -28,6 +28,11 @@ const QString Builtin3g2 = QStringLiteral("3G2 - 3GPP2 Video (*.3g2)");
 const QString OpeningMissing = QStringLiteral("Can't found  library file for selected profile!");
 const QString ChoiceMissing = QStringLiteral("Cannot found  library file for selected profile!");
 
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
 void writeFile(const QString &path, const QByteArray &content) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
@@ -80,6 +85,7 @@ struct Fixture {
         values.ConfigIniPath = values.ProgramDir + QStringLiteral("/Config/config.ini");
         values.ProfileDir = root.filePath(QStringLiteral("profile"));
         values.UserProfileIniPath = values.ProfileDir + QStringLiteral("/userprofile.ini");
+        values.DestinationIniPath = values.ProfileDir + QStringLiteral("/destination.ini");
         QDir().mkpath(values.ProgramDir + QStringLiteral("/Config"));
         QDir().mkpath(values.ProfileDir);
         QFile::copy(testsupport::sourceDir() + QStringLiteral("/data/Config/config.ini"),
@@ -445,42 +451,109 @@ private slots:
     void replaceAnsweredNoAsksAgain() {
         Fixture f;
         QVERIFY(f.dialog->prepare(f.opening(row3gp())));
-        writeFile(f.values.ProfileDir + QStringLiteral("/Taken"), "not ours");
+        const QString taken = f.values.ProfileDir + QStringLiteral("/Taken");
+        QVERIFY(SaveLibraryFile(taken, libraryWithResolution(false)));
+        const QByteArray before = readFile(taken);
         f.prompter.answers = {false};
         answerSaveAs({QStringLiteral("Taken"), QString()});
         f.find<QPushButton>("saveasBtn")->click();
-        QCOMPARE(f.prompter.shown.size(), 1);
+        QCOMPARE(f.prompter.shown,
+                 QStringList{QStringLiteral("Would you like to replace the existing profile  "
+                                            "Taken ?")});
         QVERIFY(!f.dialog->profilesChanged());
         QVERIFY(!QFileInfo::exists(f.values.UserProfileIniPath));
-        QFile kept(f.values.ProfileDir + QStringLiteral("/Taken"));
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), QByteArray("not ours"));
+        QCOMPARE(readFile(taken), before);
     }
 
+    // Saved again under the same name in other letters: the one profile is
+    // rewritten, its section and its library, after the question.
+    void caseOnlyClashRewritesTheOneProfile() {
+        Fixture f;
+        QVERIFY(f.dialog->prepare(f.opening(row3gp())));
+        f.box("VBitRateCombox")->setCurrentText(QStringLiteral("120 kbps"));
+        answerSaveAs({QStringLiteral("My phone")});
+        f.find<QPushButton>("saveasBtn")->click();
+        const QString entry = QStringLiteral("My phone (*.3gp)");
+        QCOMPARE(f.items("profileComBox").last(), entry);
+        QVERIFY(f.prompter.shown.isEmpty());
+
+        f.box("profileComBox")->setCurrentIndex(0);
+        f.box("VBitRateCombox")->setCurrentText(QStringLiteral("64 kbps"));
+        f.prompter.answers = {true};
+        answerSaveAs({QStringLiteral("my PHONE")});
+        f.find<QPushButton>("saveasBtn")->click();
+        QCOMPARE(f.prompter.shown,
+                 QStringList{QStringLiteral("Would you like to replace the existing profile  "
+                                            "my PHONE ?")});
+        QCOMPARE(f.items("profileComBox"), QStringList({Builtin3gp, Builtin3g2, entry}));
+        const IniFile user(f.values.UserProfileIniPath);
+        QCOMPARE(user.sectionNames(), QStringList{entry});
+        QCOMPARE(user.readString(entry, QStringLiteral("VBR"), {}), QStringLiteral("64 kbps"));
+        const QString lib = f.values.ProfileDir + QStringLiteral("/My phone");
+        QCOMPARE(user.readString(entry, QStringLiteral("filename"), {}, 254), lib);
+        QCOMPARE(QDir(f.values.ProfileDir).entryList(QDir::Files | QDir::NoDotAndDotDot),
+                 QStringList({"My phone", "userprofile.ini"}));
+        const LibraryLoad saved = LoadLibraryFile(lib);
+        QVERIFY(saved.state);
+        QCOMPARE(saved.state->boxes[VBitRateBox].text, QStringLiteral("64 kbps"));
+    }
+
+    // Each refusal names its reason, writes nothing and asks again; files
+    // already in the folder stay as they were.
     void saveAsRefusals_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("built-in")
-            << "3GP - 3GPP Video"
-            << "Default profile can't be overwritten, please use another name.";
-        QTest::newRow("built-in, other case")
-            << "3gp - 3gpp video"
-            << "Default profile can't be overwritten, please use another name.";
-        QTest::newRow("slash") << "../escape" << NotAFileNameRefusal();
-        QTest::newRow("dots") << ".." << NotAFileNameRefusal();
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QByteArray>("fileThere");  // bytes of a file of that name; none when empty
+        const QString builtIn =
+            QStringLiteral("Default profile can't be overwritten, please use another name.");
+        QTest::newRow("built-in") << "3GP - 3GPP Video" << builtIn << QByteArray();
+        QTest::newRow("built-in, other case") << "3gp - 3gpp video" << builtIn << QByteArray();
+        QTest::newRow("slash") << "../escape"
+                               << "can't contain '/'" << QByteArray();
+        QTest::newRow("dots") << ".."
+                              << "made of dots only" << QByteArray();
+        QTest::newRow("closing bracket") << "a]b"
+                                         << "can't contain ']'" << QByteArray();
+        QTest::newRow("too long") << QString(93, QLatin1Char('n')) << "too long" << QByteArray();
+        QTest::newRow("the user profile file") << "userprofile.ini"
+                                               << "Vidlark's own files" << QByteArray();
+        QTest::newRow("the history file, other case") << "DESTINATION.ini"
+                                                      << "Vidlark's own files" << QByteArray();
+        QTest::newRow("a file that is no library")
+            << "notes"
+            << "not a profile library" << QByteArray("my notes\n");
     }
     void saveAsRefusals() {
         QFETCH(QString, name);
-        QFETCH(QString, message);
+        QFETCH(QString, reason);
+        QFETCH(QByteArray, fileThere);
         Fixture f;
-        QVERIFY(f.dialog->prepare(f.opening(row3gp())));
+        const QByteArray profiles("[Kept (*.3gp)]\r\nVBR=1 kbps\r\n");
+        writeFile(f.values.UserProfileIniPath, profiles);
+        writeFile(f.values.DestinationIniPath, "/somewhere\r\n");
+        const QString there = f.values.ProfileDir + QLatin1Char('/') + name;
+        if (!fileThere.isEmpty())
+            writeFile(there, fileThere);
+        QVERIFY(f.dialog->prepare(f.opening(row3gp(), {QStringLiteral("Kept (*.3gp)")})));
         // Refused, asked again, then saved under another name.
         answerSaveAs({name, QStringLiteral("Fine")});
         f.find<QPushButton>("saveasBtn")->click();
-        QCOMPARE(f.prompter.shown, QStringList{message});
+        QCOMPARE(f.prompter.shown.size(), 1);
+        QVERIFY2(f.prompter.shown.first().contains(reason), qPrintable(f.prompter.shown.first()));
         QCOMPARE(f.items("profileComBox").last(), QStringLiteral("Fine (*.3gp)"));
-        QCOMPARE(IniFile(f.values.UserProfileIniPath).sectionNames(), QStringList{"Fine (*.3gp)"});
-        QCOMPARE(QDir(f.values.ProfileDir).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 2);
+        QCOMPARE(IniFile(f.values.UserProfileIniPath).sectionNames(),
+                 QStringList({"Kept (*.3gp)", "Fine (*.3gp)"}));
+        QVERIFY(readFile(f.values.UserProfileIniPath).startsWith(profiles));
+        QCOMPARE(readFile(f.values.DestinationIniPath), QByteArray("/somewhere\r\n"));
+        QStringList expected{"Fine", "destination.ini", "userprofile.ini"};
+        if (!fileThere.isEmpty()) {
+            QCOMPARE(readFile(there), fileThere);
+            expected << name;
+        }
+        expected.sort();
+        QStringList files = QDir(f.values.ProfileDir).entryList(QDir::Files | QDir::NoDotAndDotDot);
+        files.sort();
+        QCOMPARE(files, expected);
         QVERIFY(!QFileInfo::exists(f.root.filePath(QStringLiteral("escape"))));
     }
 
