@@ -85,10 +85,9 @@ QString UserProfileRefusal(const UserProfileTarget &target) {
                 "A profile name can't contain ']' or a line break, please use another name.");
         case UserProfileTarget::TooLong:
             return QStringLiteral(
-                       "The profile name is too long: a profile name with its \"%1\" may have "
-                       "at most %2 characters. Please use a shorter name.")
-                .arg(target.profileText.mid(target.shortName.size()).trimmed())
-                .arg(MaxProfileTextChars);
+                       "The profile name is too long: at most %1 characters fit here, please "
+                       "use a shorter name.")
+                .arg(target.longestName);
         case UserProfileTarget::OwnFileName:
             return QStringLiteral(
                        "\"%1\" is the name of one of Vidlark's own files in the profile folder, "
@@ -124,6 +123,10 @@ UserProfileTarget PlanUserProfile(const QString &typedName, const QString &edite
         target.check = UserProfileTarget::BuiltInName;
         return target;
     }
+    // What fits both the row's profile field and the "filename" value.
+    const int tail = int(target.profileText.size() - target.shortName.size());
+    target.longestName = qMax(0, qMin(MaxProfileTextChars - tail,
+                                      IniFile::PathMaxChars - int(values.ProfileDir.size()) - 1));
     target.check = checkName(target, values);
     if (target.check != UserProfileTarget::Usable)
         return target;

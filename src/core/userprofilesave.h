@@ -33,6 +33,9 @@ struct UserProfileTarget {
     // The save rewrites a listed profile or an existing library file: the
     // user is asked first.
     bool replaces = false;
+    // The most characters a short name may have here, for the refusal of
+    // one that is too long.
+    int longestName = 0;
 };
 
 // The message of a refusal (Save As then asks for another name); empty for

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "startupfolders.h"
 
 using namespace vidlark;
@@ -164,6 +166,34 @@ private slots:
         QCOMPARE(v.UserAppDir, r + QStringLiteral("/home/u/Docs/ZOLT/Vidlark"));
         QVERIFY2(!QFileInfo::exists(v.DefaultDestination),
                  "the default destination is made only when a file goes there");
+    }
+
+    // Settings files that are no regular files of a sane size do not stop
+    // the start: they read as missing and one message names them all.
+    void strangeSettingsFilesNamedOnce() {
+        QTemporaryDir root;
+        const QString r = root.path();
+        const QString profile = r + QStringLiteral("/home/u/Docs/ZOLT/Vidlark/profile");
+        QVERIFY(QDir().mkpath(r + QStringLiteral("/prog/Config")));
+        QVERIFY(QDir().mkpath(profile));
+        const QString tools = r + QStringLiteral("/prog/Config/tools.ini");
+        const QString user = profile + QStringLiteral("/userprofile.ini");
+        const QString history = profile + QStringLiteral("/destination.ini");
+        QCOMPARE(::mkfifo(QFile::encodeName(tools).constData(), 0600), 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(user).constData(), 0600), 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), history));
+        makeFile(r + QStringLiteral("/prog/Config/config.ini"));
+
+        const StartupOutcome outcome =
+            ComputeStartupValues({r + QStringLiteral("/prog"), r + QStringLiteral("/home/u/Docs"),
+                                  r + QStringLiteral("/home/u/"), QStringLiteral("u")});
+        QCOMPARE(outcome.values.AccessToken, QString());
+        QCOMPARE(outcome.messages.size(), 1);
+        const QString message = outcome.messages.first();
+        for (const QString &path : {tools, user, history})
+            QVERIFY2(message.contains(path), qPrintable(message));
+        QVERIFY(!message.contains(QStringLiteral("config.ini")));
+        QVERIFY(!outcome.terminate);
     }
 };
 

@@ -146,6 +146,8 @@ private slots:
             return UserProfileRefusal(PlanUserProfile(typed, Builtin3gp, m_profiles, m_values));
         };
         QVERIFY(refusal(QString(93, QLatin1Char('n'))).contains(QLatin1String("too long")));
+        // " (*.3gp)" leaves 92 of a row's 100 characters.
+        QVERIFY(refusal(QString(93, QLatin1Char('n'))).contains(QLatin1String("at most 92 ")));
         QVERIFY(refusal(QStringLiteral("a]")).contains(QLatin1String("']'")));
         QVERIFY(refusal(QStringLiteral("USERPROFILE.INI")).contains(QLatin1String("own files")));
         QVERIFY(refusal(QStringLiteral("a/b")).contains(QLatin1String("'/'")));
