@@ -146,7 +146,8 @@ BatchCommandLine ParseBatchCommandLine(const QStringList &arguments)
     bool optionsEnded = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) ||
+            argument == QLatin1String("-")) {
             result.options.files.append(argument);
             continue;
         }
