@@ -51,9 +51,10 @@ private slots:
         QVERIFY(QDir().mkpath(profileDir));
         QFile user(profileDir + QStringLiteral("/userprofile.ini"));
         QVERIFY(user.open(QIODevice::WriteOnly));
-        user.write("[My phone (*.mp4)]\r\nVFR=Auto\r\nVideoCodec=mpeg4\r\nVBRH=900 kbps\r\n"
-                   "VBRN=500 kbps\r\nVBRL=200 kbps\r\nAudioCodec=libfaac\r\nABRH=96 kbps\r\n"
-                   "ABRN=64 kbps\r\nABRL=16 kbps\r\n");
+        user.write(
+            "[My phone (*.mp4)]\r\nVFR=Auto\r\nVideoCodec=mpeg4\r\nVBRH=900 kbps\r\n"
+            "VBRN=500 kbps\r\nVBRL=200 kbps\r\nAudioCodec=libfaac\r\nABRH=96 kbps\r\n"
+            "ABRN=64 kbps\r\nABRL=16 kbps\r\n");
         user.close();
         m_values.ProgramDir = m_dir.filePath(QStringLiteral("program"));
         m_values.ConfigIniPath = config + QStringLiteral("/config.ini");
@@ -69,7 +70,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("unknown option") << QStringList{"--fast", kFile} << "unknown option '--fast'";
+        QTest::newRow("unknown option")
+            << QStringList{"--fast", kFile} << "unknown option '--fast'";
         QTest::newRow("unknown with value")
             << QStringList{"--speed=3", kFile} << "unknown option '--speed'";
         QTest::newRow("missing value") << QStringList{kFile, "--dest"} << "--dest needs a value";
@@ -89,8 +91,8 @@ private slots:
                                        << "--start: '00:60:00' is not a valid time.";
         QTest::newRow("start short") << QStringList{"--start", "1:00:00", kFile}
                                      << "--start: '1:00:00' is not a valid time.";
-        QTest::newRow("length form") << QStringList{"--length", "90", kFile}
-                                     << "--length: '90' is not a valid time.";
+        QTest::newRow("length form")
+            << QStringList{"--length", "90", kFile} << "--length: '90' is not a valid time.";
         QTest::newRow("length zero") << QStringList{"--length", "00:00:00", kFile}
                                      << "--length: '00:00:00' selects nothing to convert";
         QTest::newRow("volume high") << QStringList{"--volume", "401", kFile}
@@ -103,8 +105,8 @@ private slots:
             << "--volume: '50.5' is not a whole percentage from 0 to 400";
         QTest::newRow("empty profile")
             << QStringList{"--profile", " ", kFile} << "--profile: the profile text is empty";
-        QTest::newRow("empty dest") << QStringList{"--out", "", kFile}
-                                    << "--dest: the folder name is empty";
+        QTest::newRow("empty dest")
+            << QStringList{"--out", "", kFile} << "--dest: the folder name is empty";
         QTest::newRow("no file") << QStringList{"--jobs", "2"} << "no FILE to convert was given";
         QTest::newRow("only after --") << QStringList{"--"} << "no FILE to convert was given";
     }
@@ -153,10 +155,10 @@ private slots:
         QTest::addColumn<QString>("found");
         QTest::addColumn<bool>("userFile");
         QTest::newRow("default") << QString() << "3GP - 3GPP Video (*.3gp)" << false;
-        QTest::newRow("built-in, other case")
-            << "3g2 - 3GPP2 VIDEO (*.3G2)" << "3G2 - 3GPP2 Video (*.3g2)" << false;
-        QTest::newRow("user profile, other case") << "my PHONE (*.MP4)" << "My phone (*.mp4)"
-                                                  << true;
+        QTest::newRow("built-in, other case") << "3g2 - 3GPP2 VIDEO (*.3G2)"
+                                              << "3G2 - 3GPP2 Video (*.3g2)" << false;
+        QTest::newRow("user profile, other case") << "my PHONE (*.MP4)"
+                                                  << "My phone (*.mp4)" << true;
     }
 
     void profileIsFoundAsTheWindowFindsIt()
@@ -175,9 +177,8 @@ private slots:
 
     void unknownProfileListsTheProfiles()
     {
-        const BatchSetup setup =
-            ResolveBatchSetup(Parse({"--profile", "Nope (*.avi)", kFile}).options, m_values,
-                              m_dir.path());
+        const BatchSetup setup = ResolveBatchSetup(
+            Parse({"--profile", "Nope (*.avi)", kFile}).options, m_values, m_dir.path());
         QVERIFY(!setup.settings);
         QCOMPARE(setup.error,
                  QStringLiteral("--profile: no profile 'Nope (*.avi)'; the profiles are: "
@@ -195,11 +196,12 @@ private slots:
         QTest::newRow("3GP Low/Low")
             << QStringList{"--video-quality", "Low", "--audio-quality", "Low", kFile}
             << QStringList{"  -b 64k", " -ab 12.2k"};
-        QTest::newRow("3GP default Normal") << QStringList{kFile}
-                                            << QStringList{"  -b 120k", " -ab 24k"};
+        QTest::newRow("3GP default Normal")
+            << QStringList{kFile} << QStringList{"  -b 120k", " -ab 24k"};
         QTest::newRow("user profile High/Low")
-            << QStringList{"--profile", "My phone (*.mp4)", "--video-quality", "High",
-                           "--audio-quality", "Low", kFile}
+            << QStringList{"--profile", "My phone (*.mp4)", "--video-quality",
+                           "High",      "--audio-quality",  "Low",
+                           kFile}
             << QStringList{"  -b 900k", " -ab 16k", "  -vcodec  mpeg4"};
     }
 
@@ -272,8 +274,8 @@ QString BatchOptionsTest::CommandOf(const BatchSettings &settings)
     report.durationText = QStringLiteral("00:00:10");
     report.width = 320;
     report.height = 240;
-    TStartRecord record = RecordOfProbedFile(
-        BatchDraftRecord(settings), m_dir.filePath(QStringLiteral("src.flv")), report);
+    TStartRecord record = RecordOfProbedFile(BatchDraftRecord(settings),
+                                             m_dir.filePath(QStringLiteral("src.flv")), report);
     record.DestinationFile = settings.destination + QStringLiteral("/src.3gp");
     VectorJobList rows;
     rows.append(record, QStringLiteral("src.3gp"));

@@ -22,15 +22,19 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<QString>("line");
-        QTest::newRow("done") << true << "/in/a b.flv" << "/out/a b.3gp"
+        QTest::newRow("done") << true << "/in/a b.flv"
+                              << "/out/a b.3gp"
                               << "done\t/in/a b.flv\t/out/a b.3gp";
-        QTest::newRow("failed") << false << "/in/x.flv" << "the encoder reported an error: boom"
+        QTest::newRow("failed") << false << "/in/x.flv"
+                                << "the encoder reported an error: boom"
                                 << "failed\t/in/x.flv\tthe encoder reported an error: boom";
         QTest::newRow("tab and newline in a name")
-            << false << "/in/a\tb\nc.flv" << "line one\r\nline two"
+            << false << "/in/a\tb\nc.flv"
+            << "line one\r\nline two"
             << "failed\t/in/a\\tb\\nc.flv\tline one\\r\\nline two";
         QTest::newRow("backslash kept apart from an escape")
-            << true << "/in/back\\tslash.flv" << "/out/o.3gp"
+            << true << "/in/back\\tslash.flv"
+            << "/out/o.3gp"
             << "done\t/in/back\\\\tslash.flv\t/out/o.3gp";
     }
 
@@ -87,16 +91,22 @@ private slots:
         QTest::addColumn<QString>("startTime");
         QTest::addColumn<QString>("clipLength");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("nothing asked") << "00:01:00" << -1 << -1 << "00:00:00" << "00:01:00" << false;
-        QTest::newRow("start only") << "00:01:00" << 20 << -1 << "00:00:20" << "00:00:40" << false;
-        QTest::newRow("length only") << "00:01:00" << -1 << 15 << "00:00:00" << "00:00:15" << false;
-        QTest::newRow("both inside") << "00:01:00" << 10 << 15 << "00:00:10" << "00:00:15" << false;
-        QTest::newRow("length cut at the end")
-            << "00:01:00" << 50 << 30 << "00:00:50" << "00:00:10" << false;
-        QTest::newRow("start at the end") << "00:01:00" << 60 << -1 << "" << "" << true;
-        QTest::newRow("start after the end") << "00:01:00" << 3600 << 5 << "" << "" << true;
-        QTest::newRow("length unknown")
-            << "--:--:--" << 5 << 7 << "00:00:05" << "00:00:07" << false;
+        QTest::newRow("nothing asked") << "00:01:00" << -1 << -1 << "00:00:00"
+                                       << "00:01:00" << false;
+        QTest::newRow("start only") << "00:01:00" << 20 << -1 << "00:00:20"
+                                    << "00:00:40" << false;
+        QTest::newRow("length only") << "00:01:00" << -1 << 15 << "00:00:00"
+                                     << "00:00:15" << false;
+        QTest::newRow("both inside") << "00:01:00" << 10 << 15 << "00:00:10"
+                                     << "00:00:15" << false;
+        QTest::newRow("length cut at the end") << "00:01:00" << 50 << 30 << "00:00:50"
+                                               << "00:00:10" << false;
+        QTest::newRow("start at the end") << "00:01:00" << 60 << -1 << ""
+                                          << "" << true;
+        QTest::newRow("start after the end") << "00:01:00" << 3600 << 5 << ""
+                                             << "" << true;
+        QTest::newRow("length unknown") << "--:--:--" << 5 << 7 << "00:00:05"
+                                        << "00:00:07" << false;
     }
 
     void clipSelectionAgainstTheFilesLength()

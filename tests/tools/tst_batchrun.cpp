@@ -76,8 +76,8 @@ private:
         clock.start();
         bool watching = true;
         while (!batch.waitForFinished(10) && clock.elapsed() < 300000) {
-            result.mostConversionsAtOnce =
-                std::max(result.mostConversionsAtOnce, int(ConversionsOf(batch.processId()).size()));
+            result.mostConversionsAtOnce = std::max(result.mostConversionsAtOnce,
+                                                    int(ConversionsOf(batch.processId()).size()));
             if (watching && whileRunning)
                 watching = whileRunning(batch);
         }
@@ -118,9 +118,8 @@ private slots:
         const QString out = Path(QStringLiteral("out") + jobs);
         const QStringList sources{Path("a/clip.flv"), Path("b/clip.flv"), Path("c.flv"),
                                   Path("d.flv")};
-        const BatchResult result =
-            RunBatch(QStringList{QStringLiteral("--jobs"), jobs, QStringLiteral("--dest"), out} +
-                     sources);
+        const BatchResult result = RunBatch(
+            QStringList{QStringLiteral("--jobs"), jobs, QStringLiteral("--dest"), out} + sources);
         QVERIFY2(result.exitCode == 0, qPrintable(result.out + result.err));
         QCOMPARE(result.mostConversionsAtOnce, jobs.toInt());
 
@@ -141,8 +140,8 @@ private slots:
             QVERIFY(std::abs(testsupport::probeDuration(fields.at(2)) - 8.0) < 0.5);
         }
         QCOMPARE(seenSources, QSet<QString>(sources.begin(), sources.end()));
-        QCOMPARE(outputs, QSet<QString>({out + "/clip.3gp", out + "/clip(new).3gp",
-                                         out + "/c.3gp", out + "/d.3gp"}));
+        QCOMPARE(outputs, QSet<QString>({out + "/clip.3gp", out + "/clip(new).3gp", out + "/c.3gp",
+                                         out + "/d.3gp"}));
     }
 
     void startLengthAndVolumeApplyToEveryFile()
@@ -161,8 +160,8 @@ private slots:
     void failuresAreListedAndTheOthersStillRun()
     {
         const QString out = Path(QStringLiteral("mixed"));
-        const BatchResult result = RunBatch(
-            {"--dest", out, Path("missing.flv"), Path("a"), Path("c.flv")});
+        const BatchResult result =
+            RunBatch({"--dest", out, Path("missing.flv"), Path("a"), Path("c.flv")});
         QCOMPARE(result.exitCode, 1);
         const QStringList lines = Lines(result.out);
         QCOMPARE(lines.size(), 3);

@@ -146,7 +146,8 @@ BatchCommandLine ParseBatchCommandLine(const QStringList &arguments)
     bool optionsEnded = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) ||
+            argument == QLatin1String("-")) {
             result.options.files.append(argument);
             continue;
         }
@@ -219,5 +220,6 @@ QString BatchHelpText()
         "is printed as it ends: done<TAB>source<TAB>output or failed<TAB>source<TAB>reason.\n"
         "\n"
         "Exit status: 0 every file converted, 1 at least one file failed,\n"
-        "2 a wrong command line or set-up, 130/143 stopped by SIGINT/SIGTERM.\n");
+        "2 a wrong command line or set-up, 128 + the signal when stopped by one\n"
+        "(130 for Ctrl-C, 143 for SIGTERM).\n");
 }

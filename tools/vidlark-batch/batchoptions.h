@@ -7,7 +7,7 @@
 // What the command line asked for, checked for form only: every value is
 // well formed, but nothing has been looked up on disk yet.
 struct BatchOptions {
-    QString profile;  // empty: the first built-in profile
+    QString profile;       // empty: the first built-in profile
     int videoQuality = 1;  // the quality boxes' indexes: 0 High, 1 Normal, 2 Low
     int audioQuality = 1;
     QString destination;  // empty: the window's default destination

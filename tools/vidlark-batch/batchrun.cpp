@@ -91,8 +91,7 @@ void BatchRun::interrupt(int signalNumber)
     finishWhenIdle();
 }
 
-void BatchRun::onAccepted(const QString &path, const ProbeReport &report,
-                          const TStartRecord &draft)
+void BatchRun::onAccepted(const QString &path, const ProbeReport &report, const TStartRecord &draft)
 {
     --m_probesPending;
     if (m_interruptSignal)
@@ -185,8 +184,9 @@ void BatchRun::finishWhenIdle()
     clearLiveLine();
     const int total = m_settings.files.size();
     if (m_interruptSignal) {
-        m_err << QStringLiteral("vidlark-batch: stopped by signal %1; %2 converted, %3 failed, "
-                                "%4 not converted")
+        m_err << QStringLiteral(
+                     "vidlark-batch: stopped by signal %1; %2 converted, %3 failed, "
+                     "%4 not converted")
                      .arg(m_interruptSignal)
                      .arg(m_done)
                      .arg(m_failed)
@@ -197,8 +197,9 @@ void BatchRun::finishWhenIdle()
         return;
     }
     if (m_console.terminal) {
-        m_out << QStringLiteral("%1 of %2 converted, %3 failed").arg(m_done).arg(total).arg(m_failed)
-              << '\n';
+        m_out
+            << QStringLiteral("%1 of %2 converted, %3 failed").arg(m_done).arg(total).arg(m_failed)
+            << '\n';
         m_out.flush();
     }
     emit finished(m_failed == 0 && m_done == total ? 0 : 1);

@@ -64,8 +64,8 @@ int main(int argc, char *argv[])
         vidlark::ComputeStartupValues(vidlark::StartupPlacesOfThisUser(programDir));
     QTextStream err(stderr);
     for (const QString &message : startup.messages)
-        err << "vidlark-batch: " << QString(message).replace(QLatin1String("\r\n"), QLatin1String(" "))
-            << '\n';
+        err << "vidlark-batch: "
+            << QString(message).replace(QLatin1String("\r\n"), QLatin1String(" ")) << '\n';
     if (startup.terminate)
         return 2;
     const vidlark::EncoderTool tool{programDir, startup.values.AccessToken};

@@ -9,8 +9,8 @@ QString OutputNames::reserve(const QString &sourceFileName, const QString &outpu
     while (m_reserved.contains(path)) {
         const QString marked =
             vidlark::MarkedName(vidlark::FileNameOf(path), outputExt, QStringLiteral("(new)"));
-        path = vidlark::JoinDestinationPath(folder,
-                                            vidlark::UniqueNewName(folder, marked, outputExt));
+        path =
+            vidlark::JoinDestinationPath(folder, vidlark::UniqueNewName(folder, marked, outputExt));
     }
     m_reserved.insert(path);
     return path;
