@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libsimpleini-dev libx11-dev libxcb1-dev
-  ffmpeg
+  ffmpeg libavformat-dev libavcodec-dev libavutil-dev
   xvfb xauth x11-utils dbus python3-dbusmock openbox
 )
 
