@@ -12,14 +12,16 @@ namespace vidlark {
 
 namespace {
 
-ProbeReport refusal(const QString &why) {
+ProbeReport refusal(const QString &why)
+{
     ProbeReport report;
     report.rejection = why;
     return report;
 }
 
 // A path whose reading could wait for ever, or that names no file.
-bool isOtherThanRegularFile(const QString &path) {
+bool isOtherThanRegularFile(const QString &path)
+{
     const QFileInfo info(path);
     return info.exists() && !info.isFile();
 }
@@ -36,7 +38,8 @@ struct ProbeQueue::Probe {
     std::optional<ProbeReport> verdict;  // set when the queue decided without a report
 };
 
-int DefaultParallelProbes() {
+int DefaultParallelProbes()
+{
     return std::clamp(QThread::idealThreadCount(), 1, 2);
 }
 
@@ -50,7 +53,8 @@ ProbeQueue::ProbeQueue(const EncoderTool &tool, QObject *parent)
 
 ProbeQueue::~ProbeQueue() = default;
 
-void ProbeQueue::enqueue(const QString &path, const TStartRecord &draft) {
+void ProbeQueue::enqueue(const QString &path, const TStartRecord &draft)
+{
     m_waiting.append({path, draft});
     m_busy = true;
     // Through the event loop: a caller of enqueue() expects no signal
@@ -58,12 +62,14 @@ void ProbeQueue::enqueue(const QString &path, const TStartRecord &draft) {
     QTimer::singleShot(0, this, &ProbeQueue::startProbes);
 }
 
-int ProbeQueue::running() const {
+int ProbeQueue::running() const
+{
     return static_cast<int>(std::count_if(m_probes.cbegin(), m_probes.cend(),
                                           [](const auto &probe) { return !probe->done; }));
 }
 
-void ProbeQueue::startProbes() {
+void ProbeQueue::startProbes()
+{
     while (!m_waiting.isEmpty() && running() < m_parallel) {
         m_probes.push_back(std::make_unique<Probe>());
         Probe &probe = *m_probes.back();
@@ -73,7 +79,8 @@ void ProbeQueue::startProbes() {
     scheduleDelivery();
 }
 
-void ProbeQueue::start(Probe &probe) {
+void ProbeQueue::start(Probe &probe)
+{
     if (isOtherThanRegularFile(probe.file.path)) {
         probe.verdict = refusal(QStringLiteral("it is not a regular file"));
         probe.done = true;
@@ -94,7 +101,8 @@ void ProbeQueue::start(Probe &probe) {
     probe.run->start(BuildProbeCommand(m_tool, probe.file.path));
 }
 
-void ProbeQueue::finish(Probe &probe) {
+void ProbeQueue::finish(Probe &probe)
+{
     probe.overdue.stop();
     probe.done = true;
     probe.run->disconnect(this);
@@ -103,7 +111,8 @@ void ProbeQueue::finish(Probe &probe) {
     startProbes();
 }
 
-void ProbeQueue::endOverdue(Probe &probe) {
+void ProbeQueue::endOverdue(Probe &probe)
+{
     // The run is ended in steps and goes once it has; its file is refused now.
     ProbeRun *run = probe.run;
     run->disconnect(this);
@@ -117,14 +126,16 @@ void ProbeQueue::endOverdue(Probe &probe) {
     startProbes();
 }
 
-void ProbeQueue::scheduleDelivery() {
+void ProbeQueue::scheduleDelivery()
+{
     if (m_deliveryScheduled)
         return;
     m_deliveryScheduled = true;
     QTimer::singleShot(0, this, &ProbeQueue::deliver);
 }
 
-void ProbeQueue::deliver() {
+void ProbeQueue::deliver()
+{
     m_deliveryScheduled = false;
     // A handler's modal message runs the event loop: the next outcome waits
     // until that handler has returned.
@@ -145,7 +156,8 @@ void ProbeQueue::deliver() {
     }
 }
 
-void ProbeQueue::tell(const Probe &probe) {
+void ProbeQueue::tell(const Probe &probe)
+{
     const Pending &file = probe.file;
     if (probe.startFailed) {
         emit failedToStart(file.path);
