@@ -453,7 +453,7 @@ private slots:
         for (SourceProblem problem :
              {SourceProblem::Missing, SourceProblem::NotAFile, SourceProblem::Unreadable,
               SourceProblem::Empty, SourceProblem::NotMedia, SourceProblem::NoStreams,
-              SourceProblem::NoDuration, SourceProblem::Undecodable}) {
+              SourceProblem::NoDuration, SourceProblem::Undecodable, SourceProblem::ProbeMissing}) {
             const QString text = SourceProblemText(problem);
             QVERIFY(text.startsWith(QLatin1String("Error")));
             QVERIFY2(std::any_of(rejectWords.cbegin(), rejectWords.cend(),

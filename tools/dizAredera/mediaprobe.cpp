@@ -1,3 +1,6 @@
+// FFmpeg's libraries come into the tool only with this library, loaded for
+// a probe: linked into the tool, they would add their start-up (over a
+// hundred shared libraries) to every conversion and snapshot as well.
 #include "mediaprobe.h"
 
 #include <QFile>
@@ -189,9 +192,7 @@ int interruptWhenStopped(void *)
     return g_stopRequested && g_stopRequested() ? 1 : 0;
 }
 
-}  // namespace
-
-ProbeResult ProbeMedia(const QString &path, ProbeDepth depth, bool (*stopRequested)())
+ProbeResult probeInProcess(const QString &path, ProbeDepth depth, bool (*stopRequested)())
 {
     av_log_set_level(AV_LOG_QUIET);
     g_stopRequested = stopRequested;
@@ -217,4 +218,15 @@ ProbeResult ProbeMedia(const QString &path, ProbeDepth depth, bool (*stopRequest
     return {streams.facts, std::nullopt};
 }
 
+}  // namespace
+
 }  // namespace dizaredera
+
+// The entry the tool resolves when it loads this library for a probe.
+extern "C" Q_DECL_EXPORT void DizArederaProbeMedia(const QString *path, int depth,
+                                                   bool (*stopRequested)(),
+                                                   dizaredera::ProbeResult *result)
+{
+    *result = dizaredera::probeInProcess(*path, static_cast<dizaredera::ProbeDepth>(depth),
+                                         stopRequested);
+}

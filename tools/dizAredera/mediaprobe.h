@@ -19,9 +19,13 @@ struct ProbeResult {
 };
 
 // Opens `path` with FFmpeg's libraries inside this process (no ffprobe
-// start per file). FFmpeg's own log stays silent: its messages may quote
+// start per file); they come with the probe library beside the tool, loaded
+// on the first call. FFmpeg's own log stays silent: its messages may quote
 // the source's texts, which must never reach the tool's report. A read that
 // waits (a stalled mount) gives up once `stopRequested` says so.
 ProbeResult ProbeMedia(const QString &path, ProbeDepth depth, bool (*stopRequested)() = nullptr);
+
+// The file name of the probe library in the tool's folder.
+QString MediaProbeLibraryName();
 
 }  // namespace dizaredera

@@ -34,6 +34,8 @@ QString SourceProblemText(SourceProblem problem) {
             return QStringLiteral("Error: Unsupported source: it holds no audio or video.");
         case SourceProblem::NoDuration:
             return QStringLiteral("Error: Unable to find the duration of the source.");
+        case SourceProblem::ProbeMissing:
+            return QStringLiteral("Error: Unable to load the probe library beside the tool.");
         case SourceProblem::Undecodable:
             return QStringLiteral(
                 "Error: Unsupported source: its video or sound cannot be decoded.");

@@ -28,7 +28,8 @@ enum class SourceProblem {
     NotMedia,
     NoStreams,
     NoDuration,
-    Undecodable
+    Undecodable,
+    ProbeMissing
 };
 
 // The problem a path has before any decoding: missing, a folder or a device,
