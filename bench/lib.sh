@@ -19,6 +19,15 @@ require_built() {
   done
 }
 
+# Runs two commands in turn, A B A B ..., `ROUNDS` rounds (default: the
+# first argument), and prints each round's ratio A / B and their median with
+# its spread; the rest of the arguments go to bench/abrun.py.
+run_in_turn() {
+  local rounds="${ROUNDS:-$1}"
+  shift
+  python3 "$root/bench/abrun.py" --rounds "$rounds" "$@"
+}
+
 require_hyperfine() {
   command -v hyperfine >/dev/null || { echo "hyperfine is needed: apt-get install hyperfine" >&2; exit 2; }
 }

@@ -3,20 +3,18 @@
 # added to the list and converted with the built-in 3GP profile while the
 # window is open (offscreen: the progress bar, the Status column and the log
 # are updated as on a desktop), against the same two encoder runs (the probe
-# and the conversion) started by a shell script. Needs hyperfine
-# (apt-get install hyperfine) and a build with the vidlark_ui, dizAredera
-# and vidlark_data targets; the small driver bench/convertwindow.cpp is
-# compiled against that build here.
+# and the conversion) started by a shell script, the two run in turn
+# (A B A B ...). Needs a build with the vidlark_ui, dizAredera and
+# vidlark_data targets; the small driver bench/convertwindow.cpp is compiled
+# against that build here.
 #
 #   bench/window.sh [build-dir]        (default: build)
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 use_build "${1:-}"
-runs="${RUNS:-7}"
 require_built "vidlark_ui, dizAredera and vidlark_data" \
   "$bin/dizAredera" "$bin/Config/config.ini" "$build/src/ui/libvidlark_ui.a"
-require_hyperfine
 compile_driver convertwindow
 
 make_work_folder
@@ -29,7 +27,7 @@ token="$(access_token)"
 cat >"$work/alone.sh" <<SCRIPT
 #!/bin/sh
 set -e
-"$bin/dizAredera" "$token" -y -i "$work/clip.flv" -t 0.001 "$bin/inadd.wmv" >/dev/null
+"$bin/dizAredera" "$token" -probe -y -i "$work/clip.flv" -t 0.001 "$bin/inadd.wmv" >/dev/null
 "$bin/dizAredera" "$token" -y -i "$work/clip.flv" -ss 00:00:00 -t 00:01:00 -vcodec h263 -b 120k -r 15 \\
   -acodec libfaac -ar 8000 -ac 1 -ab 24k -qscale 6 -padtop 6 -padbottom 6 -s '176*132' \\
   -vol 100 "$work/alone/clip.3gp" >/dev/null
@@ -41,18 +39,5 @@ made="$("$driver" "$bin" "$work/window" "$work/clip.flv")"
 "$work/alone.sh"
 cmp -s "$made" "$work/alone/clip.3gp" || { echo "outputs differ: $made" >&2; exit 1; }
 
-hyperfine --warmup 1 --runs "$runs" --export-json "$work/result.json" \
-  --prepare "rm -rf '$work/window' '$work/alone'; mkdir -p '$work/window' '$work/alone'" \
-  -n window "'$driver' '$bin' '$work/window' '$work/clip.flv'" \
-  -n alone "'$work/alone.sh'"
-
-python3 - "$work/result.json" <<'PY'
-import json, sys
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-wall = {k: r["median"] for k, r in results.items()}
-cpu = {k: r["user"] + r["system"] for k, r in results.items()}
-print(f"median wall: window {wall['window']:.3f} s, alone {wall['alone']:.3f} s, "
-      f"ratio {wall['window'] / wall['alone']:.3f}")
-print(f"cpu (user + system): window {cpu['window']:.3f} s, alone {cpu['alone']:.3f} s, "
-      f"ratio {cpu['window'] / cpu['alone']:.3f}")
-PY
+run_in_turn 7 --prepare "rm -rf '$work/window' '$work/alone'; mkdir -p '$work/window' '$work/alone'" \
+  window "'$driver' '$bin' '$work/window' '$work/clip.flv'" alone "'$work/alone.sh'"

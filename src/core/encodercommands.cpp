@@ -18,6 +18,7 @@ ToolCommand BuildProbeCommand(const EncoderTool &tool, const QString &sourceFile
     const QString scratch = ProbeScratchPath(tool.programDir);
     CommandBuilder b(tool.program(), EncoderToolName());
     b.add(QLatin1Char(' ') + tool.accessToken, {tool.accessToken});
+    b.add(QLatin1Char(' ') + ProbeMarker(), {ProbeMarker()});
     b.add(QStringLiteral(" -y -i ") + Quoted(source),
           {QStringLiteral("-y"), QStringLiteral("-i"), source});
     b.add(QStringLiteral(" -t 0.001  ") + Quoted(scratch),

@@ -11,9 +11,18 @@ namespace vidlark {
 // overwrites it, and adding files removes it afterwards.
 QString ProbeScratchPath(const QString &programDir);
 
-// A test conversion of a thousandth of a second whose report tells the
-// source's duration and picture size. The source path is made absolute.
-//   dizAredera zlt -y -i "/src/clip.flv" -t 0.001  "/prog/inadd.wmv"
+// The first argument of a probe command: the encoder tool takes a command
+// as a probe only when it is asked so, never by the output's name.
+inline QString ProbeMarker()
+{
+    return QStringLiteral("-probe");
+}
+
+// A look at a source whose report tells its duration and picture size, in
+// the form of a test conversion of a thousandth of a second. "-probe" asks
+// for the probe explicitly: without it the same options are a conversion
+// into the scratch file. The source path is made absolute.
+//   dizAredera zlt -probe -y -i "/src/clip.flv" -t 0.001  "/prog/inadd.wmv"
 ToolCommand BuildProbeCommand(const EncoderTool &tool, const QString &sourceFile);
 
 // One frame at `seconds` of `previewPath`, written as a bitmap named after

@@ -3,6 +3,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <algorithm>
+#include <deque>
+#include <memory>
 
 #include "encodertool.h"
 #include "probereport.h"
@@ -11,20 +14,31 @@
 
 namespace vidlark {
 
-// Files waiting to be probed, probed one after another without blocking.
+// Files waiting to be probed, probed a few at a time without blocking.
 // Each file travels with the record it was queued with (the profile fields
-// chosen when the user added it) and comes back with its report. The next
-// probe starts only after the handlers of the previous outcome have
-// returned, so a handler may show a modal message without a second probe
-// overtaking it; files come out in the order they were queued.
+// chosen when the user added it) and comes back with its report. Outcomes
+// are told in the order the files were queued, each as soon as it and every
+// file before it are done, and never while a handler of the previous
+// outcome is still running, so a handler may show a modal message without
+// a later file overtaking it.
+//
+// A probe that has not answered within the time limit (a stalled mount, a
+// source that keeps the decoder waiting) is ended and its file refused, so
+// the files after it still come through. What is not a regular file (a
+// FIFO, a device, a folder) is refused without starting the tool at all:
+// reading it could wait for ever.
 class ProbeQueue : public QObject {
     Q_OBJECT
 public:
     explicit ProbeQueue(const EncoderTool &tool, QObject *parent = nullptr);
+    ~ProbeQueue() override;
 
     void enqueue(const QString &path, const TStartRecord &draft);
     bool isBusy() const { return m_busy; }
     int waiting() const { return m_waiting.size(); }
+
+    void setTimeLimit(int milliseconds) { m_timeLimitMs = milliseconds; }
+    void setParallelProbes(int count) { m_parallel = std::max(1, count); }
 
 signals:
     // The tool's whole report, before the outcome is told (never empty).
@@ -41,17 +55,32 @@ private:
         QString path;
         TStartRecord draft;
     };
+    struct Probe;
 
-    void probeNext();
-    void onFinished(const QString &report);
-    void onFailedToStart();
-    void scheduleNext();
+    void startProbes();
+    void start(Probe &probe);
+    void finish(Probe &probe);
+    void endOverdue(Probe &probe);
+    void scheduleDelivery();
+    void deliver();
+    void tell(const Probe &probe);
+    int running() const;
 
     EncoderTool m_tool;
-    ProbeRun m_run;
     QList<Pending> m_waiting;
-    Pending m_current;
+    std::deque<std::unique_ptr<Probe>> m_probes;  // started, in queue order
+    int m_parallel;
+    int m_timeLimitMs;
     bool m_busy = false;
+    bool m_deliveryScheduled = false;
+    bool m_telling = false;
 };
+
+// Probes at a time by default: one per core, at most two (each probe is
+// mostly the tool's start and its decoding, bound by the processor).
+int DefaultParallelProbes();
+
+// How long a probe may take before its file is refused.
+constexpr int kProbeTimeLimitMs = 30000;
 
 }  // namespace vidlark

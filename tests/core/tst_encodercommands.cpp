@@ -12,19 +12,20 @@ private slots:
     {
         const ToolCommand c = BuildProbeCommand({QStringLiteral("/opt/vl"), QStringLiteral("zlt")},
                                                 QStringLiteral("/v/my clip.flv"));
-        QCOMPARE(c.text,
-                 QStringLiteral(
-                     "dizAredera zlt -y -i \"/v/my clip.flv\" -t 0.001  \"/opt/vl/inadd.wmv\""));
+        QCOMPARE(
+            c.text,
+            QStringLiteral(
+                "dizAredera zlt -probe -y -i \"/v/my clip.flv\" -t 0.001  \"/opt/vl/inadd.wmv\""));
         QCOMPARE(c.program, QStringLiteral("/opt/vl/dizAredera"));
-        QCOMPARE(c.arguments, QStringList({"zlt", "-y", "-i", "/v/my clip.flv", "-t", "0.001",
-                                           "/opt/vl/inadd.wmv"}));
+        QCOMPARE(c.arguments, QStringList({"zlt", "-probe", "-y", "-i", "/v/my clip.flv", "-t",
+                                           "0.001", "/opt/vl/inadd.wmv"}));
     }
 
     void probeMakesSourceAbsolute()
     {
         const ToolCommand c = BuildProbeCommand({QStringLiteral("/opt/vl"), QStringLiteral("zlt")},
                                                 QStringLiteral("-odd name.flv"));
-        QCOMPARE(c.arguments.at(3),
+        QCOMPARE(c.arguments.at(4),
                  QDir::current().absoluteFilePath(QStringLiteral("-odd name.flv")));
     }
 

@@ -1,9 +1,13 @@
+#include <sys/stat.h>
+
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include "childprocesses.h"
+#include "fakeencoder.h"
 #include "probequeue.h"
 #include "testmedia.h"
 #include "testpaths.h"
@@ -93,7 +97,7 @@ private slots:
         QCOMPARE(out.accepted[0].height, 240);
         QCOMPARE(out.accepted[1].width, 0);
         QCOMPARE(out.accepted[1].height, 0);
-        QCOMPARE(out.reports.size(), 4);
+        QCOMPARE(out.reports.size(), 3);  // the folder is refused without running the tool
         QVERIFY(out.reports[0].contains("Duration:"));
         QVERIFY(!queue.isBusy());
     }
@@ -137,6 +141,91 @@ private slots:
         QCOMPARE(out.events, QStringList({"accepted clip.flv", "rejected notes.txt",
                                           "accepted sound.flv", "drained"}));
         QCOMPARE(drained.size(), 1);
+    }
+
+    // A FIFO (or a device) is refused before any probe starts: opening it
+    // would wait for a writer for ever.
+    void fifoRefusedAndTheNextFileAdded()
+    {
+        const QString fifo = m_media.filePath("pipe.flv");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        ProbeQueue queue(tool());
+        Outcomes out(queue);
+        QSignalSpy drained(&queue, &ProbeQueue::drained);
+        queue.enqueue(fifo, TStartRecord());
+        queue.enqueue(m_clip, TStartRecord());
+        QVERIFY(drained.wait(60000));
+        QCOMPARE(out.events, QStringList({"rejected pipe.flv", "accepted clip.flv", "drained"}));
+        QVERIFY(out.reports.size() == 1 && !out.reports[0].contains("pipe"));
+        QFile::remove(fifo);
+    }
+
+    // A probe that never answers is ended at the time limit and its file
+    // refused; the files after it, and a later add, still come through.
+    void stalledProbeEndsAtTheLimit()
+    {
+        QTemporaryDir programDir;
+        QVERIFY(testsupport::installFakeEncoder(programDir.path()));
+        const QString stalled = m_media.filePath("stalled.flv");
+        const QString good = m_media.filePath("good.flv");
+        QVERIFY(testsupport::writeFakeSource(stalled, "hang"));
+        QVERIFY(testsupport::writeFakeSource(good, "probe"));
+        ProbeQueue queue(EncoderTool{programDir.path(), QStringLiteral("zlt")});
+        queue.setTimeLimit(1500);
+        queue.setParallelProbes(1);
+        Outcomes out(queue);
+        QSignalSpy drained(&queue, &ProbeQueue::drained);
+        QElapsedTimer clock;
+        clock.start();
+        queue.enqueue(stalled, TStartRecord());
+        queue.enqueue(good, TStartRecord());
+        QVERIFY(drained.wait(20000));
+        QVERIFY2(clock.elapsed() < 15000, "the stalled probe held the queue");
+        QCOMPARE(out.events, QStringList({"rejected stalled.flv", "accepted good.flv", "drained"}));
+
+        queue.enqueue(good, TStartRecord());
+        QVERIFY(drained.wait(20000));
+        QCOMPARE(out.events.mid(3), QStringList({"accepted good.flv", "drained"}));
+        // The stalled tool has been ended, not left behind.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            testsupport::ChildProcesses(QCoreApplication::applicationPid()).isEmpty(), 10000);
+    }
+
+    // Two probes run at once, never more; a fast file behind a slow one
+    // still comes out after it.
+    void twoAtATimeInOrder()
+    {
+        QTemporaryDir programDir;
+        QVERIFY(testsupport::installFakeEncoder(programDir.path()));
+        QStringList names{"slow.flv", "fast1.flv", "fast2.flv", "slow2.flv", "fast3.flv"};
+        for (const QString &name : names) {
+            QVERIFY(testsupport::writeFakeSource(m_media.filePath(name),
+                                                 name.startsWith("slow") ? "probe-slow" : "probe"));
+        }
+        ProbeQueue queue(EncoderTool{programDir.path(), QStringLiteral("zlt")});
+        queue.setParallelProbes(2);
+        Outcomes out(queue);
+        QSignalSpy drained(&queue, &ProbeQueue::drained);
+        int most = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            most = std::max<int>(
+                most, testsupport::ChildProcesses(QCoreApplication::applicationPid()).size());
+        });
+        watch.start(20);
+        for (const QString &name : names)
+            queue.enqueue(m_media.filePath(name), DraftNamed(name));
+        QVERIFY(drained.wait(60000));
+        watch.stop();
+        QStringList expected;
+        for (const QString &name : names)
+            expected << "accepted " + name;
+        QCOMPARE(out.events, expected + QStringList{"drained"});
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(out.drafts[i].ProfileName.str(), names[i]);
+            QCOMPARE(out.accepted[i].width, names[i].startsWith("slow") ? 176 : 320);
+        }
+        QCOMPARE(most, 2);
     }
 
     void toolMissing() {

@@ -1,6 +1,7 @@
 #include "testmedia.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QProcess>
 
 namespace testsupport {
@@ -55,6 +56,24 @@ bool makeClip(const QString &path, const ClipSpec &clipSpec)
     if (code != 0)
         qWarning().noquote() << "ffmpeg could not make" << path << ":" << out;
     return code == 0;
+}
+
+bool makeUndecodableAvi(const QString &path, const ClipSpec &clipSpec)
+{
+    ClipSpec avi = clipSpec;
+    avi.videoCodec = QStringLiteral("mpeg4");
+    avi.container = QStringLiteral("avi");
+    if (!makeClip(path, avi))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    // ffmpeg tags MPEG-4 video in AVI as FMP4, in the stream header and format.
+    if (!bytes.contains("FMP4"))
+        return false;
+    bytes.replace("FMP4", "ZQZQ");
+    return file.seek(0) && file.write(bytes) == bytes.size();
 }
 
 QString probeStreamField(const QString &path, const QString &kind, const QString &field)

@@ -23,6 +23,11 @@ struct ClipSpec {
 // ffmpeg's text as a warning) when ffmpeg fails.
 bool makeClip(const QString &path, const ClipSpec &clipSpec = ClipSpec());
 
+// Writes an AVI whose MPEG-4 video is tagged with a codec no decoder knows:
+// its stream facts (picture size, duration) read well, its pictures cannot
+// be decoded.
+bool makeUndecodableAvi(const QString &path, const ClipSpec &clipSpec = ClipSpec());
+
 // Runs a program from an argument list and returns its merged output.
 // `exitCode` receives the exit status (-1 when it did not start or crashed).
 QString runProgram(const QString &program, const QStringList &args, int *exitCode = nullptr,

@@ -57,7 +57,7 @@ ToolResult runWithToken(const QStringList &arguments, const QString &workingDir 
 
 ToolResult probe(const QString &source, const QString &workingDir = QString())
 {
-    return runWithToken({"-y", "-i", source, "-t", "0.001", programDir() + "/inadd.wmv"},
+    return runWithToken({"-probe", "-y", "-i", source, "-t", "0.001", programDir() + "/inadd.wmv"},
                         workingDir);
 }
 
@@ -262,6 +262,129 @@ private slots:
         ClipSpec wide;  // 3:2, whose fit into 176x144 misses H.263's frame
         wide.size = QSize(360, 240);
         makeOrFail("wide.flv", wide);
+        QVERIFY(makeUndecodableAvi(path("undecodable.avi"), odd));
+        int code = -1;
+        runProgram(QStringLiteral("ffmpeg"),
+                   {"-v",
+                    "error",
+                    "-nostdin",
+                    "-y",
+                    "-i",
+                    path("audio.flv"),
+                    "-f",
+                    "lavfi",
+                    "-i",
+                    "testsrc=size=64x64:duration=0.04",
+                    "-map",
+                    "0:a",
+                    "-map",
+                    "1:v",
+                    "-c:a",
+                    "libmp3lame",
+                    "-c:v",
+                    "png",
+                    "-disposition:v",
+                    "attached_pic",
+                    "-frames:v",
+                    "1",
+                    path("cover.mp3")},
+                   &code);
+        QCOMPARE(code, 0);
+    }
+
+    // Reports recorded from the earlier ffprobe-based probe; the same files
+    // made again must give the same report, line by line.
+    void reportMatchesRecordedTranscripts_data()
+    {
+        QTest::addColumn<QString>("transcript");
+        QTest::addColumn<QString>("clip");  // made below; empty: no file
+        QTest::newRow("flv with sound") << "probe-a.txt"
+                                        << "tr-a.flv";
+        QTest::newRow("mp4 1920x1080") << "probe-big.txt"
+                                       << "tr-big.mp4";
+        QTest::newRow("flv 96x64") << "probe-small.txt"
+                                   << "tr-small.flv";
+        QTest::newRow("sound only") << "probe-snd.txt"
+                                    << "tr-snd.flv";
+        QTest::newRow("text file") << "probe-textfile.txt"
+                                   << "tr-text.flv";
+        QTest::newRow("missing") << "probe-missing.txt"
+                                 << "tr-missing.flv";
+    }
+    void reportMatchesRecordedTranscripts()
+    {
+        QFETCH(QString, transcript);
+        QFETCH(QString, clip);
+        ClipSpec a;
+        a.seconds = 5;
+        ClipSpec big;
+        big.size = QSize(1920, 1080);
+        big.seconds = 1;
+        big.videoCodec = QStringLiteral("libx264");
+        big.container = QStringLiteral("mp4");
+        big.audio = false;
+        ClipSpec small;
+        small.size = QSize(96, 64);
+        small.seconds = 1;
+        small.audio = false;
+        ClipSpec snd;
+        snd.seconds = 3;
+        snd.video = false;
+        const QMap<QString, ClipSpec> specs{
+            {"tr-a.flv", a}, {"tr-big.mp4", big}, {"tr-small.flv", small}, {"tr-snd.flv", snd}};
+        if (specs.contains(clip) && !QFile::exists(path(clip)))
+            makeOrFail(clip, specs.value(clip));
+        if (clip == QLatin1String("tr-text.flv")) {
+            QFile text(path(clip));
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("Just some words, no video here.\n");
+        }
+        QFile recorded(fixturesDir() + QStringLiteral("/transcripts/") + transcript);
+        QVERIFY(recorded.open(QIODevice::ReadOnly));
+        const QStringList expected =
+            QString::fromUtf8(recorded.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const ToolResult result = probe(path(clip));
+        QCOMPARE(result.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+        QCOMPARE(result.exitCode == 0, !holdsRejectWord(result.text));
+    }
+
+    // What cannot be decoded is refused by the probe, as the old test
+    // conversion refused it, even though its stream facts read well.
+    void undecodableStreamIsRejected()
+    {
+        const QString facts = probeStreamField(path("undecodable.avi"), "v", "width");
+        QCOMPARE(facts, QStringLiteral("321"));
+        const ToolResult probed = probe(path("undecodable.avi"));
+        QVERIFY2(probed.exitCode > 0, qPrintable(probed.text));
+        QVERIFY2(probed.text.contains(QLatin1String("Unsupported")), qPrintable(probed.text));
+        QVERIFY(!probed.text.contains(QLatin1String("Duration:")));
+    }
+
+    // A FIFO would hold a reader until a writer comes: refused at once.
+    void fifoIsRefusedWithoutWaiting()
+    {
+        const QString fifo = path("fifo.flv");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QElapsedTimer clock;
+        clock.start();
+        const ToolResult probed = probe(fifo);
+        QVERIFY2(clock.elapsed() < 30000, "the probe waited on the FIFO");
+        QVERIFY2(probed.exitCode > 0, qPrintable(probed.text));
+        QVERIFY2(holdsRejectWord(probed.text), qPrintable(probed.text));
+        QFile::remove(fifo);
+    }
+
+    // Only the explicit probe command is a probe: a conversion into a file
+    // named like the old scratch file converts.
+    void conversionToTheScratchNameConverts()
+    {
+        const QString output = path("inadd.wmv");
+        QFile::remove(output);
+        const ToolResult result =
+            runWithToken({"-y", "-i", path("flv1.flv"), "-t", "0.001", output});
+        verifySuccessText(result);
+        QVERIFY(QFileInfo(output).size() > 0);
+        QVERIFY(!probeStreamField(output, "v", "codec_name").isEmpty());
     }
 
     void probeReportsDurationAndPictureSize_data()
@@ -275,6 +398,7 @@ private slots:
         QTest::newRow("video only") << "video.flv" << QSize(320, 240);
         QTest::newRow("audio only") << "audio.flv" << QSize();
         QTest::newRow("0.4 seconds") << "short.flv" << QSize(320, 240);
+        QTest::newRow("sound with a cover picture") << "cover.mp3" << QSize();
     }
     void probeReportsDurationAndPictureSize()
     {

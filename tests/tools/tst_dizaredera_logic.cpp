@@ -82,10 +82,23 @@ private slots:
         QTest::addColumn<int>("form");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("output");
-        QTest::newRow("probe") << QStringList{"-y", "-i",    "/in/a b.flv",
-                                              "-t", "0.001", "/opt/vidlark/inadd.wmv"}
+        QTest::newRow("probe") << QStringList{"-probe",
+                                              "-y",
+                                              "-i",
+                                              "/in/a b.flv",
+                                              "-t",
+                                              "0.001",
+                                              "/opt/vidlark/inadd.wmv"}
                                << int(CommandForm::Probe) << "/in/a b.flv"
                                << "/opt/vidlark/inadd.wmv";
+        QTest::newRow("conversion to the old scratch name")
+            << QStringList{"-y", "-i", "/in/a b.flv", "-t", "0.001", "/opt/vidlark/inadd.wmv"}
+            << int(CommandForm::Conversion) << "/in/a b.flv"
+            << "/opt/vidlark/inadd.wmv";
+        QTest::newRow("probe marker anywhere but first")
+            << QStringList{"-y", "-i", "-probe", "-vol", "100", "/out/x.3gp"}
+            << int(CommandForm::Conversion) << "-probe"
+            << "/out/x.3gp";
         QTest::newRow("conversion") << conversionArguments("h263", "/out/clip.3gp")
                                     << int(CommandForm::Conversion) << "/in/clip.flv"
                                     << "/out/clip.3gp";
@@ -138,6 +151,7 @@ private slots:
         QTest::newRow("no input") << QStringList{"-y", "-vcodec", "h263", "o.3gp"};
         QTest::newRow("empty input") << QStringList{"-y", "-i", "", "-vol", "100", "o.3gp"};
         QTest::newRow("no output") << QStringList{"-y", "-i", "a.flv", "-vcodec", "h263"};
+        QTest::newRow("no output and no marker") << QStringList{"-i", "a.flv", "-t", "0.001"};
     }
     void commandsThatCannotBeRead() {
         QFETCH(QStringList, arguments);
@@ -351,6 +365,44 @@ private slots:
         QVERIFY(tooBig.error.contains(QLatin1String("Unsupported")));
     }
 
+    // Asked-for encoder threads only where they help: a frame as small as
+    // the mobile profiles' is encoded faster by one thread.
+    void encoderThreadsFitTheFrame_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QSize>("source");  // invalid: unknown
+        QTest::addColumn<QString>("threads");
+        const QStringList small{"-vcodec", "mpeg4",   "-threads", "3",          "-s",
+                                "176*132", "-padtop", "6",        "-padbottom", "6"};
+        QTest::newRow("3G2 profile frame") << small << QSize() << "1";
+        QTest::newRow("CIF is still small")
+            << QStringList{"-vcodec", "mpeg4", "-threads", "3", "-s", "352*288"} << QSize() << "1";
+        QTest::newRow("pads make it large")
+            << QStringList{"-vcodec", "mpeg4",   "-threads", "3",          "-s",
+                           "352*288", "-padtop", "20",       "-padbottom", "20"}
+            << QSize() << "3";
+        QTest::newRow("large frame")
+            << QStringList{"-vcodec", "mpeg4", "-threads", "3", "-s", "1280*720"} << QSize() << "3";
+        QTest::newRow("source size, small")
+            << QStringList{"-vcodec", "mpeg4", "-threads", "3"} << QSize(320, 240) << "1";
+        QTest::newRow("source size, large")
+            << QStringList{"-vcodec", "mpeg4", "-threads", "3"} << QSize(1920, 1080) << "3";
+        QTest::newRow("source size unknown")
+            << QStringList{"-vcodec", "mpeg4", "-threads", "3"} << QSize() << "3";
+    }
+    void encoderThreadsFitTheFrame() {
+        QFETCH(QStringList, options);
+        QFETCH(QSize, source);
+        QFETCH(QString, threads);
+        const LegacyCommand command =
+            parsed(QStringList{"-y", "-i", "a.flv"} + options + QStringList{"o.3g2"});
+        const EncodeSettings settings = *ReadEncodeSettings(command).settings;
+        QCOMPARE(NeedsSourcePicture(settings), !command.has("-s"));
+        const std::optional<QSize> picture =
+            source.isValid() ? std::optional<QSize>(source) : std::nullopt;
+        const QStringList args = ConversionArguments(command, settings, picture).arguments;
+        QCOMPARE(valueAfter(args, "-threads"), threads);
+    }
+
     void durationText_data() {
         QTest::addColumn<double>("seconds");
         QTest::addColumn<QString>("text");
@@ -383,61 +435,17 @@ private slots:
         QCOMPARE(programReadsResolution(report), picture);
     }
 
-    // Recorded from ffprobe: an MP3 with a cover picture. The cover is no
-    // video for the program.
-    void probeReportOfRecordedFfprobeOutput() {
-        const QByteArray json = R"({
-            "programs": [ ],
-            "streams": [
-                { "codec_name": "mp3", "codec_type": "audio", "sample_rate": "44100",
-                  "duration": "1.044898", "disposition": { "attached_pic": 0 } },
-                { "codec_name": "mjpeg", "codec_type": "video", "width": 64, "height": 64,
-                  "duration": "1.044900", "disposition": { "attached_pic": 1 } }
-            ],
-            "format": { "format_name": "mp3", "duration": "1.044898" }
-        })";
-        const auto facts = ReadFfprobeJson(json);
-        QVERIFY(facts);
-        QVERIFY(!facts->hasVideo());
-        const QString report = ProbeReport(*facts).join(QLatin1Char('\n'));
-        QVERIFY2(report.startsWith(QLatin1String("Duration: 00:00:01.04\n")), qPrintable(report));
-        QVERIFY(!report.contains(QLatin1String("Resolution:")));
-    }
+    void probeReportWithoutDurationOrStreams() {
+        MediaFacts noDuration;
+        noDuration.videoCodec = QStringLiteral("h264");
+        noDuration.picture = QSize(320, 240);
+        QCOMPARE(ProbeProblem(noDuration), SourceProblem::NoDuration);
+        QVERIFY(ProbeReport(noDuration).isEmpty());
 
-    void probeFactsWithoutDurationOrStreams() {
-        const auto noDuration = ReadFfprobeJson(
-            R"({"streams":[{"codec_type":"video","codec_name":"h264","width":320,"height":240}],
-                "format":{"format_name":"h264"}})");
-        QVERIFY(noDuration);
-        QCOMPARE(ProbeProblem(*noDuration), SourceProblem::NoDuration);
-        QVERIFY(ProbeReport(*noDuration).isEmpty());
-
-        const auto streamDuration = ReadFfprobeJson(
-            R"({"streams":[{"codec_type":"audio","codec_name":"aac","duration":"7.5"}],"format":{}})");
-        QVERIFY(streamDuration);
-        QCOMPARE(streamDuration->duration.value_or(-1), 7.5);
-
-        const auto onlySubtitles = ReadFfprobeJson(
-            R"({"streams":[{"codec_type":"subtitle","codec_name":"srt"}],"format":{"duration":"9"}})");
-        QVERIFY(onlySubtitles);
-        QCOMPARE(ProbeProblem(*onlySubtitles), SourceProblem::NoStreams);
-        QVERIFY(!ReadFfprobeJson("Invalid data found when processing input"));
-    }
-
-    // The program rejects a probe on these words and takes "global" and
-    // "Error" as the end of a conversion; the source's own texts (here a
-    // crafted codec name) must never bring them in.
-    void probeReportHoldsNoWordOfTheSource() {
-        const auto facts = ReadFfprobeJson(
-            R"({"streams":[{"codec_type":"video","codec_name":"Unknown global Error","width":320,
-                "height":240,"tags":{"title":"Unable no file"}}],
-                "format":{"duration":"2","tags":{"comment":"Unsupported"}}})");
-        QVERIFY(facts);
-        const QString report = ProbeReport(*facts).join(QLatin1Char('\n'));
-        for (const char *word : {"Unknown", "no such file", "Incorrect", "no file", "Unable",
-                                 "Unsupported", "global", "Error"})
-            QVERIFY2(!report.contains(QLatin1String(word)), word);
-        QCOMPARE(programReadsResolution(report), QSize(320, 240));
+        MediaFacts noStreams;
+        noStreams.duration = 9;
+        QCOMPARE(ProbeProblem(noStreams), SourceProblem::NoStreams);
+        QVERIFY(ProbeReport(noStreams).isEmpty());
     }
 
     void everyProblemTextHoldsARejectionWord() {
@@ -446,7 +454,7 @@ private slots:
         for (SourceProblem problem :
              {SourceProblem::Missing, SourceProblem::NotAFile, SourceProblem::Unreadable,
               SourceProblem::Empty, SourceProblem::NotMedia, SourceProblem::NoStreams,
-              SourceProblem::NoDuration}) {
+              SourceProblem::NoDuration, SourceProblem::Undecodable, SourceProblem::ProbeMissing}) {
             const QString text = SourceProblemText(problem);
             QVERIFY(text.startsWith(QLatin1String("Error")));
             QVERIFY2(std::any_of(rejectWords.cbegin(), rejectWords.cend(),

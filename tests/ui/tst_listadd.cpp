@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QComboBox>
@@ -261,6 +262,8 @@ private slots:
         QTest::newRow("missing file") << "missing" << false << QSize();
         QTest::newRow("file as folder") << "notdir" << false << QSize();
         QTest::newRow("unreadable folder") << "unreadable" << false << QSize();
+        QTest::newRow("FIFO named like a clip") << "fifo" << false << QSize();
+        QTest::newRow("video no decoder knows") << "undecodable" << false << QSize();
         QTest::newRow("video only") << "videoonly" << true << QSize(320, 240);
         QTest::newRow("audio only") << "audioonly" << true << QSize(0, 0);
         QTest::newRow("blanks") << "my clip  two.flv" << true << QSize(320, 240);
@@ -295,6 +298,12 @@ private slots:
             path = dir.filePath("locked/clip.flv");
             QVERIFY(QFile::copy(m_clip, path));
             QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFileDevice::Permissions()));
+        } else if (kind == "fifo") {
+            path = dir.filePath("x.flv");
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind == "undecodable") {
+            path = dir.filePath("unknown.avi");
+            QVERIFY(testsupport::makeUndecodableAvi(path));
         } else if (kind == "videoonly" || kind == "audioonly") {
             testsupport::ClipSpec clipSpec;
             clipSpec.video = kind == "videoonly";

@@ -62,24 +62,22 @@ QString FileUrl(const QString &path) {
     return QStringLiteral("file:") + path;
 }
 
-QStringList FfprobeArguments(const QString &input) {
-    return {QStringLiteral("-hide_banner"),
-            QStringLiteral("-v"),
-            QStringLiteral("error"),
-            QStringLiteral("-show_entries"),
-            QStringLiteral("format=duration,format_name:stream=codec_type,codec_name,width,"
-                           "height,sample_rate,duration:stream_disposition=attached_pic"),
-            QStringLiteral("-of"),
-            QStringLiteral("json"),
-            FileUrl(input)};
+bool NeedsSourcePicture(const EncodeSettings &settings) {
+    return !settings.size && (settings.videoCodec == QLatin1String("h263") || settings.threads > 1);
 }
 
-bool NeedsSourcePicture(const EncodeSettings &settings) {
-    return settings.videoCodec == QLatin1String("h263") && !settings.size;
+int EncoderThreadsFor(int asked, std::optional<QSize> frame) {
+    // Below this many pixels a frame is encoded faster (wall and CPU) by one
+    // thread than by several: splitting it costs more than it brings.
+    constexpr int kLargestSmallFrame = 352 * 288;
+    if (frame && frame->width() * frame->height() <= kLargestSmallFrame)
+        return 1;
+    return asked;
 }
 
 ArgumentsResult ConversionArguments(const LegacyCommand &command, const EncodeSettings &settings,
-                                    std::optional<QSize> sourcePicture) {
+                                    std::optional<QSize> sourcePicture)
+{
     Margins pads = settings.pad;
     if (settings.videoCodec == QLatin1String("h263")) {
         if (const auto picture = pictureSize(settings, sourcePicture)) {
@@ -120,8 +118,13 @@ ArgumentsResult ConversionArguments(const LegacyCommand &command, const EncodeSe
     if (settings.channels > 0)
         args << QStringLiteral("-ac") << QString::number(settings.channels);
     if (command.has(QStringLiteral("-threads")) &&
-        !command.value(QStringLiteral("-threads")).isEmpty())
-        args << QStringLiteral("-threads") << QString::number(settings.threads);
+        !command.value(QStringLiteral("-threads")).isEmpty()) {
+        std::optional<QSize> frame = pictureSize(settings, sourcePicture);
+        if (frame)
+            *frame += QSize(pads.left + pads.right, pads.top + pads.bottom);
+        args << QStringLiteral("-threads")
+             << QString::number(EncoderThreadsFor(settings.threads, frame));
+    }
 
     const QString videoFilters = videoFilterChain(settings, pads);
     if (!videoFilters.isEmpty())

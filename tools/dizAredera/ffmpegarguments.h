@@ -13,13 +13,13 @@ namespace dizaredera {
 // "http:" or "concat:" still means the file of that name.
 QString FileUrl(const QString &path);
 
-// ffprobe's JSON view of the facts the probe report needs, and nothing of
-// the source's own texts (titles, comments, tags).
-QStringList FfprobeArguments(const QString &input);
-
 // True when the frame of a conversion depends on the source's picture size,
 // which the caller then looks up and passes to ConversionArguments.
 bool NeedsSourcePicture(const EncodeSettings &settings);
+
+// The encoder threads for a frame (pads included): one for a small frame,
+// the asked-for count for a large or an unknown one.
+int EncoderThreadsFor(int asked, std::optional<QSize> frame);
 
 struct ArgumentsResult {
     QStringList arguments;

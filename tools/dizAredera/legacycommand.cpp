@@ -1,6 +1,6 @@
 #include "legacycommand.h"
 
-#include <QFileInfo>
+#include "encodercommands.h"
 
 namespace dizaredera {
 
@@ -23,37 +23,21 @@ bool isOption(const QString &argument) {
     return argument == QLatin1String("-y") || valuedOptions().contains(argument);
 }
 
-// Options a probe may carry; anything else makes the command a conversion.
-bool onlyProbeOptions(const LegacyCommand &command) {
-    for (auto it = command.values.cbegin(); it != command.values.cend(); ++it) {
-        if (it.key() != QLatin1String("-i") && it.key() != QLatin1String("-t"))
-            return false;
-    }
-    return true;
-}
-
 CommandForm formOf(const LegacyCommand &command) {
     if (command.value(QStringLiteral("-f")) == QLatin1String("image2"))
         return CommandForm::Snapshot;
-    if (QFileInfo(command.output).fileName() == ProbeScratchName())
-        return CommandForm::Probe;
-    if (command.output.isEmpty() && onlyProbeOptions(command))
-        return CommandForm::Probe;
     return CommandForm::Conversion;
 }
 
 }  // namespace
-
-QString ProbeScratchName() {
-    return QStringLiteral("inadd.wmv");
-}
 
 ParsedCommand ParseLegacyCommand(QStringList arguments) {
     while (!arguments.isEmpty() && arguments.last().isEmpty())
         arguments.removeLast();
 
     LegacyCommand command;
-    for (int i = 0; i < arguments.size(); ++i) {
+    const bool probe = !arguments.isEmpty() && arguments.first() == vidlark::ProbeMarker();
+    for (int i = probe ? 1 : 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (argument.isEmpty())
             continue;
@@ -76,7 +60,7 @@ ParsedCommand ParseLegacyCommand(QStringList arguments) {
     command.input = command.value(QStringLiteral("-i"));
     if (command.input.isEmpty())
         return {std::nullopt, QStringLiteral("Incorrect command line: no input file given")};
-    command.form = formOf(command);
+    command.form = probe ? CommandForm::Probe : formOf(command);
     if (command.form != CommandForm::Probe && command.output.isEmpty())
         return {std::nullopt, QStringLiteral("Incorrect command line: no output file given")};
     return {command, QString()};

@@ -33,6 +33,9 @@ struct ParsedCommand {
 
 // Reads the arguments after the access token.
 //
+// A probe is asked for explicitly: the program's probe marker comes first. Whatever the
+// output is named, any other command is a conversion or a snapshot, so a
+// real conversion to the old scratch name writes its file.
 // The last argument is the output unless an option consumed it. Any option
 // of the set takes the next argument as its value, except that an option
 // whose value was left out (the program writes "-vcodec" with an empty codec)
@@ -40,9 +43,5 @@ struct ParsedCommand {
 // next argument, so a source path may begin with '-'. Empty arguments between
 // options are blanks of the program's command text and are skipped.
 ParsedCommand ParseLegacyCommand(QStringList arguments);
-
-// The scratch file the program names in a probe; a command whose output is
-// this file is a probe.
-QString ProbeScratchName();
 
 }  // namespace dizaredera

@@ -1,6 +1,7 @@
 // dizAredera: the program's encoder. It accepts the program's command lines
-// in the old FFmpeg option set, runs the installed ffmpeg/ffprobe and prints
-// only text of its own making, in the shape the program reads.
+// in the old FFmpeg option set, runs the installed ffmpeg (and probes with
+// FFmpeg's libraries) and prints only text of its own making, in the shape
+// the program reads.
 
 #include <QCoreApplication>
 

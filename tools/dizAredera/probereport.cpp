@@ -1,69 +1,8 @@
 #include "probereport.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QRegularExpression>
 
 namespace dizaredera {
-
-namespace {
-
-std::optional<double> secondsOf(const QJsonValue &value) {
-    bool ok = false;
-    const double seconds = value.toString().toDouble(&ok);
-    if (!ok || seconds < 0)
-        return std::nullopt;
-    return seconds;
-}
-
-// Codec names come from ffmpeg's tables, but only plain names are repeated.
-QString plainName(const QString &name) {
-    static const QRegularExpression plain(QStringLiteral("^[a-z0-9_]{1,32}$"));
-    return plain.match(name).hasMatch() ? name : QStringLiteral("other");
-}
-
-}  // namespace
-
-std::optional<MediaFacts> ReadFfprobeJson(const QByteArray &json) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    const QJsonObject root = document.object();
-
-    MediaFacts facts;
-    std::optional<double> longestStream;
-    for (const QJsonValue &value : root.value(QStringLiteral("streams")).toArray()) {
-        const QJsonObject stream = value.toObject();
-        const QString type = stream.value(QStringLiteral("codec_type")).toString();
-        const QString codec = plainName(stream.value(QStringLiteral("codec_name")).toString());
-        const bool coverPicture = stream.value(QStringLiteral("disposition"))
-                                      .toObject()
-                                      .value(QStringLiteral("attached_pic"))
-                                      .toInt() != 0;
-        if (type == QLatin1String("video") && !coverPicture && !facts.hasVideo()) {
-            facts.videoCodec = codec;
-            const QSize size(stream.value(QStringLiteral("width")).toInt(),
-                             stream.value(QStringLiteral("height")).toInt());
-            if (size.width() > 0 && size.height() > 0)
-                facts.picture = size;
-        } else if (type == QLatin1String("audio") && !facts.hasAudio()) {
-            facts.audioCodec = codec;
-            facts.sampleRate = stream.value(QStringLiteral("sample_rate")).toString().toInt();
-        } else {
-            continue;
-        }
-        if (const auto seconds = secondsOf(stream.value(QStringLiteral("duration"))))
-            longestStream = std::max(longestStream.value_or(0), *seconds);
-    }
-    const QJsonObject format = root.value(QStringLiteral("format")).toObject();
-    facts.duration = secondsOf(format.value(QStringLiteral("duration")));
-    if (!facts.duration)
-        facts.duration = longestStream;
-    return facts;
-}
 
 std::optional<SourceProblem> ProblemOfSourcePath(const QString &path) {
     const QFileInfo info(path);
@@ -95,6 +34,11 @@ QString SourceProblemText(SourceProblem problem) {
             return QStringLiteral("Error: Unsupported source: it holds no audio or video.");
         case SourceProblem::NoDuration:
             return QStringLiteral("Error: Unable to find the duration of the source.");
+        case SourceProblem::ProbeMissing:
+            return QStringLiteral("Error: Unable to load the probe library beside the tool.");
+        case SourceProblem::Undecodable:
+            return QStringLiteral(
+                "Error: Unsupported source: its video or sound cannot be decoded.");
     }
     return QStringLiteral("Error: Unable to read the source.");
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -20,12 +19,18 @@ struct MediaFacts {
     bool hasAudio() const { return !audioCodec.isEmpty(); }
 };
 
-// Reads ffprobe's JSON output (see FfprobeArguments); nothing when it is
-// not such output.
-std::optional<MediaFacts> ReadFfprobeJson(const QByteArray &json);
-
 // Why a source cannot be probed or converted.
-enum class SourceProblem { Missing, NotAFile, Unreadable, Empty, NotMedia, NoStreams, NoDuration };
+enum class SourceProblem {
+    Missing,
+    NotAFile,
+    Unreadable,
+    Empty,
+    NotMedia,
+    NoStreams,
+    NoDuration,
+    Undecodable,
+    ProbeMissing
+};
 
 // The problem a path has before any decoding: missing, a folder or a device,
 // unreadable, empty. Nothing when it is a readable, non-empty file.

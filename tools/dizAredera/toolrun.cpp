@@ -10,6 +10,7 @@
 #include "ffmpegarguments.h"
 #include "ffmpegmessages.h"
 #include "guardedchild.h"
+#include "mediaprobe.h"
 #include "outputformat.h"
 #include "probereport.h"
 #include "progressfeed.h"
@@ -42,7 +43,7 @@ void endIfStopped()
     RaiseStopSignal();
 }
 
-// Runs ffmpeg or ffprobe to its end, handing its standard output to
+// Runs ffmpeg to its end, handing its standard output to
 // `onOutput` as it comes.
 ChildRun runChild(const QString &program, const QStringList &arguments,
                   const std::function<void(const QByteArray &)> &onOutput)
@@ -85,23 +86,6 @@ void printFfmpegFailure(const QString &what, const ChildRun &run, const LegacyCo
     for (QString &message : messages)
         message.prepend(QStringLiteral("ffmpeg: "));
     PrintLines(messages);
-}
-
-struct FactsRun {
-    bool started = false;
-    std::optional<MediaFacts> facts;
-};
-
-FactsRun probeFacts(const QString &input)
-{
-    QByteArray json;
-    const ChildRun run = runChild(QStringLiteral("ffprobe"), FfprobeArguments(input),
-                                  [&json](const QByteArray &chunk) { json += chunk; });
-    FactsRun result;
-    result.started = run.started;
-    if (run.succeeded)
-        result.facts = ReadFfprobeJson(json);
-    return result;
 }
 
 bool reportSourceProblem(const QString &input)
@@ -169,26 +153,19 @@ std::optional<EncodeSettings> forTemporaryFile(EncodeSettings settings, const QS
 int RunProbe(const LegacyCommand &command)
 {
     // The old encoder proved a source by converting a thousandth of a second
-    // of it into the scratch file. ffprobe already opens the streams and
-    // reads their first packets, and the decoders conceal damage, so that
-    // test conversion found nothing more; the scratch file is not written
-    // (the program's folder may well be read-only).
+    // of it into the scratch file. Decoding the first picture and the first
+    // moment of sound proves the same without writing anything (the
+    // program's folder may well be read-only).
     if (reportSourceProblem(command.input))
         return 1;
-    const FactsRun run = probeFacts(command.input);
-    if (!run.started) {
-        printUnableToStart(QStringLiteral("ffprobe"));
+    const ProbeResult probed = ProbeMedia(command.input, ProbeDepth::FirstFrames,
+                                          [] { return StopSignalReceived() != 0; });
+    endIfStopped();
+    if (probed.problem) {
+        PrintLine(SourceProblemText(*probed.problem));
         return 1;
     }
-    if (!run.facts) {
-        PrintLine(SourceProblemText(SourceProblem::NotMedia));
-        return 1;
-    }
-    if (const auto problem = ProbeProblem(*run.facts)) {
-        PrintLine(SourceProblemText(*problem));
-        return 1;
-    }
-    PrintLines(ProbeReport(*run.facts));
+    PrintLines(ProbeReport(*probed.facts));
     return 0;
 }
 
@@ -205,7 +182,9 @@ int RunConversion(const LegacyCommand &command)
     std::optional<EncodeSettings> encode = forTemporaryFile(*settings.settings, command.output);
     if (!encode)
         return 2;
-    const std::optional<MediaFacts> facts = probeFacts(command.input).facts;
+    // The source's facts give the picture size for sizes relative to it and
+    // the length that the converted time is checked against.
+    const std::optional<MediaFacts> facts = ProbeMedia(command.input, ProbeDepth::Facts).facts;
     const std::optional<QSize> sourcePicture = facts ? facts->picture : std::nullopt;
     LegacyCommand toTemporary = command;
     QString reason;
