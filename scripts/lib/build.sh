@@ -9,6 +9,7 @@ PACKAGES=(
   libsimpleini-dev libx11-dev libxcb1-dev
   ffmpeg
   xvfb xauth x11-utils dbus python3-dbusmock openbox
+  librsvg2-bin appstream desktop-file-utils
 )
 
 install_missing_packages() {

@@ -54,6 +54,22 @@ struct UserProfileSave {
     LibraryState library;
 };
 
+// What a new user profile copies from the profile it was saved from.
+struct ProfilePresets {
+    QString VBRH, VBRN, VBRL, ABRH, ABRN, ABRL;
+    QString ResolutionMuti = QStringLiteral("F");
+};
+
+// Writes a user profile: the library file at the target's path first, then
+// the keys of the target's section one by one (the presets, the box texts,
+// ResolutionMuti, the library path), stopping at the first write that
+// fails. True when everything was written; otherwise `error` says what
+// failed (naming `iniPath`), and what was written so far stays.
+bool WriteUserProfile(const UserProfileTarget &target, const ProfilePresets &presets,
+                      const SettingTexts &texts, const LibraryState &library,
+                      const QString &iniPath, const ProfileKeyWriter &writeKey,
+                      QString *error = nullptr);
+
 // Saves a user profile: the library file first, then the keys of the new
 // section one by one (the presets copied from the edited profile, the box
 // texts, ResolutionMuti copied, the library path), stopping at the first
