@@ -16,7 +16,7 @@ class SingleInstance;
 // The real platform services, in one place. The program takes them from
 // here; tests of the windows hand in fakes instead.
 
-// Per user ("Vidlark" + user id).
+// Per user, in the user's private runtime folder.
 std::unique_ptr<SingleInstance> CreateSingleInstance();
 
 // Ends the bundled tools lying in `programDir`.

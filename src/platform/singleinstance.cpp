@@ -1,9 +1,14 @@
 #include "singleinstance.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <memory>
 
 #include "handover.h"
@@ -13,11 +18,23 @@ namespace vidlark {
 namespace {
 
 
+// A folder of this user that no other user may enter, and not a link
+// that could lead somewhere else.
+bool IsPrivateFolderOfThisUser(const QString &path)
+{
+    struct stat info = {};
+    if (path.isEmpty() || lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+}
+
+// Only an instance of this user counts: a socket that another user's
+// process answers is not ours to hand over to.
 bool AnotherInstanceAnswers(const QString &serverName)
 {
     QLocalSocket probe;
     probe.connectToServer(serverName);
-    const bool answers = probe.waitForConnected(1000);
+    const bool answers = probe.waitForConnected(1000) && PeerIsThisUser(probe.socketDescriptor());
     probe.abort();
     return answers;
 }
@@ -26,6 +43,10 @@ bool AnotherInstanceAnswers(const QString &serverName)
 void ServeConnection(QLocalSocket *socket, SingleInstance *instance)
 {
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!PeerIsThisUser(socket->socketDescriptor())) {
+        socket->abort();
+        return;
+    }
     auto received = std::make_shared<QByteArray>();
     QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, instance, received] {
         *received += socket->read(MaxHandOverBytes + 1 - received->size());
@@ -48,9 +69,31 @@ void ServeConnection(QLocalSocket *socket, SingleInstance *instance)
 
 }  // namespace
 
+QString PrivateRuntimeFolder(const QString &runtimeDir, const QString &fallbackParent)
+{
+    if (IsPrivateFolderOfThisUser(runtimeDir))
+        return runtimeDir;
+    const QString own = fallbackParent + QStringLiteral("/vidlark-") + QString::number(geteuid());
+    // An existing folder is fine only when it passes the same check: a
+    // folder of that name made by someone else is never used.
+    mkdir(QFile::encodeName(own).constData(), 0700);
+    return IsPrivateFolderOfThisUser(own) ? own : QString();
+}
+
+bool PeerIsThisUser(qintptr socketDescriptor)
+{
+    ucred peer = {};
+    socklen_t length = sizeof peer;
+    if (getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        return false;
+    return length == sizeof peer && peer.uid == geteuid();
+}
+
 QString SingleInstance::DefaultServerName()
 {
-    return QStringLiteral("Vidlark") + QString::number(getuid());
+    const QString folder =
+        PrivateRuntimeFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/Vidlark");
 }
 
 SingleInstance::SingleInstance(const QString &serverName, QObject *parent)
@@ -64,21 +107,30 @@ bool SingleInstance::claim()
 {
     if (m_server && m_server->isListening())
         return true;
+    if (m_serverName.isEmpty()) {
+        qWarning("Single instance: no private folder for the socket; running alone");
+        return true;
+    }
     if (!m_server) {
         // No socket options: with them Qt binds elsewhere and renames the
         // socket into place, which silently replaces a running instance's
-        // socket instead of failing. The plain socket file follows the
-        // user's umask; with the usual one other users cannot connect.
+        // socket instead of failing. The private folder keeps other users
+        // out; each connection is checked all the same.
         m_server = new QLocalServer(this);
         connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
     }
+    // Two starts at the same moment must not both find the socket dead and
+    // each put up its own: the check and the take-over happen under a lock.
+    // Without the lock (a full folder) the start goes on unguarded.
+    QLockFile lock(m_serverName + QStringLiteral(".lock"));
+    lock.tryLock(5000);
     if (m_server->listen(m_serverName))
         return true;
     if (m_server->serverError() == QAbstractSocket::AddressInUseError) {
         if (AnotherInstanceAnswers(m_serverName))
             return false;
-        // Nobody listens behind the name: an instance crashed and left its
-        // socket. Take it over.
+        // Nobody of this user listens behind the name: an instance was
+        // killed and left its socket, or something else lies in the way.
         QLocalServer::removeServer(m_serverName);
         if (m_server->listen(m_serverName))
             return true;
@@ -99,6 +151,10 @@ bool SingleInstance::notifyRunningInstance(const QStringList &files, int timeout
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    if (!PeerIsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        return false;
+    }
     socket.write(EncodeHandOver(files));
     const bool written = socket.bytesToWrite() == 0 || socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();

@@ -1,12 +1,17 @@
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
 
@@ -18,6 +23,9 @@ namespace {
 
 // This test starts itself with this argument to play the later start.
 const char kSecondStartArgument[] = "--second-start";
+// ... and with this one, as another user, to listen on a socket.
+const char kForeignListenerArgument[] = "--foreign-listener";
+const uid_t kOtherUser = 65534;  // nobody
 // Exit codes of the later start.
 const int kHandedOver = 0;
 const int kClaimedItself = 10;
@@ -29,6 +37,15 @@ int RunSecondStart(const QString &serverName)
     if (instance.claim())
         return kClaimedItself;
     return instance.notifyRunningInstance() ? kHandedOver : kNotDelivered;
+}
+
+int RunForeignListener(const QString &path)
+{
+    QLocalServer server;
+    if (!server.listen(path))
+        return 1;
+    // Answers until the test ends it.
+    return QCoreApplication::exec();
 }
 
 // A socket file with nobody behind it, as a killed instance leaves it.
@@ -65,16 +82,21 @@ private slots:
     void ignoresAnythingButARaiseRequest();
     void notifyWithoutRunningInstanceFails();
     void handsOverFilesThenRaises();
+    void defaultNameLiesInAPrivateFolder_data();
+    void defaultNameLiesInAPrivateFolder();
+    void socketOfAnotherUserIsNotAnInstance();
 
 private:
+    QTemporaryDir m_folder;
     QString m_name;
 };
 
 void TestSingleInstance::init()
 {
     static int counter = 0;
-    // A name of this test alone, so no real instance is ever reached.
-    m_name = QStringLiteral("VidlarkTest-%1-%2").arg(getpid()).arg(++counter);
+    // A path of this test alone, so no real instance is ever reached.
+    QVERIFY(m_folder.isValid());
+    m_name = m_folder.filePath(QStringLiteral("Vidlark-%1").arg(++counter));
 }
 
 void TestSingleInstance::cleanup()
@@ -84,7 +106,15 @@ void TestSingleInstance::cleanup()
 
 void TestSingleInstance::defaultNameIsPerUser()
 {
-    QCOMPARE(SingleInstance::DefaultServerName(), QStringLiteral("Vidlark%1").arg(getuid()));
+    // Every login of the user shares the session's runtime folder, whatever
+    // its temporary folder.
+    QTemporaryDir runtime;
+    QVERIFY(QFile::setPermissions(
+        runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const QString name = SingleInstance::DefaultServerName();
+    qunsetenv("XDG_RUNTIME_DIR");
+    QCOMPARE(name, runtime.path() + QStringLiteral("/Vidlark"));
 }
 
 void TestSingleInstance::firstStartClaims()
@@ -124,11 +154,7 @@ void TestSingleInstance::secondStartInSameProcessIsRefused()
 
 void TestSingleInstance::staleSocketIsTakenOver()
 {
-    QLocalServer probe;
-    QVERIFY(probe.listen(m_name));
-    const QString path = probe.fullServerName();
-    probe.close();
-    QVERIFY(LeaveStaleSocket(path));
+    QVERIFY(LeaveStaleSocket(m_name));
 
     SingleInstance first(m_name);
     QVERIFY(first.claim());
@@ -221,11 +247,107 @@ void TestSingleInstance::handsOverFilesThenRaises()
     QCOMPARE(handedOver, QList<QStringList>{files});
 }
 
+void TestSingleInstance::defaultNameLiesInAPrivateFolder_data()
+{
+    QTest::addColumn<QString>("runtime");   // "" unset, "open" readable by all
+    QTest::addColumn<QString>("fallback");  // "" none yet, "foreign" another user's
+    QTest::addColumn<QString>("expected");  // "runtime", "fallback" or ""
+
+    QTest::newRow("private runtime folder") << "private"
+                                            << ""
+                                            << "runtime";
+    QTest::newRow("no runtime folder") << ""
+                                       << ""
+                                       << "fallback";
+    QTest::newRow("runtime folder open to others") << "open"
+                                                   << ""
+                                                   << "fallback";
+    QTest::newRow("runtime folder is a link") << "link"
+                                              << ""
+                                              << "fallback";
+    QTest::newRow("fallback made by another user") << ""
+                                                   << "foreign"
+                                                   << "";
+}
+
+void TestSingleInstance::defaultNameLiesInAPrivateFolder()
+{
+    QFETCH(QString, runtime);
+    QFETCH(QString, fallback);
+    QFETCH(QString, expected);
+    if (fallback == QLatin1String("foreign") && geteuid() != 0)
+        QSKIP("needs root to make a folder of another user");
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString runtimeDir = root.filePath(QStringLiteral("run"));
+    const QString tmp = root.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(tmp));
+    const QString own = tmp + QStringLiteral("/vidlark-%1").arg(geteuid());
+    if (runtime == QLatin1String("private") || runtime == QLatin1String("open"))
+        QCOMPARE(mkdir(QFile::encodeName(runtimeDir).constData(),
+                       runtime == QLatin1String("open") ? 0755 : 0700),
+                 0);
+    if (runtime == QLatin1String("link")) {
+        const QString target = root.filePath(QStringLiteral("elsewhere"));
+        QCOMPARE(mkdir(QFile::encodeName(target).constData(), 0700), 0);
+        QVERIFY(QFile::link(target, runtimeDir));
+    }
+    if (fallback == QLatin1String("foreign")) {
+        QCOMPARE(mkdir(QFile::encodeName(own).constData(), 0700), 0);
+        QCOMPARE(chown(QFile::encodeName(own).constData(), kOtherUser, kOtherUser), 0);
+    }
+
+    const QString found = PrivateRuntimeFolder(runtime.isEmpty() ? QString() : runtimeDir, tmp);
+    const QString wanted = expected == QLatin1String("runtime")    ? runtimeDir
+                           : expected == QLatin1String("fallback") ? own
+                                                                   : QString();
+    QCOMPARE(found, wanted);
+    if (expected == QLatin1String("fallback")) {
+        struct stat info = {};
+        QCOMPARE(lstat(QFile::encodeName(own).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), 0700);
+    }
+}
+
+// Only root can play another user. A listener of that user behind the
+// name is neither handed over to nor allowed to keep the program out.
+void TestSingleInstance::socketOfAnotherUserIsNotAnInstance()
+{
+    if (geteuid() != 0)
+        QSKIP("needs root to run a listener as another user");
+    QVERIFY(QFile::setPermissions(
+        m_folder.path(), QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser |
+                             QFileDevice::ReadOther | QFileDevice::WriteOther |
+                             QFileDevice::ExeOther));
+    QProcess foreign;
+    foreign.setChildProcessModifier([] {
+        if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0)
+            _exit(3);
+    });
+    foreign.start(QCoreApplication::applicationFilePath(),
+                  {QLatin1String(kForeignListenerArgument), m_name});
+    QVERIFY(foreign.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_name).exists(), 10000);
+    struct stat info = {};
+    QCOMPARE(lstat(QFile::encodeName(m_name).constData(), &info), 0);
+    QCOMPARE(info.st_uid, kOtherUser);
+
+    SingleInstance later(m_name);
+    QVERIFY(!later.notifyRunningInstance({}, 2000));
+    QVERIFY(later.claim());
+    QVERIFY(later.isListening());
+    foreign.kill();
+    foreign.waitForFinished();
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], kSecondStartArgument) == 0)
         return RunSecondStart(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && qstrcmp(argv[1], kForeignListenerArgument) == 0)
+        return RunForeignListener(QString::fromLocal8Bit(argv[2]));
     TestSingleInstance test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -34,21 +34,23 @@ struct ProgramWorld {
         home = homeOverride.isEmpty() ? root.filePath(QStringLiteral("home/tester")) : homeOverride;
         if (homeOverride.isEmpty())
             QDir().mkpath(home);
-        for (const char *dir : {"tmp", "run"})
+        for (const char *dir : {"tmp", "tmp2", "run"})
             QDir().mkpath(root.filePath(QLatin1String(dir)));
         QFile::setPermissions(root.filePath(QStringLiteral("run")), QFileDevice::ReadOwner |
                                                                         QFileDevice::WriteOwner |
                                                                         QFileDevice::ExeOwner);
     }
 
-    QProcessEnvironment environment() const
+    // `tmp` names the temporary folder: two logins of one user may have
+    // different ones.
+    QProcessEnvironment environment(const QString &tmp = QStringLiteral("tmp")) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
                                  "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR", "SESSION_MANAGER"})
             env.remove(QLatin1String(name));
         env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
+        env.insert(QStringLiteral("TMPDIR"), root.filePath(tmp));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         const QString nowhere =
@@ -58,17 +60,14 @@ struct ProgramWorld {
         return env;
     }
 
-    void start(QProcess &process) const
+    void start(QProcess &process, const QString &tmp = QStringLiteral("tmp")) const
     {
-        process.setProcessEnvironment(environment());
+        process.setProcessEnvironment(environment(tmp));
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(testsupport::programDir() + QStringLiteral("/vidlark"), {});
     }
 
-    QString instanceSocket() const
-    {
-        return root.filePath(QStringLiteral("tmp/Vidlark%1").arg(getuid()));
-    }
+    QString instanceSocket() const { return root.filePath(QStringLiteral("run/Vidlark")); }
 
     QString destinationIni() const
     {
@@ -88,16 +87,37 @@ struct Reaper {
     }
 };
 
+// A later start with the temporary folder `tmp` ends at once, without a
+// window, handing over to the running instance.
+void VerifySecondStartHandsOver(const ProgramWorld &world, const QString &tmp)
+{
+    QProcess second;
+    Reaper reapSecond{second};
+    world.start(second, tmp);
+    QVERIFY(second.waitForStarted());
+    QVERIFY2(second.waitForFinished(20000), "the second start did not end");
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+}
+
 }  // namespace
 
 class VidlarkProcessTest : public QObject {
     Q_OBJECT
 private slots:
     // The first start builds the user's tree and stays; a second start hands
-    // over to it and ends at once without a window; ending the first from
-    // outside still saves the destination history.
+    // over to it and ends at once without a window, also from a login with
+    // another temporary folder (both share the session's runtime folder);
+    // ending the first from outside still saves the destination history.
+    void secondStartHandsOverAndEndSaves_data()
+    {
+        QTest::addColumn<QString>("secondTmp");
+        QTest::newRow("same temporary folder") << QStringLiteral("tmp");
+        QTest::newRow("other temporary folder") << QStringLiteral("tmp2");
+    }
     void secondStartHandsOverAndEndSaves()
     {
+        QFETCH(QString, secondTmp);
         ProgramWorld world;
         QVERIFY(world.root.isValid());
         QProcess first;
@@ -109,14 +129,13 @@ private slots:
         // Created empty; the history is written when the program ends.
         QCOMPARE(ReadFile(world.destinationIni()), QString());
 
-        QProcess second;
-        Reaper reapSecond{second};
-        world.start(second);
-        QVERIFY(second.waitForStarted());
-        QVERIFY2(second.waitForFinished(20000), "the second start did not end");
-        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 0);
+        VerifySecondStartHandsOver(world, secondTmp);
         QCOMPARE(first.state(), QProcess::Running);
+        for (const char *tmp : {"tmp", "tmp2"})
+            QCOMPARE(QDir(world.root.filePath(QLatin1String(tmp)))
+                         .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System |
+                                    QDir::Hidden),
+                     QStringList());
 
         QCOMPARE(::kill(first.processId(), SIGTERM), 0);
         QVERIFY2(first.waitForFinished(20000), "SIGTERM did not end the program");
@@ -164,6 +183,30 @@ private slots:
                      qPrintable(ReadFile(userProfiles)));
             QVERIFY(QFileInfo(starterLibrary).isFile());
         }
+    }
+
+    // A socket left by a killed instance does not keep the next start out.
+    void killedInstanceLeavesNoObstacle()
+    {
+        ProgramWorld world;
+        QVERIFY(world.root.isValid());
+        QProcess killed;
+        Reaper reapKilled{killed};
+        world.start(killed);
+        QVERIFY(killed.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(world.instanceSocket()), 30000);
+        killed.kill();
+        QVERIFY(killed.waitForFinished(10000));
+        QVERIFY(QFileInfo::exists(world.instanceSocket()));
+
+        QProcess next;
+        Reaper reapNext{next};
+        world.start(next);
+        QVERIFY(next.waitForStarted());
+        QVERIFY2(!next.waitForFinished(3000), "the start after a killed instance ended");
+        QCOMPARE(::kill(next.processId(), SIGTERM), 0);
+        QVERIFY(next.waitForFinished(20000));
+        QCOMPARE(next.exitCode(), 0);
     }
 
     // A home folder whose parent does not exist leaves no place for the
