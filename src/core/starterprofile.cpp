@@ -28,11 +28,10 @@ LibraryState StarterLibrary()
              QStringLiteral("640*360"), QStringLiteral("640*480"), QStringLiteral("854*480"),
              QStringLiteral("1280*720"), QStringLiteral("1920*1080")},
             QStringLiteral("Auto"));
-    library.boxes[VframeRateBox] =
-        Box({QStringLiteral("Auto"), QStringLiteral("15"), QStringLiteral("23.97"),
-             QStringLiteral("24"), QStringLiteral("25"), QStringLiteral("29.97"),
-             QStringLiteral("30")},
-            QStringLiteral("Auto"));
+    library.boxes[VframeRateBox] = Box(
+        {QStringLiteral("Auto"), QStringLiteral("15"), QStringLiteral("23.97"),
+         QStringLiteral("24"), QStringLiteral("25"), QStringLiteral("29.97"), QStringLiteral("30")},
+        QStringLiteral("Auto"));
     library.boxes[VBitRateBox] =
         Box({QStringLiteral("500 kbps"), QStringLiteral("1000 kbps"), QStringLiteral("1500 kbps"),
              QStringLiteral("2000 kbps"), QStringLiteral("2500 kbps"), QStringLiteral("4000 kbps")},
@@ -42,10 +41,9 @@ LibraryState StarterLibrary()
     library.boxes[AChannelBox] =
         Box({QStringLiteral("1 Channel Mono"), QStringLiteral("2 Channels Stereo")},
             QStringLiteral("2 Channels Stereo"));
-    library.boxes[AsampleRateBox] =
-        Box({QStringLiteral("22050 Hz"), QStringLiteral("32000 Hz"), QStringLiteral("44100 Hz"),
-             QStringLiteral("48000 Hz")},
-            QStringLiteral("44100 Hz"));
+    library.boxes[AsampleRateBox] = Box({QStringLiteral("22050 Hz"), QStringLiteral("32000 Hz"),
+                                         QStringLiteral("44100 Hz"), QStringLiteral("48000 Hz")},
+                                        QStringLiteral("44100 Hz"));
     library.boxes[ABitRateBox] =
         Box({QStringLiteral("64 kbps"), QStringLiteral("96 kbps"), QStringLiteral("128 kbps"),
              QStringLiteral("160 kbps"), QStringLiteral("192 kbps"), QStringLiteral("256 kbps")},

@@ -30,8 +30,7 @@ FreedesktopShell::FreedesktopShell(const QDBusConnection &bus, const QString &de
     if (!m_bus.isConnected())
         return;
     m_bus.connect(kNotifications, kNotificationsPath, kNotifications,
-                  QStringLiteral("ActionInvoked"), this,
-                  SLOT(onActionInvoked(uint, QString)));
+                  QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(kNotifications, kNotificationsPath, kNotifications,
                   QStringLiteral("NotificationClosed"), this, SLOT(onNotificationClosed(uint)));
 }

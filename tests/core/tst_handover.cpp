@@ -62,11 +62,10 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("relative to the caller's folder")
             << QStringList{"clip.flv", "sub/b.mp4", "../up.mkv", "./here.avi"}
-            << QStringList{"/home/u/videos/clip.flv", "/home/u/videos/sub/b.mp4",
-                           "/home/u/up.mkv", "/home/u/videos/here.avi"};
-        QTest::newRow("absolute kept, cleaned")
-            << QStringList{"/data/a.flv", "/data//x/../b.flv"}
-            << QStringList{"/data/a.flv", "/data/b.flv"};
+            << QStringList{"/home/u/videos/clip.flv", "/home/u/videos/sub/b.mp4", "/home/u/up.mkv",
+                           "/home/u/videos/here.avi"};
+        QTest::newRow("absolute kept, cleaned") << QStringList{"/data/a.flv", "/data//x/../b.flv"}
+                                                << QStringList{"/data/a.flv", "/data/b.flv"};
         QTest::newRow("file URLs as local paths, other URLs left out")
             << QStringList{"file:///tmp/a%20b.flv", "https://example.org/v.mp4", ""}
             << QStringList{"/tmp/a b.flv"};

@@ -88,8 +88,7 @@ private slots:
         QCOMPARE(record.VideoSize.str(), QString());
 
         // The settings dialog finds the library and offers libx264 in it.
-        const QString library =
-            LibraryFileOf(StarterProfileText(), 2, v, IniFile::PathMaxChars);
+        const QString library = LibraryFileOf(StarterProfileText(), 2, v, IniFile::PathMaxChars);
         QCOMPARE(library, v.ProfileDir + QStringLiteral("/MP4 - H.264 Video"));
         const LibraryLoad load = LoadLibraryFile(library);
         QVERIFY2(load.state, qPrintable(load.error));

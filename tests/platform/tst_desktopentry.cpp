@@ -93,11 +93,11 @@ private slots:
     {
         QTemporaryDir prefix;
         int exitCode = -1;
-        const QString output = testsupport::runProgram(
-            testsupport::cmakeCommand(),
-            {QStringLiteral("--install"), testsupport::binaryDir(), QStringLiteral("--prefix"),
-             prefix.path()},
-            &exitCode);
+        const QString output =
+            testsupport::runProgram(testsupport::cmakeCommand(),
+                                    {QStringLiteral("--install"), testsupport::binaryDir(),
+                                     QStringLiteral("--prefix"), prefix.path()},
+                                    &exitCode);
         QVERIFY2(exitCode == 0, qPrintable(output));
         const QString share = prefix.filePath(QStringLiteral("share"));
         const QString id = vidlark::appDesktopId();
@@ -113,8 +113,7 @@ private slots:
         const QString icons = share + QStringLiteral("/icons/hicolor/");
         QVERIFY(QFile::exists(icons + QStringLiteral("scalable/apps/vidlark.svg")));
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-            const QString png =
-                icons + QStringLiteral("%1x%1/apps/vidlark.png").arg(size);
+            const QString png = icons + QStringLiteral("%1x%1/apps/vidlark.png").arg(size);
             const QImage image(png);
             QVERIFY2(!image.isNull(), qPrintable(png));
             QCOMPARE(image.size(), QSize(size, size));

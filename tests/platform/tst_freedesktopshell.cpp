@@ -168,9 +168,9 @@ private slots:
     void dockShowsProgressAndRowsLeft()
     {
         LauncherListener listener;
-        QVERIFY(m_test->connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                                QStringLiteral("Update"), &listener,
-                                SLOT(onUpdate(QString, QVariantMap))));
+        QVERIFY(m_test->connect(
+            QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+            QStringLiteral("Update"), &listener, SLOT(onUpdate(QString, QVariantMap))));
         FreedesktopShell shell(*m_program, appDesktopId());
         shell.showQueueProgress(0.25, 3);
         shell.showQueueProgress(1.0, 0);
@@ -190,9 +190,9 @@ private slots:
         const QVariantMap cleared = listener.updates.at(2).second;
         QCOMPARE(cleared.value(QStringLiteral("progress-visible")).toBool(), false);
         QCOMPARE(cleared.value(QStringLiteral("count-visible")).toBool(), false);
-        m_test->disconnect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                           QStringLiteral("Update"), &listener,
-                           SLOT(onUpdate(QString, QVariantMap)));
+        m_test->disconnect(
+            QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+            QStringLiteral("Update"), &listener, SLOT(onUpdate(QString, QVariantMap)));
     }
 
 private:
@@ -202,9 +202,9 @@ private:
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
         m_daemon.setProcessEnvironment(environment);
         m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_daemon.start(kPython, {QStringLiteral("-m"), QStringLiteral("dbusmock"),
-                                 QStringLiteral("--template"),
-                                 QStringLiteral("notification_daemon")});
+        m_daemon.start(kPython,
+                       {QStringLiteral("-m"), QStringLiteral("dbusmock"),
+                        QStringLiteral("--template"), QStringLiteral("notification_daemon")});
         QVERIFY(m_daemon.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(m_test->interface()->isServiceRegistered(kNotifications), 20000);
     }
@@ -226,8 +226,8 @@ private:
 
     QList<QVariantList> notifyCalls()
     {
-        QList<QVariantList> calls = testsupport::MockMethodCalls(*m_test, kNotifications, kPath,
-                                                                 QStringLiteral("Notify"));
+        QList<QVariantList> calls =
+            testsupport::MockMethodCalls(*m_test, kNotifications, kPath, QStringLiteral("Notify"));
         for (QVariantList &arguments : calls) {
             for (QVariant &argument : arguments)
                 argument = Plain(argument);

@@ -14,7 +14,10 @@ namespace testsupport {
 
 // The Debian python that has python3-dbusmock; a python of its own on PATH
 // (pyenv and the like) does not.
-inline QString dbusmockPython() { return QStringLiteral("/usr/bin/python3"); }
+inline QString dbusmockPython()
+{
+    return QStringLiteral("/usr/bin/python3");
+}
 
 // Starts `daemon` as a private bus; its address, or empty when it failed.
 inline QString StartPrivateBus(QProcess &daemon)
@@ -34,9 +37,9 @@ inline QList<QVariantList> MockMethodCalls(const QDBusConnection &bus, const QSt
                                            const QString &path, const QString &method)
 {
     QList<QVariantList> calls;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        service, path, QStringLiteral("org.freedesktop.DBus.Mock"),
-        QStringLiteral("GetMethodCalls"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Mock"),
+                                       QStringLiteral("GetMethodCalls"));
     call << method;
     const QDBusMessage reply = bus.call(call);
     if (reply.type() != QDBusMessage::ReplyMessage)

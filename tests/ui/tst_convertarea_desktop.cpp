@@ -65,7 +65,8 @@ private slots:
         QCOMPARE(steps.first(), (QPair<double, int>{0.0, 3}));
         QCOMPARE(steps.last(), (QPair<double, int>{1.0, 0}));
         for (qsizetype i = 1; i < steps.size(); ++i) {
-            QVERIFY2(steps.at(i).first >= steps.at(i - 1).first, qPrintable(x.desktop.progress.join('|')));
+            QVERIFY2(steps.at(i).first >= steps.at(i - 1).first,
+                     qPrintable(x.desktop.progress.join('|')));
             QVERIFY2(steps.at(i).second <= steps.at(i - 1).second,
                      qPrintable(x.desktop.progress.join('|')));
             QVERIFY(steps.at(i).first <= 1.0);

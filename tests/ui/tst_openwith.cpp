@@ -30,9 +30,9 @@ private slots:
         QVERIFY(m_world.isValid());
         for (const char *dir : {"run", "tmp", "first", "second", "home"})
             QVERIFY(QDir().mkpath(world(QLatin1String(dir))));
-        QFile::setPermissions(world(QStringLiteral("run")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                  QFileDevice::ExeOwner);
+        QFile::setPermissions(world(QStringLiteral("run")), QFileDevice::ReadOwner |
+                                                                QFileDevice::WriteOwner |
+                                                                QFileDevice::ExeOwner);
         // The instance's socket lies where the program's own start looks
         // for it, in this test's world only.
         qputenv("XDG_RUNTIME_DIR", world(QStringLiteral("run")).toLocal8Bit());
@@ -54,9 +54,9 @@ private slots:
 
         // The first start, from the folder "first", names one file relative
         // to it and one absolutely.
-        const QStringList firstFiles = CommandLineFiles(
-            {QStringLiteral("one.flv"), world(QStringLiteral("first/two.flv"))},
-            world(QStringLiteral("first")));
+        const QStringList firstFiles =
+            CommandLineFiles({QStringLiteral("one.flv"), world(QStringLiteral("first/two.flv"))},
+                             world(QStringLiteral("first")));
         QVERIFY(listtest::addAndWait(form, firstFiles));
         QCOMPARE(form.jobs().rowCount(), 2);
 

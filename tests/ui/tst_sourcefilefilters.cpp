@@ -35,16 +35,14 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("flash video") << 0 << QStringList{QStringLiteral("clip.flv")};
         QTest::newRow("all video files")
-            << 1
-            << QStringList{QStringLiteral("CAMERA.MOV"), QStringLiteral("clip.flv"),
-                           QStringLiteral("film.mkv"),   QStringLiteral("phone.3gp"),
-                           QStringLiteral("stream.ts"),  QStringLiteral("web.webm")};
+            << 1 << QStringList{QStringLiteral("CAMERA.MOV"), QStringLiteral("clip.flv"),
+                                QStringLiteral("film.mkv"),   QStringLiteral("phone.3gp"),
+                                QStringLiteral("stream.ts"),  QStringLiteral("web.webm")};
         QTest::newRow("all files")
-            << 2
-            << QStringList{QStringLiteral("CAMERA.MOV"), QStringLiteral("clip.flv"),
-                           QStringLiteral("film.mkv"),   QStringLiteral("notes.txt"),
-                           QStringLiteral("phone.3gp"),  QStringLiteral("stream.ts"),
-                           QStringLiteral("tsv"),        QStringLiteral("web.webm")};
+            << 2 << QStringList{QStringLiteral("CAMERA.MOV"), QStringLiteral("clip.flv"),
+                                QStringLiteral("film.mkv"),   QStringLiteral("notes.txt"),
+                                QStringLiteral("phone.3gp"),  QStringLiteral("stream.ts"),
+                                QStringLiteral("tsv"),        QStringLiteral("web.webm")};
     }
 
     void filtersShowTheirFiles()
