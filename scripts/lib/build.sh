@@ -10,6 +10,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev
   ffmpeg
   xvfb xauth x11-utils dbus python3-dbusmock openbox
+  librsvg2-bin appstream desktop-file-utils
 )
 
 install_missing_packages() {

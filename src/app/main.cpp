@@ -1,5 +1,6 @@
 // Entry: one instance per user, the start-up values, the main window.
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSessionManager>
@@ -7,13 +8,19 @@
 
 #include "accesstoken.h"
 #include "appcontext.h"
+#include "appinfo.h"
 #include "convertarea.h"
+#include "desktopshell.h"
+#include "handover.h"
+#include "laterstarts.h"
+#include "listarea.h"
 #include "mainfrm.h"
 #include "platformfactory.h"
 #include "powerservice.h"
 #include "processtable.h"
 #include "prompter.h"
 #include "singleinstance.h"
+#include "starterprofile.h"
 #include "startupfolders.h"
 #include "terminationsignals.h"
 
@@ -50,6 +57,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vidlark"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vidlark"));
+    // Ties the window to the desktop entry (its icon, the dock's progress).
+    QGuiApplication::setDesktopFileName(vidlark::appDesktopId());
 
     // Ended from outside (the session, `kill`, Ctrl+C): leave through the
     // normal exit so that the tools end and the history is saved.
@@ -67,10 +76,15 @@ int main(int argc, char *argv[])
                          QCoreApplication::exit(0);
                      });
 
+    // Files to open ("Open with", `vidlark FILE...`), resolved here: the
+    // running instance that may receive them works in another folder.
+    const QStringList files =
+        vidlark::CommandLineFiles(QCoreApplication::arguments().mid(1), QDir::currentPath());
     auto instance = vidlark::CreateSingleInstance();
     if (!instance->claim()) {
-        // Another instance runs: it comes to the front, this one shows nothing.
-        instance->notifyRunningInstance();
+        // Another instance runs: it takes the files and comes to the front,
+        // this one shows nothing.
+        instance->notifyRunningInstance(files);
         return 0;
     }
 
@@ -95,12 +109,20 @@ int main(int argc, char *argv[])
     if (terminationRequested)
         return 0;
 
+    // A new user starts with a profile for today's phones.
+    QString starterError;
+    if (vidlark::CreateStarterProfile(startup.values, &starterError) ==
+        vidlark::StarterProfileOutcome::Failed)
+        qWarning("Starter profile not created: %s", qPrintable(starterError));
+
     auto power = vidlark::CreatePowerService();
+    auto desktop = vidlark::CreateDesktopShell();
     auto processes = vidlark::CreateProcessTable(startup.values.ProgramDir);
     AppContext context;
     context.values = startup.values;
     context.prompter = &prompter;
     context.power = power.get();
+    context.desktop = desktop.get();
     context.processes = processes.get();
     InstallDesktopServices(context);
 
@@ -108,11 +130,11 @@ int main(int argc, char *argv[])
     mainWindow = &form;
     g_windowAtExit = &form;
     std::atexit(SaveWhenLeavingThroughExit);
-    QObject::connect(instance.get(), &vidlark::SingleInstance::raiseRequested, &form,
-                     &TForm1::bringToFront);
+    ServeLaterStarts(form, *instance);
     QObject::connect(
         &app, &QGuiApplication::commitDataRequest, &form,
         [&form](QSessionManager &manager) { form.convertArea().commitDataRequest(manager); });
     form.show();
+    form.listArea().addFiles(files);
     return app.exec();
 }

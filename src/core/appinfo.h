@@ -7,5 +7,8 @@ namespace vidlark {
 inline QString appName() { return QStringLiteral("Vidlark"); }
 // The version as the program's messages write it (two blanks after the name).
 inline QString appNameAndVersion() { return QStringLiteral("Vidlark  2.58.12"); }
+// The name of the program's desktop entry (without ".desktop"), by which
+// the desktop ties windows, notifications and the dock to the program.
+inline QString appDesktopId() { return QStringLiteral("io.github.zolt.Vidlark"); }
 
 }  // namespace vidlark

@@ -154,44 +154,58 @@ ProfileKeysWriter IniKeysWriter(const QString &iniPath) {
     };
 }
 
-bool SaveUserProfile(const UserProfileSave &save, const StartupValues &values,
-                     const ProfileKeysWriter &writeKeys, QString *error) {
+bool WriteUserProfile(const UserProfileTarget &target, const ProfilePresets &presets,
+                      const SettingTexts &texts, const LibraryState &library,
+                      const QString &iniPath, const ProfileKeysWriter &writeKeys, QString *error) {
     QString why;
-    if (!SaveLibraryFile(save.target.libraryPath, save.library, &why)) {
+    if (!SaveLibraryFile(target.libraryPath, library, &why)) {
         if (error)
             *error = QStringLiteral("The library file %1 could not be written: %2")
-                         .arg(save.target.libraryPath, why);
+                         .arg(target.libraryPath, why);
         return false;
     }
-    const IniFile edited(ProfileFileOf(save.editedIndex, values));
-    const auto copied = [&](const QString &key, const QString &fallback) {
-        return edited.readString(save.editedProfileText, key, fallback);
-    };
-    const QString none;
     const QList<IniKeyValue> keys = {
-        {ProfileKey::VideoBitRateHigh, copied(ProfileKey::VideoBitRateHigh, none)},
-        {ProfileKey::VideoBitRateNormal, copied(ProfileKey::VideoBitRateNormal, none)},
-        {ProfileKey::VideoBitRateLow, copied(ProfileKey::VideoBitRateLow, none)},
-        {ProfileKey::AudioBitRateHigh, copied(ProfileKey::AudioBitRateHigh, none)},
-        {ProfileKey::AudioBitRateNormal, copied(ProfileKey::AudioBitRateNormal, none)},
-        {ProfileKey::AudioBitRateLow, copied(ProfileKey::AudioBitRateLow, none)},
-        {ProfileKey::FrameRate, save.texts.FrameRate},
-        {ProfileKey::VideoCodec, save.texts.VideoCodec},
-        {ProfileKey::VideoBitRate, save.texts.VideoBitRate},
-        {ProfileKey::AudioCodec, save.texts.AudioCodec},
-        {ProfileKey::AudioBitRate, save.texts.AudioBitRate},
-        {ProfileKey::Channels, save.texts.Channels},
-        {ProfileKey::SampleRate, save.texts.SampleRate},
-        {ProfileKey::ResolutionMulti, copied(ProfileKey::ResolutionMulti, QStringLiteral("F"))},
-        {ProfileKey::LibraryFile, save.target.libraryPath},
+        {ProfileKey::VideoBitRateHigh, presets.VBRH},
+        {ProfileKey::VideoBitRateNormal, presets.VBRN},
+        {ProfileKey::VideoBitRateLow, presets.VBRL},
+        {ProfileKey::AudioBitRateHigh, presets.ABRH},
+        {ProfileKey::AudioBitRateNormal, presets.ABRN},
+        {ProfileKey::AudioBitRateLow, presets.ABRL},
+        {ProfileKey::FrameRate, texts.FrameRate},
+        {ProfileKey::VideoCodec, texts.VideoCodec},
+        {ProfileKey::VideoBitRate, texts.VideoBitRate},
+        {ProfileKey::AudioCodec, texts.AudioCodec},
+        {ProfileKey::AudioBitRate, texts.AudioBitRate},
+        {ProfileKey::Channels, texts.Channels},
+        {ProfileKey::SampleRate, texts.SampleRate},
+        {ProfileKey::ResolutionMulti, presets.ResolutionMuti},
+        {ProfileKey::LibraryFile, target.libraryPath},
     };
-    const int written = writeKeys(save.target.profileText, keys);
+    const int written = writeKeys(target.profileText, keys);
     if (written >= keys.size())
         return true;
     if (error)
         *error = QStringLiteral("The profile could not be written to %1 (key %2).")
-                     .arg(values.UserProfileIniPath, keys.at(qMax(written, 0)).first);
+                     .arg(iniPath, keys.at(qMax(written, 0)).first);
     return false;
+}
+
+bool SaveUserProfile(const UserProfileSave &save, const StartupValues &values,
+                     const ProfileKeysWriter &writeKeys, QString *error) {
+    const IniFile edited(ProfileFileOf(save.editedIndex, values));
+    const auto copied = [&](const QString &key, const QString &fallback = QString()) {
+        return edited.readString(save.editedProfileText, key, fallback);
+    };
+    ProfilePresets presets;
+    presets.VBRH = copied(ProfileKey::VideoBitRateHigh);
+    presets.VBRN = copied(ProfileKey::VideoBitRateNormal);
+    presets.VBRL = copied(ProfileKey::VideoBitRateLow);
+    presets.ABRH = copied(ProfileKey::AudioBitRateHigh);
+    presets.ABRN = copied(ProfileKey::AudioBitRateNormal);
+    presets.ABRL = copied(ProfileKey::AudioBitRateLow);
+    presets.ResolutionMuti = copied(ProfileKey::ResolutionMulti, QStringLiteral("F"));
+    return WriteUserProfile(save.target, presets, save.texts, save.library,
+                            values.UserProfileIniPath, writeKeys, error);
 }
 
 }  // namespace vidlark

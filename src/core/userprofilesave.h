@@ -78,10 +78,24 @@ struct UserProfileSave {
     LibraryState library;
 };
 
-// Saves a user profile: the library file first, then the keys of the new
-// section one by one (the presets copied from the edited profile, the box
-// texts, ResolutionMuti copied, the library path), stopping at the first
-// write that fails. True when everything was written; otherwise `error`
+// What a new user profile copies from the profile it was saved from.
+struct ProfilePresets {
+    QString VBRH, VBRN, VBRL, ABRH, ABRN, ABRL;
+    QString ResolutionMuti = QStringLiteral("F");
+};
+
+// Writes a user profile: the library file at the target's path first, then
+// the keys of the target's section in one write (the presets, the box
+// texts, ResolutionMuti, the library path), stopping at the first key that
+// cannot be stored. True when everything was written; otherwise `error` says what
+// failed (naming `iniPath`), and what was written so far stays.
+bool WriteUserProfile(const UserProfileTarget &target, const ProfilePresets &presets,
+                      const SettingTexts &texts, const LibraryState &library,
+                      const QString &iniPath, const ProfileKeysWriter &writeKeys,
+                      QString *error = nullptr);
+
+// Saves a user profile: WriteUserProfile with the presets and
+// ResolutionMuti copied from the edited profile. True when everything was written; otherwise `error`
 // says what failed, and what was written so far stays.
 bool SaveUserProfile(const UserProfileSave &save, const StartupValues &values,
                      const ProfileKeysWriter &writeKeys, QString *error = nullptr);

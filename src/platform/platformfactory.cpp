@@ -1,5 +1,7 @@
 #include "platformfactory.h"
 
+#include "appinfo.h"
+#include "freedesktopshell.h"
 #include "logindpowerservice.h"
 #include "previewplayer.h"
 #include "processtable.h"
@@ -25,6 +27,11 @@ std::unique_ptr<PreviewPlayer> CreatePreviewPlayer(const QString &programDir)
 std::unique_ptr<PowerService> CreatePowerService()
 {
     return std::make_unique<LogindPowerService>(QDBusConnection::systemBus());
+}
+
+std::unique_ptr<DesktopShell> CreateDesktopShell()
+{
+    return std::make_unique<FreedesktopShell>(QDBusConnection::sessionBus(), appDesktopId());
 }
 
 }  // namespace vidlark

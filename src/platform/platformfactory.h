@@ -7,6 +7,7 @@ class QObject;
 
 namespace vidlark {
 
+class DesktopShell;
 class PowerService;
 class PreviewPlayer;
 class ProcessTable;
@@ -26,5 +27,8 @@ std::unique_ptr<PreviewPlayer> CreatePreviewPlayer(const QString &programDir);
 
 // systemd-logind on the system bus.
 std::unique_ptr<PowerService> CreatePowerService();
+
+// The notification service and the dock on the session bus.
+std::unique_ptr<DesktopShell> CreateDesktopShell();
 
 }  // namespace vidlark

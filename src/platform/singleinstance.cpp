@@ -9,14 +9,14 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <memory>
+
+#include "handover.h"
 
 namespace vidlark {
 
 namespace {
 
-const QByteArray kRaiseRequest = QByteArrayLiteral("raise\n");
-// Anything longer than a request is not one of ours.
-const qint64 kMaxRequestBytes = 64;
 
 // A folder of this user that no other user may enter, and not a link
 // that could lead somewhere else.
@@ -39,7 +39,7 @@ bool AnotherInstanceAnswers(const QString &serverName)
     return answers;
 }
 
-// Reads one request line from a later start; everything else is ignored.
+// Reads one request from a later start; anything else drops the connection.
 void ServeConnection(QLocalSocket *socket, SingleInstance *instance)
 {
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -47,16 +47,23 @@ void ServeConnection(QLocalSocket *socket, SingleInstance *instance)
         socket->abort();
         return;
     }
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, instance] {
-        if (!socket->canReadLine()) {
-            if (socket->bytesAvailable() > kMaxRequestBytes)
+    auto received = std::make_shared<QByteArray>();
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, instance, received] {
+        *received += socket->read(MaxHandOverBytes + 1 - received->size());
+        const HandOverRequest request = ParseHandOver(*received);
+        switch (request.state) {
+            case HandOverRequest::Incomplete:
+                return;
+            case HandOverRequest::Invalid:
                 socket->abort();
-            return;
+                return;
+            case HandOverRequest::Complete:
+                socket->disconnectFromServer();
+                if (!request.files.isEmpty())
+                    emit instance->filesHandedOver(request.files);
+                emit instance->raiseRequested();
+                return;
         }
-        const QByteArray line = socket->readLine(kMaxRequestBytes + 1);
-        socket->disconnectFromServer();
-        if (line == kRaiseRequest)
-            emit instance->raiseRequested();
     });
 }
 
@@ -138,7 +145,7 @@ bool SingleInstance::isListening() const
     return m_server && m_server->isListening();
 }
 
-bool SingleInstance::notifyRunningInstance(int timeoutMs)
+bool SingleInstance::notifyRunningInstance(const QStringList &files, int timeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
@@ -148,7 +155,7 @@ bool SingleInstance::notifyRunningInstance(int timeoutMs)
         socket.abort();
         return false;
     }
-    socket.write(kRaiseRequest);
+    socket.write(EncodeHandOver(files));
     const bool written = socket.bytesToWrite() == 0 || socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QLocalServer;
 
@@ -34,9 +35,10 @@ public:
     bool claim();
     bool isListening() const;
 
-    // Asks the running instance to come to the front. False when no
-    // instance of this user answered.
-    bool notifyRunningInstance(int timeoutMs = 2000);
+    // Asks the running instance to add `files` (absolute paths) to its list
+    // and to come to the front. False when no instance of this user
+    // answered.
+    bool notifyRunningInstance(const QStringList &files = {}, int timeoutMs = 2000);
 
     QString serverName() const { return m_serverName; }
 
@@ -44,6 +46,8 @@ signals:
     // A later start asked this instance to restore, raise and focus its
     // main window.
     void raiseRequested();
+    // A later start handed over files to open; raiseRequested follows.
+    void filesHandedOver(const QStringList &files);
 
 private:
     void acceptConnections();

@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 
+#include "sourcefiletypes.h"
+
 void InstallDesktopServices(AppContext &context)
 {
     context.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
@@ -11,7 +13,8 @@ void InstallDesktopServices(AppContext &context)
                                                  QFileDialog::ShowDirsOnly);
     };
     context.pickSourceFiles = [](QWidget *owner) {
-        return QFileDialog::getOpenFileNames(owner, QString(), QString(),
-                                             QStringLiteral("Flash Video Format(*.flv)"));
+        return QFileDialog::getOpenFileNames(
+            owner, QString(), QString(),
+            vidlark::SourceFileDialogFilters().join(QStringLiteral(";;")));
     };
 }

@@ -11,6 +11,7 @@ class QWidget;
 class Prompter;
 
 namespace vidlark {
+class DesktopShell;
 class PowerService;
 class ProcessTable;
 }
@@ -22,6 +23,8 @@ struct AppContext {
     vidlark::StartupValues values;
     Prompter *prompter = nullptr;
     vidlark::PowerService *power = nullptr;
+    // The dock's progress and the notification when the queue ends.
+    vidlark::DesktopShell *desktop = nullptr;
     // Ends our bundled tools by name when the program closes.
     vidlark::ProcessTable *processes = nullptr;
     // Opens a folder in the file manager or a page in the browser.

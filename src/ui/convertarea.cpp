@@ -8,11 +8,13 @@
 #include <QTreeWidget>
 
 #include "appinfo.h"
+#include "desktopshell.h"
 #include "convertqueue.h"
 #include "destinationarea.h"
 #include "encoderjob.h"
 #include "encodertool.h"
 #include "jobitem.h"
+#include "listcolumns.h"
 #include "mainfrm.h"
 #include "powerservice.h"
 #include "previewarea.h"
@@ -42,11 +44,16 @@ ConvertArea::ConvertArea(TForm1 &form)
     connect(m_queue, &vidlark::ConvertQueue::rowStarted, this, &ConvertArea::onRowStarted);
     connect(m_queue, &vidlark::ConvertQueue::progressChanged, this,
             [this](int value, const QString &) { onProgress(value); });
-    connect(m_queue, &vidlark::ConvertQueue::rowFinished, this, &ConvertArea::onRowFinished);
+    connect(m_queue, &vidlark::ConvertQueue::rowFinished, this,
+            [this](int, bool ok) { onRowFinished(ok); });
     connect(m_queue, &vidlark::ConvertQueue::queueFinished, this, &ConvertArea::onQueueFinished);
     if (vidlark::PowerService *power = form.context().power) {
         connect(power, &vidlark::PowerService::sleepOrShutdownAnnounced, this,
                 &ConvertArea::onSleepOrShutdownAnnounced);
+    }
+    if (vidlark::DesktopShell *desktop = form.context().desktop) {
+        connect(desktop, &vidlark::DesktopShell::openFolderRequested, this,
+                [this] { m_form.destinationArea().openFolder(); });
     }
 }
 
@@ -89,11 +96,29 @@ void ConvertArea::startButtonClick()
     m_form.progressEdit->hide();
     if (vidlark::PowerService *power = m_form.context().power)
         power->holdSleepShutdownInhibitor();
+    // The rows this run visits: those not finished yet.
+    m_runRows = 0;
+    for (int i = 0; i < m_form.jobs().rowCount(); ++i) {
+        if (m_form.jobs().status(i) != vidlark::statusDone())
+            ++m_runRows;
+    }
+    m_rowsDone = m_rowsConverted = m_rowSeconds = 0;
+    showRunProgress(0);
     m_queue->start();
+}
+
+void ConvertArea::showRunProgress(double rowFraction)
+{
+    vidlark::DesktopShell *desktop = m_form.context().desktop;
+    if (!desktop || m_runRows == 0)
+        return;
+    desktop->showQueueProgress((m_rowsDone + qBound(0.0, rowFraction, 1.0)) / m_runRows,
+                               m_runRows - m_rowsDone);
 }
 
 void ConvertArea::onRowStarted(int, int progressMax)
 {
+    m_rowSeconds = progressMax;
     m_form.Timer1->start();
     m_form.startButton->setDisabledPicture(skinPicture(QStringLiteral("start-e.bmp")));
     m_form.startButton->setEnabled(false);
@@ -107,10 +132,16 @@ void ConvertArea::onRowStarted(int, int progressMax)
 void ConvertArea::onProgress(int value)
 {
     m_form.ProgressBar1->setValue(qBound(0, value, m_form.ProgressBar1->maximum()));
+    if (m_rowSeconds > 0)
+        showRunProgress(double(value) / m_rowSeconds);
 }
 
-void ConvertArea::onRowFinished()
+void ConvertArea::onRowFinished(bool ok)
 {
+    ++m_rowsDone;
+    if (ok)
+        ++m_rowsConverted;
+    showRunProgress(0);
     flushLog();
     m_form.startButton->setEnabled(true);
     m_form.Timer1->stop();
@@ -136,10 +167,24 @@ void ConvertArea::onQueueFinished(bool aborted)
     m_form.ProgressBar1->setTextVisible(false);
     if (vidlark::PowerService *power = m_form.context().power)
         power->releaseInhibitor();
+    if (vidlark::DesktopShell *desktop = m_form.context().desktop)
+        desktop->clearQueueProgress();
     // Closing the program ends the run too; then nothing more must happen.
-    if (!aborted)
+    if (!aborted) {
+        announceRunEnd();
         runAfterDoneAction();
+    }
     emit queueDone();
+}
+
+void ConvertArea::announceRunEnd()
+{
+    // A user looking at the window sees the list; one who went elsewhere
+    // gets word. A row that could not even be started was not converted.
+    vidlark::DesktopShell *desktop = m_form.context().desktop;
+    if (!desktop || m_form.isActiveWindow() || m_runRows == 0)
+        return;
+    desktop->announceQueueEnd(m_rowsConverted, m_runRows - m_rowsConverted);
 }
 
 void ConvertArea::runAfterDoneAction()

@@ -45,7 +45,9 @@ signals:
 private:
     void onRowStarted(int row, int progressMax);
     void onProgress(int value);
-    void onRowFinished();
+    void onRowFinished(bool ok);
+    void showRunProgress(double rowFraction);
+    void announceRunEnd();
     void onQueueFinished(bool aborted);
     void flushLog();
     void runAfterDoneAction();
@@ -56,4 +58,10 @@ private:
     TForm1 &m_form;
     vidlark::ConvertQueue *m_queue;
     QString m_pendingLog;
+    // The run as the desktop shows it: rows it will visit, rows done and
+    // converted so far, and the converting row's clip length.
+    int m_runRows = 0;
+    int m_rowsDone = 0;
+    int m_rowsConverted = 0;
+    int m_rowSeconds = 0;
 };

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "logindpowerservice.h"
+#include "privatebus.h"
 
 using namespace vidlark;
 
@@ -17,9 +18,7 @@ const QString kLogind = QStringLiteral("org.freedesktop.login1");
 const QString kPath = QStringLiteral("/org/freedesktop/login1");
 const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString kMock = QStringLiteral("org.freedesktop.DBus.Mock");
-// The Debian python that has python3-dbusmock; a python of its own on PATH
-// (pyenv and the like) does not.
-const QString kPython = QStringLiteral("/usr/bin/python3");
+const QString kPython = testsupport::dbusmockPython();
 
 struct Inhibitor {
     QString what, who, why, mode;
@@ -62,13 +61,8 @@ void TestLogindPower::initTestCase()
 {
     if (!QFile::exists(kPython))
         QSKIP("No /usr/bin/python3 for python3-dbusmock");
-    m_bus.start(QStringLiteral("dbus-daemon"),
-                {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                 QStringLiteral("--print-address=1")});
-    QVERIFY2(m_bus.waitForStarted(), "dbus-daemon is missing");
-    QVERIFY(m_bus.waitForReadyRead(10000));
-    m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
-    QVERIFY(m_address.startsWith(QLatin1String("unix:")));
+    m_address = testsupport::StartPrivateBus(m_bus);
+    QVERIFY2(!m_address.isEmpty(), "no private bus (is dbus-daemon missing?)");
     m_connection = std::make_unique<QDBusConnection>(
         QDBusConnection::connectToBus(m_address, QStringLiteral("vidlark-test-bus")));
     QVERIFY2(m_connection->isConnected(), qPrintable(m_connection->lastError().message()));
@@ -114,26 +108,7 @@ QDBusMessage TestLogindPower::callMock(const QString &method, const QVariantList
 // The arguments of every call of `method` that logind received, in order.
 QList<QVariantList> TestLogindPower::callsOf(const QString &method)
 {
-    QList<QVariantList> calls;
-    const QDBusMessage reply = callMock(QStringLiteral("GetMethodCalls"), {method});
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return calls;
-    const QDBusArgument list = reply.arguments().value(0).value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-        quint64 timestamp = 0;
-        QVariantList arguments;
-        list.beginStructure();
-        list >> timestamp >> arguments;
-        list.endStructure();
-        for (QVariant &argument : arguments) {
-            if (argument.canConvert<QDBusVariant>())
-                argument = argument.value<QDBusVariant>().variant();
-        }
-        calls.append(arguments);
-    }
-    list.endArray();
-    return calls;
+    return testsupport::MockMethodCalls(*m_connection, kLogind, kPath, method);
 }
 
 QList<Inhibitor> TestLogindPower::inhibitors()

@@ -81,6 +81,7 @@ private slots:
     void ignoresAnythingButARaiseRequest_data();
     void ignoresAnythingButARaiseRequest();
     void notifyWithoutRunningInstanceFails();
+    void handsOverFilesThenRaises();
     void defaultNameLiesInAPrivateFolder_data();
     void defaultNameLiesInAPrivateFolder();
     void socketOfAnotherUserIsNotAnInstance();
@@ -190,6 +191,9 @@ void TestSingleInstance::ignoresAnythingButARaiseRequest_data()
     QTest::newRow("trailing blank") << QByteArray("raise \n") << 0;
     QTest::newRow("long garbage") << QByteArray(4096, 'x') << 0;
     QTest::newRow("only the first line counts") << QByteArray("hello\nraise\n") << 0;
+    QTest::newRow("files") << QByteArray("open\n/tmp/a.flv\n\n") << 1;
+    QTest::newRow("files without their end") << QByteArray("open\n/tmp/a.flv\n") << 0;
+    QTest::newRow("relative file") << QByteArray("open\na.flv\n\n") << 0;
 }
 
 void TestSingleInstance::ignoresAnythingButARaiseRequest()
@@ -218,7 +222,29 @@ void TestSingleInstance::ignoresAnythingButARaiseRequest()
 void TestSingleInstance::notifyWithoutRunningInstanceFails()
 {
     SingleInstance lone(m_name);
-    QVERIFY(!lone.notifyRunningInstance(500));
+    QVERIFY(!lone.notifyRunningInstance({}, 500));
+}
+
+void TestSingleInstance::handsOverFilesThenRaises()
+{
+    SingleInstance first(m_name);
+    QVERIFY(first.claim());
+    QStringList order;
+    QList<QStringList> handedOver;
+    connect(&first, &SingleInstance::filesHandedOver, this, [&](const QStringList &files) {
+        order << QStringLiteral("files");
+        handedOver << files;
+    });
+    connect(&first, &SingleInstance::raiseRequested, this,
+            [&] { order << QStringLiteral("raise"); });
+
+    const QStringList files{QStringLiteral("/home/u/My Videos/a.flv"),
+                            QStringLiteral("/tmp/line\nbreak.mp4")};
+    SingleInstance second(m_name);
+    QVERIFY(!second.claim());
+    QVERIFY(second.notifyRunningInstance(files));
+    QTRY_COMPARE(order, (QStringList{QStringLiteral("files"), QStringLiteral("raise")}));
+    QCOMPARE(handedOver, QList<QStringList>{files});
 }
 
 void TestSingleInstance::defaultNameLiesInAPrivateFolder_data()
@@ -308,7 +334,7 @@ void TestSingleInstance::socketOfAnotherUserIsNotAnInstance()
     QCOMPARE(info.st_uid, kOtherUser);
 
     SingleInstance later(m_name);
-    QVERIFY(!later.notifyRunningInstance(2000));
+    QVERIFY(!later.notifyRunningInstance({}, 2000));
     QVERIFY(later.claim());
     QVERIFY(later.isListening());
     foreign.kill();

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <QtEndian>
 #include <QtTest>
 #include <csignal>
 
@@ -105,6 +106,41 @@ double reportedSeconds(const QString &report)
     if (parts.size() != 3)
         return -1;
     return parts.at(0).toInt() * 3600 + parts.at(1).toInt() * 60 + parts.at(2).toDouble();
+}
+
+// The options the program writes for a row of the MP4 starter profile.
+QStringList mp4Options(const QString &sourceSize)
+{
+    return {"-ss",  "00:00:00", "-t",  "00:00:02", "-vcodec",  "libx264", "-b",
+            "1000k", "-acodec", "aac", "-ar",      "44100",    "-ac",     "2",
+            "-ab",  "128k",     "-qscale", "6",    "-threads", "3",       "-s",
+            sourceSize, "-vol", "100"};
+}
+
+// Types of an ISO media file's top-level boxes, in file order.
+QStringList TopLevelBoxes(const QString &path)
+{
+    QFile file(path);
+    QStringList types;
+    if (!file.open(QIODevice::ReadOnly))
+        return types;
+    qint64 at = 0;
+    while (at + 8 <= file.size()) {
+        file.seek(at);
+        const QByteArray header = file.read(16);
+        if (header.size() < 8)
+            break;
+        quint64 size = qFromBigEndian<quint32>(header.constData());
+        if (size == 1 && header.size() == 16)
+            size = qFromBigEndian<quint64>(header.constData() + 8);
+        else if (size == 0)
+            size = quint64(file.size() - at);
+        types << QString::fromLatin1(header.mid(4, 4));
+        if (size < 8)
+            break;
+        at += qint64(size);
+    }
+    return types;
 }
 
 bool holdsRejectWord(const QString &text)
@@ -587,6 +623,14 @@ private slots:
                                          "320*240", "-aspect", "320:240", "-vol",       "100"}
             << "xvid.avi" << QSize(320, 240) << "mpeg4"
             << "mp3" << -1.0;
+        QTest::newRow("MP4 as the starter profile")
+            << "flv1.flv" << mp4Options(QStringLiteral("320x240")) << "starter.mp4"
+            << QSize(320, 240) << "h264"
+            << "aac" << 2.0;
+        QTest::newRow("MP4 from an odd source size")
+            << "odd.avi" << mp4Options(QStringLiteral("321x241")) << "odd.mp4" << QSize(320, 240)
+            << "h264"
+            << "aac" << -1.0;
         QTest::newRow("0.4 second clip")
             << "short.flv"
             << QStringList{"-ss",     "00:00:00", "-t",   "00:00:00.4", "-vcodec", "h263",
@@ -639,6 +683,24 @@ private slots:
             QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format_tags=major_brand",
                                         "-of", "default=noprint_wrappers=1:nokey=1", path(output)});
         QCOMPARE(tags.trimmed(), brand);
+    }
+
+    // Phones and browsers play an MP4 while it loads only when its index
+    // comes first; the picture is H.264 as every player takes it.
+    void mp4HasItsIndexBeforeTheMedia()
+    {
+        const QString output = path("faststart.mp4");
+        QFile::remove(output);
+        verifySuccessText(convert(path("h264.flv"), mp4Options(QStringLiteral("640x360")), output));
+        const QStringList boxes = TopLevelBoxes(output);
+        QVERIFY2(boxes.contains("moov") && boxes.contains("mdat"), qPrintable(boxes.join(' ')));
+        QVERIFY2(boxes.indexOf("moov") < boxes.indexOf("mdat"), qPrintable(boxes.join(' ')));
+        QCOMPARE(probeStreamField(output, "v", "pix_fmt"), QStringLiteral("yuv420p"));
+        QCOMPARE(probeStreamField(output, "v", "profile"), QStringLiteral("Main"));
+        const QString format = runProgram(QStringLiteral("ffprobe"),
+                                          {"-v", "error", "-show_entries", "format=format_name",
+                                           "-of", "default=noprint_wrappers=1:nokey=1", output});
+        QVERIFY2(format.contains(QLatin1String("mp4")), qPrintable(format));
     }
 
     // The pads are black and the picture lies between them.
@@ -700,6 +762,8 @@ private slots:
         QTest::newRow("H.263 picture larger than every frame")
             << "hd.flv" << QStringList{"-vcodec", "h263", "-acodec", "libfaac", "-vol", "100"}
             << "hd.3gp";
+        QTest::newRow("MP4 into a missing folder")
+            << "flv1.flv" << mp4Options(QStringLiteral("320x240")) << "no folder/out.mp4";
         QTest::newRow("crop larger than the picture")
             << "flv1.flv" << QStringList{"-vcodec",     "mpeg4", "-croptop", "200",
                                          "-cropbottom", "200",   "-vol",     "100"}

@@ -14,6 +14,7 @@
 #include "childprocesses.h"
 #include "convertarea.h"
 #include "convertqueue.h"
+#include "fakedesktopshell.h"
 #include "fakepowerservice.h"
 #include "fakeprocesstable.h"
 #include "formfixture.h"
@@ -27,11 +28,12 @@
 
 namespace converttest {
 
-// A main window with fake power functions and process table, its
+// A main window with fake power functions, process table and desktop, its
 // destination box on an empty output folder. The fakes outlive the window.
 struct ConvertFixture {
     FakePowerService power;
     FakeProcessTable processes;
+    FakeDesktopShell desktop;
     QTemporaryDir out;
     FormFixture f;
     TForm1 *form = nullptr;
@@ -40,6 +42,7 @@ struct ConvertFixture {
     {
         f.context.power = &power;
         f.context.processes = &processes;
+        f.context.desktop = &desktop;
         form = &f.make();
         form->pathdir->setText(out.path());
     }

@@ -16,6 +16,7 @@
 #include "modaldriver.h"
 #include "saveas.h"
 #include "setting.h"
+#include "starterprofile.h"
 #include "testpaths.h"
 #include "userprofilesave.h"
 
@@ -446,6 +447,38 @@ private slots:
         QVERIFY(cancelled.profilesChanged);
         QCOMPARE(cancelled.profiles.size(), 3);
         QCOMPARE(cancelled.profileBoxIndex, 1);
+    }
+
+    // The starter profile offers libx264 for H.264, and a profile saved
+    // from it stays MP4 with H.264 and AAC at the starter's presets.
+    void starterProfileSavesAsMp4() {
+        Fixture f;
+        QCOMPARE(CreateStarterProfile(f.values), StarterProfileOutcome::Created);
+        TStartRecord row = row3gp();
+        row.ProfileName = StarterProfileText();
+        row.OutputExt = QStringLiteral(".mp4");
+        row.VideoBitRate = QStringLiteral("1000 kbps");
+        row.SampleRate = QStringLiteral("44100 Hz");
+        row.AudioBitRate = QStringLiteral("128 kbps");
+        QVERIFY(f.dialog->prepare(f.opening(row, {StarterProfileText()})));
+        QCOMPARE(f.items("VencoderCombox"), QStringList{QStringLiteral("libx264")});
+        QCOMPARE(f.box("VencoderCombox")->currentText(), QStringLiteral("libx264"));
+        QCOMPARE(f.box("AencoderCombox")->currentText(), QStringLiteral("aac"));
+        QCOMPARE(f.box("VBitRateCombox")->currentText(), QStringLiteral("1000 kbps"));
+
+        f.box("VBitRateCombox")->setCurrentText(QStringLiteral("2500 kbps"));
+        answerSaveAs({QStringLiteral("Phone")});
+        f.find<QPushButton>("saveasBtn")->click();
+        const QString entry = QStringLiteral("Phone (*.mp4)");
+        QCOMPARE(f.box("profileComBox")->currentText(), entry);
+        const IniFile user(f.values.UserProfileIniPath);
+        QCOMPARE(user.sectionNames(), (QStringList{StarterProfileText(), entry}));
+        QCOMPARE(user.readString(entry, QStringLiteral("VideoCodec"), {}),
+                 QStringLiteral("libx264"));
+        QCOMPARE(user.readString(entry, QStringLiteral("AudioCodec"), {}), QStringLiteral("aac"));
+        QCOMPARE(user.readString(entry, QStringLiteral("VBR"), {}), QStringLiteral("2500 kbps"));
+        QCOMPARE(user.readString(entry, QStringLiteral("VBRH"), {}), QStringLiteral("2000 kbps"));
+        QCOMPARE(user.readString(entry, QStringLiteral("ResolutionMuti"), {}), QStringLiteral("T"));
     }
 
     void replaceAnsweredNoAsksAgain() {

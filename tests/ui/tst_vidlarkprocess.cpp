@@ -147,6 +147,47 @@ private slots:
         QCOMPARE(ReadFile(world.destinationIni()), world.home + QStringLiteral("/ZOLT\r\n"));
     }
 
+    // A new user finds the MP4 starter profile; a user who has profiles
+    // of his own keeps his file exactly as it was.
+    void starterProfileOnlyForANewUser_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new user") << false;
+        QTest::newRow("user with profiles") << true;
+    }
+    void starterProfileOnlyForANewUser()
+    {
+        QFETCH(bool, existing);
+        ProgramWorld world;
+        const QString profileDir = world.home + QStringLiteral("/Documents/ZOLT/Vidlark/profile");
+        const QString userProfiles = profileDir + QStringLiteral("/userprofile.ini");
+        const QByteArray own("[Mine (*.3gp)]\nVBRN=99 kbps\n\n; kept as typed\n");
+        if (existing) {
+            QVERIFY(QDir().mkpath(profileDir));
+            QFile file(userProfiles);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(own), own.size());
+        }
+        QProcess program;
+        Reaper reap{program};
+        world.start(program);
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(world.destinationIni()), 30000);
+        QCOMPARE(::kill(program.processId(), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(20000));
+
+        const QString starterLibrary = profileDir + QStringLiteral("/MP4 - H.264 Video");
+        if (existing) {
+            QCOMPARE(ReadFile(userProfiles).toUtf8(), own);
+            QVERIFY(!QFileInfo::exists(starterLibrary));
+        } else {
+            QVERIFY2(ReadFile(userProfiles).startsWith(
+                         QStringLiteral("[MP4 - H.264 Video (*.mp4)]\r\nVBRH=2000 kbps\r\n")),
+                     qPrintable(ReadFile(userProfiles)));
+            QVERIFY(QFileInfo(starterLibrary).isFile());
+        }
+    }
+
     // A socket left by a killed instance does not keep the next start out.
     void killedInstanceLeavesNoObstacle()
     {

@@ -91,6 +91,8 @@ QString EncoderForLegacyName(const QString &name) {
         return QStringLiteral("aac");
     if (name == QLatin1String("xvid"))
         return QStringLiteral("libxvid");
+    if (name == QLatin1String("h264") || name == QLatin1String("x264"))
+        return QStringLiteral("libx264");
     return name;
 }
 

@@ -1,5 +1,7 @@
 #include "ffmpegarguments.h"
 
+#include <QFileInfo>
+
 #include "h263frame.h"
 
 namespace dizaredera {
@@ -40,7 +42,29 @@ QString videoFilterChain(const EncodeSettings &settings, const Margins &pads) {
                        .arg(pads.left)
                        .arg(pads.top);
     }
+    // 4:2:0 H.264 halves both chroma planes, so a source with an odd side
+    // would make the encoder refuse the whole file.
+    if (settings.videoCodec == QLatin1String("libx264"))
+        filters << QStringLiteral("scale=w=trunc(iw/2)*2:h=trunc(ih/2)*2");
     return filters.join(QLatin1Char(','));
+}
+
+// H.264 as every phone and browser plays it: 4:2:0 chroma, Main profile.
+QStringList videoCodecOptions(const QString &videoCodec) {
+    if (videoCodec != QLatin1String("libx264"))
+        return {};
+    return {QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-profile:v"),
+            QStringLiteral("main")};
+}
+
+// MP4 players start before the whole file is there only when the index
+// (moov) comes before the media data.
+QStringList containerOptions(const QString &output) {
+    const QString extension = QFileInfo(output).suffix().toLower();
+    if (extension != QLatin1String("mp4") && extension != QLatin1String("m4v") &&
+        extension != QLatin1String("mov"))
+        return {};
+    return {QStringLiteral("-movflags"), QStringLiteral("+faststart")};
 }
 
 // The picture the encoder gets before padding, when it can be known.
@@ -101,7 +125,8 @@ ArgumentsResult ConversionArguments(const LegacyCommand &command, const EncodeSe
         args << QStringLiteral("-t") << secondsText(*settings.length);
 
     if (!settings.videoCodec.isEmpty())
-        args << QStringLiteral("-c:v") << settings.videoCodec;
+        args << QStringLiteral("-c:v") << settings.videoCodec
+             << videoCodecOptions(settings.videoCodec);
     if (!settings.videoBitRate.isEmpty())
         args << QStringLiteral("-b:v") << settings.videoBitRate;
     else if (settings.quality)
@@ -138,7 +163,7 @@ ArgumentsResult ConversionArguments(const LegacyCommand &command, const EncodeSe
         args << QStringLiteral("-aspect") << settings.aspect;
     if (!settings.format.isEmpty())
         args << QStringLiteral("-f") << settings.format;
-    args << FileUrl(command.output);
+    args << containerOptions(command.output) << FileUrl(command.output);
     return {args, QString()};
 }
 

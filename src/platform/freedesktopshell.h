@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QSet>
+
+#include "desktopshell.h"
+
+namespace vidlark {
+
+// The desktop services on the session bus: org.freedesktop.Notifications
+// for the notification and the com.canonical.Unity.LauncherEntry signal,
+// which KDE Plasma and the common docks show on the program's entry.
+// Nothing waits for an answer: a desktop without a notification service
+// costs one failed asynchronous call.
+class FreedesktopShell final : public DesktopShell {
+    Q_OBJECT
+public:
+    // `desktopId` names the program's desktop entry (without ".desktop").
+    FreedesktopShell(const QDBusConnection &bus, const QString &desktopId,
+                     QObject *parent = nullptr);
+
+    void showQueueProgress(double fraction, int rowsLeft) override;
+    void clearQueueProgress() override;
+    void announceQueueEnd(int converted, int failed) override;
+
+    // The notification's texts.
+    static QString QueueEndSummary();
+    static QString QueueEndBody(int converted, int failed);
+
+private slots:
+    void onActionInvoked(uint id, const QString &action);
+    void onNotificationClosed(uint id);
+
+private:
+    void sendLauncherUpdate(const QVariantMap &properties);
+
+    QDBusConnection m_bus;
+    QString m_desktopId;
+    // Our notifications still on screen; actions of others are not ours.
+    QSet<uint> m_shown;
+    uint m_lastId = 0;
+};
+
+}  // namespace vidlark
