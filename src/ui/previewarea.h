@@ -22,6 +22,8 @@ public:
     ~PreviewArea() override;
 
     bool hasPlayer() const;            // a player is playing or paused
+    // Also while a started player's window is still being looked for.
+    bool hasPlayerOrIsLooking() const;
     void loadRow(const JobItem &row);  // a click on a row
     void reset();                      // rows removed or list cleared
     void quitPlayer();                 // closing the program

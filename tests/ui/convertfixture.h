@@ -47,7 +47,7 @@ struct ConvertFixture {
     ConvertArea &area() const { return form->convertArea(); }
     JobItem *row(int index) const { return form->jobs().item(index); }
     QString status(int index) const { return row(index)->text(vidlark::ColStatus); }
-    QString output(int index) const { return row(index)->record.DestinationFile; }
+    QString output(int index) const { return row(index)->record().DestinationFile; }
 
     bool add(const QStringList &paths)
     {

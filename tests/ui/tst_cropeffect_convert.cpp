@@ -91,10 +91,10 @@ private slots:
         });
         form.dialogArea().effectBtnClick();
 
-        QCOMPARE(c.row(0)->record.ZoomMode, 2);
-        QCOMPARE(c.row(0)->record.CropTop.str(), QStringLiteral("10"));
-        QCOMPARE(c.row(0)->record.Volume, 200);
-        QCOMPARE(c.row(1)->record.Volume, 100);
+        QCOMPARE(c.row(0)->record().ZoomMode, 2);
+        QCOMPARE(c.row(0)->record().CropTop.str(), QStringLiteral("10"));
+        QCOMPARE(c.row(0)->record().Volume, 200);
+        QCOMPARE(c.row(1)->record().Volume, 100);
 
         QVERIFY(c.runQueue());
         QCOMPARE(c.status(0), QStringLiteral("100%"));
