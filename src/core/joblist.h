@@ -1,9 +1,9 @@
 #pragma once
 
-#include "startrecord.h"
-
 #include <QString>
 #include <functional>
+
+#include "startrecord.h"
 
 namespace vidlark {
 

@@ -1,9 +1,9 @@
 #include "jobitem.h"
 
+#include <QTreeWidget>
+
 #include "listcolumns.h"
 #include "rowpaths.h"
-
-#include <QTreeWidget>
 
 int ListJobs::rowCount() const
 {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "joblist.h"
-#include "startrecord.h"
-
 #include <QList>
 #include <QTreeWidgetItem>
 #include <functional>
+
+#include "joblist.h"
+#include "startrecord.h"
 
 class QTreeWidget;
 

@@ -23,7 +23,6 @@ namespace {
 
 const int kLooksToFind = 200;  // 10 s: a loaded machine starts ffplay slowly
 
-
 bool IsGone(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
