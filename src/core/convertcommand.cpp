@@ -59,7 +59,7 @@ std::optional<QString> UniqueOutputPath(const QString &path, const QString &ext)
 
 ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobList &rows)
 {
-    TStartRecord &r = rows.record(row);
+    const TStartRecord &r = rows.record(row);
     const QString videoCodec = r.VideoCodec;
     const bool h263 = videoCodec == QLatin1String("h263");
 
@@ -118,11 +118,17 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobLi
     b.add(QStringLiteral("   ") + Quoted(*destination), {*destination});
 
     // Only a command that will run changes the row.
-    r.VideoSize = size.options->videoSize;
-    if (*destination != r.DestinationFile.str()) {
-        r.DestinationFile = *destination;
+    const bool renamed = *destination != r.DestinationFile.str();
+    const QString videoSize = size.options->videoSize;
+    const bool changed = rows.changeRecord(row, [&](TStartRecord &record) {
+        record.VideoSize = videoSize;
+        if (renamed)
+            record.DestinationFile = *destination;
+    });
+    if (!changed)
+        return {std::nullopt, QStringLiteral("the row is being converted")};
+    if (renamed)
         rows.setDestinationName(row, FileNameOf(*destination));
-    }
     return {b.command(), QString()};
 }
 

@@ -36,6 +36,8 @@ void ConvertQueue::abort()
     m_state = State::Aborting;
     if (m_job)
         m_job->stop();
+    else if (m_nextRowWaiting)
+        scheduleNextRow();
 }
 
 void ConvertQueue::scheduleNextRow()
@@ -43,8 +45,30 @@ void ConvertQueue::scheduleNextRow()
     QTimer::singleShot(0, this, &ConvertQueue::startNextRow);
 }
 
+void ConvertQueue::holdNextRow()
+{
+    ++m_nextRowHolds;
+}
+
+void ConvertQueue::releaseNextRow()
+{
+    if (m_nextRowHolds == 0)
+        return;
+    if (--m_nextRowHolds == 0 && m_nextRowWaiting) {
+        m_nextRowWaiting = false;
+        scheduleNextRow();
+    }
+}
+
 void ConvertQueue::startNextRow()
 {
+    // A dialog that may still change the next row keeps it waiting; an
+    // abort ends the run at once all the same.
+    if (m_nextRowHolds > 0 && !m_aborted) {
+        m_nextRowWaiting = true;
+        return;
+    }
+    m_nextRowWaiting = false;
     while (!m_aborted && m_nextRow < m_rowsInRun && m_nextRow < m_rows.rowCount()) {
         const int row = m_nextRow++;
         if (m_rows.status(row) == statusDone())
@@ -68,6 +92,8 @@ bool ConvertQueue::launchRow(int row)
         return false;
     }
     const TStartRecord &record = m_rows.record(row);
+    // From here until its encoder has ended, no editor may change the row.
+    m_rows.holdRow(row);
     m_row = row;
     m_progressMax = TimeTextToSeconds(record.ClipLength).value_or(0);
     m_state = State::StartingRow;
@@ -124,6 +150,7 @@ void ConvertQueue::onJobFinished(bool ok, const QString &reason)
 
 void ConvertQueue::releaseJob()
 {
+    m_rows.releaseRow();
     if (m_job) {
         m_job->disconnect(this);
         m_job->deleteLater();

@@ -45,6 +45,24 @@ public:
     int currentRow() const { return m_job ? m_row : -1; }
     int progressMax() const { return m_progressMax; }
 
+    // While held, the next row does not start: a dialog open on the rows
+    // may still change it. It starts once every hold has been released,
+    // with what the dialog stored. Holds nest.
+    void holdNextRow();
+    void releaseNextRow();
+
+    // Holds the next row for as long as it lives.
+    class NextRowHold {
+    public:
+        explicit NextRowHold(ConvertQueue &queue) : m_queue(queue) { m_queue.holdNextRow(); }
+        ~NextRowHold() { m_queue.releaseNextRow(); }
+        NextRowHold(const NextRowHold &) = delete;
+        NextRowHold &operator=(const NextRowHold &) = delete;
+
+    private:
+        ConvertQueue &m_queue;
+    };
+
     // For the encoder jobs of later rows (tests shorten them).
     void setStopGracePeriod(int milliseconds) { m_stopGraceMs = milliseconds; }
 
@@ -85,6 +103,8 @@ private:
     int m_progressMax = 0;
     int m_stopGraceMs = 3000;
     bool m_aborted = false;
+    int m_nextRowHolds = 0;
+    bool m_nextRowWaiting = false;
 };
 
 }  // namespace vidlark

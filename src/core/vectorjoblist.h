@@ -19,20 +19,26 @@ public:
     };
 
     int rowCount() const override { return int(m_rows.size()); }
-    TStartRecord &record(int row) override { return m_rows.at(std::size_t(row)).record; }
+    const TStartRecord &record(int row) const override
+    {
+        return m_rows.at(std::size_t(row)).record;
+    }
     QString status(int row) const override { return m_rows.at(std::size_t(row)).status; }
     void setStatus(int row, const QString &status) override
     {
         m_rows.at(std::size_t(row)).status = status;
     }
-    void setDestinationName(int row, const QString &name) override
-    {
-        m_rows.at(std::size_t(row)).destinationName = name;
-    }
 
     // Appends a row with the status "ready"; returns its index.
     int append(const TStartRecord &record, const QString &destinationName);
     const Row &row(int index) const { return m_rows.at(std::size_t(index)); }
+
+protected:
+    TStartRecord &writableRecord(int row) override { return m_rows.at(std::size_t(row)).record; }
+    void showDestinationName(int row, const QString &name) override
+    {
+        m_rows.at(std::size_t(row)).destinationName = name;
+    }
 
 private:
     std::vector<Row> m_rows;

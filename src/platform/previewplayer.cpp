@@ -108,6 +108,11 @@ bool PreviewPlayer::start(const ToolCommand &command, quintptr hostWindow, int m
     d->process->setStandardInputFile(QProcess::nullDevice());
     d->process->setStandardOutputFile(QProcess::nullDevice());
     d->process->setStandardErrorFile(QProcess::nullDevice());
+    // Only an X11 window can be embedded: on a Wayland desktop the player
+    // must show its window through XWayland, as the program does.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("x11"));
+    d->process->setProcessEnvironment(environment);
     MarkAsToolOfThisInstance(*d->process);
     d->process->start(command.program, command.arguments);
     if (!d->process->waitForStarted(kStartTimeoutMs))
@@ -193,7 +198,7 @@ void PreviewPlayer::continueWithdrawing()
             finishLooking(false);
         return;
     }
-    const bool embedded = x->embed(d->withdrawing, quint32(d->host), embeddedGeometry());
+    const bool embedded = x->embedFilling(d->withdrawing, quint32(d->host));
     if (embedded)
         d->window = d->withdrawing;
     finishLooking(embedded);

@@ -12,8 +12,9 @@ namespace vidlark {
 // One embedded preview player: starts the bundled `preview` tool, looks for
 // its top-level X11 window titled "Preview" every 50 ms (a bounded number of
 // looks, without blocking the UI thread), re-parents it into a host window
-// at -5,-33 with 272 x 232 so its frame lies outside the host, and drives it
-// with the 'p' (pause/play) and 'q' (quit) keys.
+// so that it covers the host exactly, and drives it with the 'p'
+// (pause/play) and 'q' (quit) keys. A re-parented X11 client window has no
+// frame or caption of its own, so the whole picture is in view.
 //
 // Of several windows titled "Preview" the one of the started process (or of
 // a process it started) is taken; a window of another program with that
@@ -30,8 +31,6 @@ public:
     explicit PreviewPlayer(const QString &programDir, QObject *parent = nullptr);
     ~PreviewPlayer() override;
 
-    // Where the player window goes inside its host.
-    static QRect embeddedGeometry() { return QRect(-5, -33, 272, 232); }
     static int lookIntervalMs() { return 50; }
 
     // Ends earlier players of ours, starts `command` and begins looking for

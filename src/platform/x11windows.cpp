@@ -191,10 +191,15 @@ X11Windows::Management X11Windows::managementOf(quint32 window)
     return Management::Unmanaged;
 }
 
-bool X11Windows::embed(quint32 window, quint32 host, const QRect &geometry)
+bool X11Windows::embedFilling(quint32 window, quint32 host)
 {
     if (!isOpen())
         return false;
+    const Freed<xcb_get_geometry_reply_t> hostGeometry(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, host), nullptr));
+    if (!hostGeometry)
+        return false;
+    const QRect geometry(0, 0, hostGeometry->width, hostGeometry->height);
     const quint32 values[] = {quint32(geometry.x()), quint32(geometry.y()),
                               quint32(geometry.width()), quint32(geometry.height())};
     const xcb_void_cookie_t reparented = xcb_reparent_window_checked(

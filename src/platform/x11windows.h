@@ -37,8 +37,8 @@ public:
     bool withdraw(quint32 window);
     Management managementOf(quint32 window);
 
-    // Makes `window` a child of `host` with the given geometry and shows it.
-    bool embed(quint32 window, quint32 host, const QRect &geometry);
+    // Makes `window` a child of `host` covering all of it and shows it.
+    bool embedFilling(quint32 window, quint32 host);
     // A key press and release for a Latin-1 key symbol (such as 'p').
     bool sendKey(quint32 window, quint32 keysym);
 

@@ -127,36 +127,42 @@ void TtrimFrm::createControls()
 void TtrimFrm::load(const vidlark::TrimValues &values)
 {
     m_boxes.load(values);
+    m_reloadOnActivate = true;
 }
 
 bool TtrimFrm::event(QEvent *event)
 {
-    // The dialog's own message boxes do not count as leaving it: returning
-    // from one must not reload the row over what the user typed.
+    // Only leaving for another window of this program is leaving the
+    // dialog. The embedded player takes the keyboard focus when its window
+    // appears, and the user may look at another program and come back:
+    // neither may end the player nor reload the row over what was typed.
+    // The dialog's own message boxes do not count either.
     if (event->type() == QEvent::WindowActivate) {
-        if (m_covered)
-            m_covered = false;
-        else
+        if (m_reloadOnActivate) {
+            m_reloadOnActivate = false;
             FormActivate();
+        }
     } else if (event->type() == QEvent::WindowDeactivate) {
-        if (coveredByOwnWindow())
-            m_covered = true;
-        else
+        if (leftForAnotherOwnWindow()) {
+            m_reloadOnActivate = true;
             FormDeactivate();
+        }
     }
     return QDialog::event(event);
 }
 
-bool TtrimFrm::coveredByOwnWindow() const
+bool TtrimFrm::leftForAnotherOwnWindow() const
 {
-    const QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || modal == this)
+    // Qt names the newly active window before it tells the old one; none
+    // means the activation went to a window of another process.
+    const QWidget *now = QApplication::activeWindow();
+    if (!now || now == this)
         return false;
-    for (const QWidget *w = modal->parentWidget(); w; w = w->parentWidget()) {
+    for (const QWidget *w = now->parentWidget(); w; w = w->parentWidget()) {
         if (w == this)
-            return true;
+            return false;
     }
-    return false;
+    return true;
 }
 
 void TtrimFrm::FormActivate()
@@ -170,6 +176,7 @@ void TtrimFrm::FormActivate()
 
 void TtrimFrm::FormDeactivate()
 {
+    m_looking = false;
     m_ticker.stop();
     m_player->endAll();
     showPlayButton(true);
@@ -270,13 +277,19 @@ void TtrimFrm::playBtnClick()
     const vidlark::ToolCommand command = vidlark::BuildTrimPlayerCommand(
         m_programDir, m_accessToken, m_trimSeconds, m_boxes.loaded().sourcePath);
     // The player ends earlier players itself; a failed start shows nothing.
-    m_player->start(command, playpanel->winId(), kPlayerLooks);
+    m_looking = m_player->start(command, playpanel->winId(), kPlayerLooks);
 }
 
 void TtrimFrm::playerLookFinished(bool found)
 {
-    if (!found)
+    const bool ours = m_looking;
+    m_looking = false;
+    if (!found) {
+        // A player whose window never came would play unseen and unstoppable.
+        if (ours)
+            m_player->endAll();
         return;
+    }
     m_ticker.start();
     TrackBar1->setEnabled(true);
     showPlayButton(false);

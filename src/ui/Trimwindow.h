@@ -81,7 +81,7 @@ private:
     TimeBoxEdit *boxEdit(vidlark::TrimBoxes::Box box) const;
     void showPlayButton(bool play);
     void playerLookFinished(bool found);
-    bool coveredByOwnWindow() const;
+    bool leftForAnotherOwnWindow() const;
 
     Prompter &m_prompter;
     std::unique_ptr<vidlark::PreviewPlayer> m_player;
@@ -90,5 +90,9 @@ private:
     vidlark::TrimBoxes m_boxes;
     QTimer m_ticker;
     int m_trimSeconds = 0;
-    bool m_covered = false;
+    // The row is loaded into the boxes on the next activation: after
+    // load() and after the user went to another window of this program.
+    bool m_reloadOnActivate = true;
+    // A player was started and its window is still being looked for.
+    bool m_looking = false;
 };

@@ -80,10 +80,11 @@ void DestinationArea::openFolder() {
 
 void DestinationArea::applyDestinationToRows() {
     const QString folder = m_form.pathdir->text();
-    for (JobItem *row : m_form.jobs().targetRows()) {
-        row->record.DestinationFile =
-            vidlark::JoinDestinationPath(folder, row->text(vidlark::ColDestination));
-    }
+    m_form.jobs().changeEach(m_form.jobs().targetRows(),
+                             [&](const JobItem &row, vidlark::TStartRecord &record) {
+                                 record.DestinationFile = vidlark::JoinDestinationPath(
+                                     folder, row.text(vidlark::ColDestination));
+                             });
 }
 
 void DestinationArea::browseBtnClick() {

@@ -1,6 +1,8 @@
 #include "dialogarea.h"
 
 #include "Trimwindow.h"
+#include "convertarea.h"
+#include "convertqueue.h"
 #include "crop.h"
 #include "effect.h"
 #include "jobitem.h"
@@ -40,14 +42,17 @@ void DialogArea::trimBtnClick() {
     if (!row)
         return;
     // One player at a time: the dialog's own replaces the main window's.
-    if (m_form.stopBtn->isEnabled())
+    if (m_form.stopBtn->isEnabled() || m_form.previewArea().hasPlayerOrIsLooking())
         m_form.previewArea().stopBtnClick();
-    m_trim->load(vidlark::TrimValuesOf(row->record));
+    m_trim->load(vidlark::TrimValuesOf(row->record()));
     place(*m_trim);
+    const vidlark::ConvertQueue::NextRowHold hold(m_form.convertArea().queue());
     if (m_trim->exec() != QDialog::Accepted)
         return;
-    if (const auto result = m_trim->trimResult())
-        vidlark::ApplyTrim(row->record, *result);
+    if (const auto result = m_trim->trimResult()) {
+        m_form.jobs().change(
+            row, [&](vidlark::TStartRecord &record) { vidlark::ApplyTrim(record, *result); });
+    }
 }
 
 void DialogArea::CropBtnClick() {
@@ -56,10 +61,14 @@ void DialogArea::CropBtnClick() {
     JobItem *row = rowToEdit();
     if (!row)
         return;
-    m_crop->load(vidlark::CropValuesOf(row->record));
+    m_crop->load(vidlark::CropValuesOf(row->record()));
     place(*m_crop);
-    if (m_crop->exec() == QDialog::Accepted)
-        vidlark::ApplyCrop(row->record, m_crop->values());
+    const vidlark::ConvertQueue::NextRowHold hold(m_form.convertArea().queue());
+    if (m_crop->exec() != QDialog::Accepted)
+        return;
+    const vidlark::CropValues values = m_crop->values();
+    m_form.jobs().change(
+        row, [&](vidlark::TStartRecord &record) { vidlark::ApplyCrop(record, values); });
 }
 
 void DialogArea::effectBtnClick() {
@@ -68,8 +77,11 @@ void DialogArea::effectBtnClick() {
     JobItem *row = rowToEdit();
     if (!row)
         return;
-    m_effect->load(row->record.Volume);
+    m_effect->load(row->record().Volume);
     place(*m_effect);
-    if (m_effect->exec() == QDialog::Accepted)
-        row->record.Volume = m_effect->volume();
+    const vidlark::ConvertQueue::NextRowHold hold(m_form.convertArea().queue());
+    if (m_effect->exec() != QDialog::Accepted)
+        return;
+    const int volume = m_effect->volume();
+    m_form.jobs().change(row, [&](vidlark::TStartRecord &record) { record.Volume = volume; });
 }

@@ -1,8 +1,9 @@
 #include "jobitem.h"
 
-#include "listcolumns.h"
-
 #include <QTreeWidget>
+
+#include "listcolumns.h"
+#include "rowpaths.h"
 
 int ListJobs::rowCount() const
 {
@@ -19,9 +20,14 @@ int ListJobs::rowOf(const QTreeWidgetItem *item) const
     return m_list->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item));
 }
 
-vidlark::TStartRecord &ListJobs::record(int row)
+const vidlark::TStartRecord &ListJobs::record(int row) const
 {
-    return item(row)->record;
+    return item(row)->m_record;
+}
+
+vidlark::TStartRecord &ListJobs::writableRecord(int row)
+{
+    return item(row)->m_record;
 }
 
 QString ListJobs::status(int row) const
@@ -34,9 +40,46 @@ void ListJobs::setStatus(int row, const QString &status)
     item(row)->setText(vidlark::ColStatus, status);
 }
 
-void ListJobs::setDestinationName(int row, const QString &name)
+void ListJobs::showDestinationName(int row, const QString &name)
 {
     item(row)->setText(vidlark::ColDestination, name);
+}
+
+void ListJobs::logRefusal(const JobItem *row) const
+{
+    if (m_log && row) {
+        m_log(QStringLiteral("\n%1: being converted now; it stays as it is.\n")
+                  .arg(vidlark::FileNameOf(row->m_record.SourceFile)));
+    }
+}
+
+bool ListJobs::apply(JobItem *row, const RecordChange &change)
+{
+    const int index = rowOf(row);
+    const QString before = row->m_record.DestinationFile;
+    if (!changeRecord(index, change))
+        return false;
+    // The name shown is the name the output will have.
+    if (row->m_record.DestinationFile.str() != before)
+        setDestinationName(index, vidlark::FileNameOf(row->m_record.DestinationFile));
+    return true;
+}
+
+bool ListJobs::change(JobItem *row, const RecordChange &change)
+{
+    if (apply(row, change))
+        return true;
+    logRefusal(row);
+    return false;
+}
+
+void ListJobs::changeEach(const QList<JobItem *> &rows, const RowChange &change)
+{
+    for (JobItem *row : rows) {
+        const auto changeRow = [&](vidlark::TStartRecord &record) { change(*row, record); };
+        if (!apply(row, changeRow) && rows.size() == 1)
+            logRefusal(row);
+    }
 }
 
 QList<JobItem *> ListJobs::targetRows() const

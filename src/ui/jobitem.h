@@ -1,18 +1,25 @@
 #pragma once
 
+#include <QList>
+#include <QTreeWidgetItem>
+#include <functional>
+
 #include "joblist.h"
 #include "startrecord.h"
-
-#include <QTreeWidgetItem>
 
 class QTreeWidget;
 
 // A list row that owns its job record: moving the row object moves the
-// record with it, deleting the row ends the record.
+// record with it, deleting the row ends the record. Once the row is in the
+// list its record changes only through ListJobs.
 class JobItem : public QTreeWidgetItem {
 public:
-    JobItem() = default;
-    vidlark::TStartRecord record;
+    explicit JobItem(const vidlark::TStartRecord &record = {}) : m_record(record) {}
+    const vidlark::TStartRecord &record() const { return m_record; }
+
+private:
+    friend class ListJobs;
+    vidlark::TStartRecord m_record;
 };
 
 // The window's list seen as rows of jobs.
@@ -21,10 +28,25 @@ public:
     explicit ListJobs(QTreeWidget *list) : m_list(list) {}
 
     int rowCount() const override;
-    vidlark::TStartRecord &record(int row) override;
+    const vidlark::TStartRecord &record(int row) const override;
     QString status(int row) const override;
     void setStatus(int row, const QString &status) override;
-    void setDestinationName(int row, const QString &name) override;
+
+    // Where a line for the log goes when a change the user aimed at the
+    // row being converted alone is refused.
+    void setRefusalLog(std::function<void(const QString &)> log) { m_log = std::move(log); }
+
+    // Changes one row, the row the user acted on; a refusal is logged. A
+    // new DestinationFile shows its file name in the row.
+    bool change(JobItem *row, const RecordChange &change);
+    // Changes each of `rows` likewise, `change` seeing the row too; the row
+    // being converted is left as it was, and logged when it was the only one.
+    using RowChange = std::function<void(const JobItem &, vidlark::TStartRecord &)>;
+    void changeEach(const QList<JobItem *> &rows, const RowChange &change);
+    using JobList::isHeld;
+    bool isHeld(const JobItem *row) const { return JobList::isHeld(rowOf(row)); }
+    // Tells the log that the row being converted stays as it is.
+    void logRefusal(const JobItem *row) const;
 
     JobItem *item(int row) const;
     int rowOf(const QTreeWidgetItem *item) const;
@@ -35,6 +57,13 @@ public:
     // (selected now); nullptr when there is none.
     JobItem *targetRow() const;
 
+protected:
+    vidlark::TStartRecord &writableRecord(int row) override;
+    void showDestinationName(int row, const QString &name) override;
+
 private:
+    bool apply(JobItem *row, const RecordChange &change);
+
     QTreeWidget *m_list;
+    std::function<void(const QString &)> m_log;
 };

@@ -136,8 +136,7 @@ void ListArea::appendProbedRow(const QString &path, const ProbeReport &report,
         ComposeDestination(source.fileName(), record.OutputExt, m_form.pathdir->text());
     record.DestinationFile = destination;
 
-    auto *row = new JobItem;
-    row->record = record;
+    auto *row = new JobItem(record);
     row->setText(ColSource, source.fileName());
     row->setText(ColFileSize, FileSizeText(FileSizeOf(record.SourceFile)));
     row->setText(ColDuration, report.durationText);
@@ -207,8 +206,8 @@ void ListArea::loadRow(JobItem &row) {
     PreviewArea &preview = m_form.previewArea();
     preview.stopBtnClick();
     preview.loadRow(row);
-    m_form.pathdir->setText(FolderWithSlashOf(row.record.DestinationFile));
-    m_form.profileArea().showRowProfile(row.record);
+    m_form.pathdir->setText(FolderWithSlashOf(row.record().DestinationFile));
+    m_form.profileArea().showRowProfile(row.record());
     preview.setSnapshotDir(m_form.pathdir->text());
 }
 

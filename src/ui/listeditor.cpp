@@ -58,7 +58,7 @@ void ListEditor::closeBeforeRemoving(const QList<QTreeWidgetItem *> &rowsToGo) {
 
 void ListEditor::listEditChange(const QString &text) {
     if (JobItem *row = editedRow())
-        row->setText(ColDestination, text);
+        m_form.jobs().setDestinationName(m_form.jobs().rowOf(row), text);
 }
 
 void ListEditor::listEditKeyPress() {
@@ -79,16 +79,27 @@ void ListEditor::listEditExit() {
     JobItem *row = editedRow();
     if (!row)
         return;
+    ListJobs &jobs = m_form.jobs();
+    // The row being converted keeps its name: no question may be asked
+    // about, nor any file removed in place of, the output being written.
+    if (jobs.isHeld(row)) {
+        m_row = QPersistentModelIndex();
+        edit->setText(row->text(ColDestination));
+        jobs.logRefusal(row);
+        return;
+    }
     const QString name = settleOutputName(
-        *row, CorrectedOutputName(edit->text(), row->text(ColSource), row->record.OutputExt));
+        *row, CorrectedOutputName(edit->text(), row->text(ColSource), row->record().OutputExt));
     // The questions above let events run: the row may have gone meanwhile.
     row = editedRow();
     m_row = QPersistentModelIndex();
     if (!row)
         return;
+    const QString path = JoinDestinationPath(m_form.pathdir->text(), name);
+    if (!jobs.change(row, [&](TStartRecord &record) { record.DestinationFile = path; }))
+        return;
     edit->setText(name);
-    row->setText(ColDestination, name);
-    row->record.DestinationFile = JoinDestinationPath(m_form.pathdir->text(), name);
+    jobs.setDestinationName(jobs.rowOf(row), name);
     m_form.OpenBtn->setFocus(Qt::OtherFocusReason);
 }
 
@@ -97,13 +108,13 @@ void ListEditor::listEditExit() {
 // it is still the very entry asked about; a folder or other special entry
 // is never offered, nor the row's own source. Otherwise "(new)" is added.
 QString ListEditor::settleOutputName(const JobItem &row, QString name) {
-    const QString ext = row.record.OutputExt;
+    const QString ext = row.record().OutputExt;
     for (;;) {
         const QString path = JoinDestinationPath(m_form.pathdir->text(), name);
         const PathEntry entry = InspectPath(path);
         if (entry.kind == PathEntry::Nothing)
             return name;
-        const bool offer = entry.isReplaceable() && !IsSameRegularFile(path, row.record.SourceFile);
+        const bool offer = entry.isReplaceable() && !IsSameRegularFile(path, row.record().SourceFile);
         if (offer &&
             m_form.context().prompter->confirm(&m_form, QStringLiteral("File exists,rewrite?"),
                                                m_form.confirmationTopLeft())) {

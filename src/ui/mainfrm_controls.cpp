@@ -256,6 +256,7 @@ void TForm1::createControls()
     for (QWidget *w : dark)
         w->setStyleSheet(QStringLiteral("color: #f2fbfa;"));
     m_jobs = new ListJobs(listview);
+    m_jobs->setRefusalLog([this](const QString &line) { appendLog(line, true); });
 }
 
 void TForm1::placeCaptionLabels()

@@ -56,6 +56,11 @@ bool PreviewArea::hasPlayer() const
     return m_player->window() != 0;
 }
 
+bool PreviewArea::hasPlayerOrIsLooking() const
+{
+    return hasPlayer() || m_looking;
+}
+
 void PreviewArea::inform(const QString &text)
 {
     if (Prompter *prompter = m_form.context().prompter)
@@ -78,7 +83,7 @@ void PreviewArea::showPosition(int seconds)
 
 bool PreviewArea::takeRow(const JobItem &row)
 {
-    const QString &durationText = row.record.Duration;
+    const QString &durationText = row.record().Duration;
     const std::optional<int> duration = vidlark::TimeTextToSeconds(durationText);
     if (!duration) {
         inform(vidlark::InvalidTimeMessage(durationText));
@@ -86,7 +91,7 @@ bool PreviewArea::takeRow(const JobItem &row)
     }
     m_durationText = durationText;
     m_duration = *duration;
-    m_previewPath = row.record.SourceFile;
+    m_previewPath = row.record().SourceFile;
     m_form.videoNamelabel->setText(vidlark::ShortPreviewName(vidlark::FileNameOf(m_previewPath)));
     m_form.videoNamelabel->setToolTip(m_previewPath);
     m_form.pretimeLabel->setText(QStringLiteral("00:00:00 / ") + m_durationText);
@@ -224,8 +229,12 @@ bool PreviewArea::eventFilter(QObject *watched, QEvent *event)
 void PreviewArea::TrackBar1MouseUp()
 {
     m_ticker.stop();
-    // The old player is ended by the next start, not asked to quit.
-    m_player->forgetWindow();
+    // The old player is ended, not asked to quit: also when no new one can
+    // start (no row to play), which would leave it playing out of reach.
+    abandonLooking();
+    m_player->endAll();
+    showPlayButton(true);
+    m_form.stopBtn->setEnabled(false);
     previewBtnClick();
     m_form.moveEdit->hide();
     showPosition(m_form.TrackBar1->value());
@@ -238,7 +247,7 @@ void PreviewArea::loadRow(const JobItem &row)
     m_form.previewBtn->setEnabled(true);
     if (!takeRow(row))
         return;
-    m_snapshotDir = vidlark::FolderWithSlashOf(row.record.DestinationFile);
+    m_snapshotDir = vidlark::FolderWithSlashOf(row.record().DestinationFile);
     m_form.TrackBar1->setRange(0, m_duration);
     m_form.TrackBar1->setValue(0);
 }
@@ -310,7 +319,7 @@ void PreviewArea::shotDirButtonClick()
     for (int row = 0; row < jobs.rowCount(); ++row) {
         if (!jobs.item(row)->isSelected())
             continue;
-        m_snapshotDir = vidlark::FolderWithSlashOf(jobs.item(row)->record.DestinationFile);
+        m_snapshotDir = vidlark::FolderWithSlashOf(jobs.item(row)->record().DestinationFile);
         openFolder(m_snapshotDir, QStringLiteral("Destination path  ") + m_snapshotDir +
                                       QStringLiteral(" : is not valid!"));
         return;

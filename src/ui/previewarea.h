@@ -21,7 +21,9 @@ public:
     explicit PreviewArea(TForm1 &form, vidlark::PreviewPlayer *player = nullptr);
     ~PreviewArea() override;
 
-    bool hasPlayer() const;            // a player is playing or paused
+    bool hasPlayer() const;  // a player is playing or paused
+    // Also while a started player's window is still being looked for.
+    bool hasPlayerOrIsLooking() const;
     void loadRow(const JobItem &row);  // a click on a row
     void reset();                      // rows removed or list cleared
     void quitPlayer();                 // closing the program

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include "convertarea.h"
+#include "convertqueue.h"
 #include "destinationarea.h"
 #include "inifile.h"
 #include "jobitem.h"
@@ -48,19 +49,6 @@ QString ProfileArea::shownProfileFile() const {
     return ProfileFileOf(m_form.profileBox->currentIndex(), m_form.context().values);
 }
 
-QList<JobItem *> ProfileArea::rowsToChange() const {
-    QList<JobItem *> rows = m_form.jobs().targetRows();
-    const int converting = m_form.convertArea().convertingRow();
-    if (converting >= 0)
-        rows.removeAll(m_form.jobs().item(converting));
-    return rows;
-}
-
-void ProfileArea::setDestination(JobItem *row, const QString &path) {
-    row->record.DestinationFile = path;
-    row->setText(ColDestination, FileNameOf(row->record.DestinationFile));
-}
-
 void ProfileArea::fillNewRecord(TStartRecord &record) const {
     const QString profile = m_form.profileBox->currentText();
     record.ProfileName = profile;
@@ -70,48 +58,49 @@ void ProfileArea::fillNewRecord(TStartRecord &record) const {
 }
 
 void ProfileArea::profileBoxSelect() {
-    const QList<JobItem *> rows = rowsToChange();
+    const QList<JobItem *> rows = m_form.jobs().targetRows();
     if (rows.isEmpty())
         return;
     const QString profile = m_form.profileBox->currentText();
     const QString file = shownProfileFile();
+    const int video = m_form.VQualityBtn->currentIndex();
+    const int audio = m_form.AQualityBtn->currentIndex();
     // A profile brings its own picture size (a 3G2 profile has another one
     // than a 3GP profile), so a row after a profile choice converts as a
     // file newly added under that profile would.
     const QString videoSize = IniFile(file).readString(profile, ProfileKey::VideoSize, QString());
-    for (JobItem *row : rows) {
-        TStartRecord &record = row->record;
+    const QString videoBitRate = ReadVideoQualityBitRate(file, profile, video);
+    const QString audioBitRate = ReadAudioQualityBitRate(file, profile, audio);
+    m_form.destinationArea().ensureDestinationFolder();
+    const QString folder = m_form.pathdir->text();
+    m_form.jobs().changeEach(rows, [&](const JobItem &, TStartRecord &record) {
         record.ProfileName = profile;
         record.OutputExt = ExtFromProfileName(profile);
-        ReadProfileForChoice(file, profile, m_form.VQualityBtn->currentIndex(),
-                             m_form.AQualityBtn->currentIndex(), record);
+        ReadProfileForChoice(file, profile, video, audio, record);
         record.VideoSize = videoSize;
-        m_form.destinationArea().ensureDestinationFolder();
-        setDestination(row, ComposeDestination(FileNameOf(record.SourceFile), record.OutputExt,
-                                               m_form.pathdir->text()));
-    }
-    VQualityBtnSelect();
-    AQualityBtnSelect();
+        record.VideoBitRate = videoBitRate;
+        record.AudioBitRate = audioBitRate;
+        record.DestinationFile =
+            ComposeDestination(FileNameOf(record.SourceFile), record.OutputExt, folder);
+    });
 }
 
 void ProfileArea::VQualityBtnSelect() {
-    const QList<JobItem *> rows = rowsToChange();
+    const QList<JobItem *> rows = m_form.jobs().targetRows();
     if (rows.isEmpty())
         return;
     const QString bitRate = ReadVideoQualityBitRate(
         shownProfileFile(), m_form.profileBox->currentText(), m_form.VQualityBtn->currentIndex());
-    for (JobItem *row : rows)
-        row->record.VideoBitRate = bitRate;
+    m_form.jobs().changeEach(rows, [&](const JobItem &, TStartRecord &record) { record.VideoBitRate = bitRate; });
 }
 
 void ProfileArea::AQualityBtnSelect() {
-    const QList<JobItem *> rows = rowsToChange();
+    const QList<JobItem *> rows = m_form.jobs().targetRows();
     if (rows.isEmpty())
         return;
     const QString bitRate = ReadAudioQualityBitRate(
         shownProfileFile(), m_form.profileBox->currentText(), m_form.AQualityBtn->currentIndex());
-    for (JobItem *row : rows)
-        row->record.AudioBitRate = bitRate;
+    m_form.jobs().changeEach(rows, [&](const JobItem &, TStartRecord &record) { record.AudioBitRate = bitRate; });
 }
 
 void ProfileArea::showQualities(const QString &videoBitRate, const QString &audioBitRate,
@@ -159,7 +148,7 @@ void ProfileArea::settingBtnClick() {
         return;
     }
     SettingOpening opening;
-    opening.row = row->record;
+    opening.row = row->record();
     opening.profiles = profiles();
     opening.profileBoxIndex = m_form.profileBox->currentIndex();
     opening.values = m_form.context().values;
@@ -169,6 +158,7 @@ void ProfileArea::settingBtnClick() {
     // centring needs before the dialog is shown for the first time.
     m_setting->winId();
     m_setting->move(m_form.dialogTopLeft(m_setting->frameGeometry().size()));
+    const ConvertQueue::NextRowHold hold(m_form.convertArea().queue());
     const SettingOutcome outcome = m_setting->outcome(m_setting->exec());
     if (!outcome.accepted) {
         // A profile saved before Cancel is on disk: list it, keep the choice.
@@ -185,10 +175,9 @@ void ProfileArea::applySettings(const SettingOutcome &outcome) {
     else
         chooseProfile(outcome.profileBoxIndex);
     const QString folder = m_form.pathdir->text();
-    for (JobItem *row : rowsToChange()) {
-        if (ApplySettingsToRecord(row->record, outcome.profileText, outcome.texts, folder))
-            row->setText(ColDestination, FileNameOf(row->record.DestinationFile));
-    }
+    m_form.jobs().changeEach(m_form.jobs().targetRows(), [&](const JobItem &, TStartRecord &record) {
+        ApplySettingsToRecord(record, outcome.profileText, outcome.texts, folder);
+    });
     showQualities(outcome.texts.VideoBitRate, outcome.texts.AudioBitRate, shownProfileFile(),
                   m_form.profileBox->currentText());
 }

@@ -41,9 +41,6 @@ public slots:
 
 private:
     void listUserProfiles();
-    // The target rows without the one being converted: its encoder already
-    // runs with what its record held, so the record stays as it was.
-    QList<JobItem *> rowsToChange() const;
     // The profile file of the profile shown in the box.
     QString shownProfileFile() const;
     // Sets the quality boxes to what the bit rates correspond to in the
@@ -56,7 +53,6 @@ private:
     // Replaces the profile box's items and chooses `index`, likewise.
     void replaceProfiles(const QStringList &profiles, int index);
     void applySettings(const SettingOutcome &outcome);
-    void setDestination(JobItem *row, const QString &path);
 
     TForm1 &m_form;
     TsaveasFrm *m_saveas = nullptr;

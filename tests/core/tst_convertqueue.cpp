@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 #include "convertqueue.h"
 #include "fakeencoder.h"
@@ -187,13 +188,97 @@ private slots:
         Follow(queue, log);
         connect(&queue, &ConvertQueue::rowStarted, this, [&list](int row) {
             if (row == 0)
-                list.record(1).Volume = 321;
+                list.changeRecord(1, [](TStartRecord &r) { r.Volume = 321; });
         });
         RunToEnd(queue, log);
         // The stand-in wrote its arguments into the output.
         QFile out(list.record(1).DestinationFile);
         QVERIFY(out.open(QIODevice::ReadOnly));
         QVERIFY(out.readAll().contains("\n-vol\n321\n"));
+    }
+
+    void convertingRowIsHeldUntilItsEncoderEnds()
+    {
+        VectorJobList list;
+        list.append(Row(QStringLiteral("s"), QStringLiteral("ok")), QStringLiteral("s.3gp"));
+        list.append(Row(QStringLiteral("t"), QStringLiteral("ok")), QStringLiteral("t.3gp"));
+        const QString firstOutput = list.record(0).DestinationFile;
+        ConvertQueue queue(list, m_tool);
+        RunLog log;
+        Follow(queue, log);
+        struct Seen {
+            bool heldChanged = true, heldRenamed = true, otherChanged = false;
+            bool finishedRowFree = false, secondHeld = false;
+        } seen;
+        connect(&queue, &ConvertQueue::rowStarted, this, [&](int row) {
+            if (row == 0) {
+                seen.heldChanged = list.changeRecord(
+                    0, [](TStartRecord &r) { r.DestinationFile = QStringLiteral("/elsewhere"); });
+                seen.heldRenamed = list.setDestinationName(0, QStringLiteral("x.3gp"));
+                seen.otherChanged = list.changeRecord(1, [](TStartRecord &r) { r.Volume = 50; });
+            } else {
+                seen.finishedRowFree = !list.isHeld(0);
+                seen.secondHeld = list.isHeld(1);
+            }
+        });
+        RunToEnd(queue, log);
+        QVERIFY(!seen.heldChanged);
+        QVERIFY(!seen.heldRenamed);
+        QCOMPARE(list.record(0).DestinationFile.str(), firstOutput);
+        QCOMPARE(list.row(0).destinationName, QStringLiteral("s.3gp"));
+        QVERIFY(QFile::exists(firstOutput));
+        QVERIFY(seen.otherChanged);
+        QCOMPARE(list.record(1).Volume, 50);
+        QVERIFY(seen.finishedRowFree);
+        QVERIFY(seen.secondHeld);
+        QCOMPARE(list.heldRow(), -1);
+    }
+
+    void heldNextRowStartsOnRelease()
+    {
+        VectorJobList list;
+        list.append(Row(QStringLiteral("u"), QStringLiteral("ok")), QString());
+        list.append(Row(QStringLiteral("v"), QStringLiteral("ok")), QString());
+        ConvertQueue queue(list, m_tool);
+        RunLog log;
+        Follow(queue, log);
+        std::optional<ConvertQueue::NextRowHold> hold;
+        connect(&queue, &ConvertQueue::rowStarted, this, [&](int row) {
+            if (row == 0)
+                hold.emplace(queue);
+        });
+        QVERIFY(queue.start());
+        QTRY_COMPARE_WITH_TIMEOUT(log.finishedRows.size(), 1, 30000);
+        // The next row would have been started by the events that follow.
+        QTest::qWait(300);
+        QCOMPARE(log.startedRows, QList<int>({0}));
+        QVERIFY(queue.isRunning());
+        QVERIFY(list.changeRecord(1, [](TStartRecord &r) { r.Volume = 77; }));
+        hold.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(log.queueEnds, 1, 30000);
+        QCOMPARE(log.startedRows, QList<int>({0, 1}));
+        QFile out(list.record(1).DestinationFile);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QVERIFY(out.readAll().contains("\n-vol\n77\n"));
+    }
+
+    void abortWhileTheNextRowIsHeldEndsTheRun()
+    {
+        VectorJobList list;
+        list.append(Row(QStringLiteral("w"), QStringLiteral("ok")), QString());
+        list.append(Row(QStringLiteral("x"), QStringLiteral("ok")), QString());
+        ConvertQueue queue(list, m_tool);
+        RunLog log;
+        Follow(queue, log);
+        const ConvertQueue::NextRowHold hold(queue);
+        QVERIFY(queue.start());
+        QTest::qWait(200);
+        QVERIFY(log.startedRows.isEmpty());
+        queue.abort();
+        QTRY_COMPARE_WITH_TIMEOUT(log.queueEnds, 1, 10000);
+        QVERIFY(log.aborted);
+        QVERIFY(!queue.isRunning());
+        QCOMPARE(Statuses(list), QStringList({statusReady(), statusReady()}));
     }
 
     void abortStopsTheRunningRow()

@@ -23,7 +23,6 @@ namespace {
 
 const int kLooksToFind = 200;  // 10 s: a loaded machine starts ffplay slowly
 
-
 bool IsGone(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -63,6 +62,7 @@ private slots:
     void newStartEndsOldPlayer();
     void windowThatNeverOpensEndsLooking();
     void playerThatCannotStart();
+    void embedsUnderAWaylandSession();
 
 private:
     ToolCommand playerCommand() const;
@@ -175,13 +175,15 @@ void TestPreviewPlayer::embedsPlayerWindowIntoHost()
     XView x;
     const quint32 window = quint32(m_player->window());
     QVERIFY(window != 0);
+    // The whole player window, so the whole picture, fills the panel.
+    const QRect panel(QPoint(0, 0), m_panel->size());
     QCOMPARE(x.parentOf(window), quint32(m_panel->winId()));
-    QCOMPARE(x.geometryOf(window), QRect(-5, -33, 272, 232));
+    QCOMPARE(x.geometryOf(window), panel);
     // And it stays there: neither the player nor a window manager takes it
-    // back.
+    // back or moves it.
     QTest::qWait(1500);
     QCOMPARE(x.parentOf(window), quint32(m_panel->winId()));
-    QCOMPARE(x.geometryOf(window), QRect(-5, -33, 272, 232));
+    QCOMPARE(x.geometryOf(window), panel);
     // The window is ffplay's, a child of the started tool, not the decoy.
     const qint64 owner = x.processOf(window);
     QVERIFY(owner != 0);
@@ -301,6 +303,26 @@ void TestPreviewPlayer::playerThatCannotStart()
     QVERIFY(!player.start(command, m_panel->winId(), 5));
     QTest::qWait(400);
     QCOMPARE(finished.count(), 0);
+}
+
+void TestPreviewPlayer::embedsUnderAWaylandSession()
+{
+    // A Wayland desktop where SDL is told to prefer Wayland; there is no
+    // compositor here, so only a player shown through X11 can appear.
+    const QByteArray waylandBefore = qgetenv("WAYLAND_DISPLAY");
+    const QByteArray driverBefore = qgetenv("SDL_VIDEODRIVER");
+    qputenv("WAYLAND_DISPLAY", "wayland-vidlark-test");
+    qputenv("SDL_VIDEODRIVER", "wayland");
+    m_player = std::make_unique<PreviewPlayer>(m_programDir);
+    const bool embedded = startAndEmbed(*m_player);
+    qputenv("WAYLAND_DISPLAY", waylandBefore);
+    qputenv("SDL_VIDEODRIVER", driverBefore);
+    if (waylandBefore.isNull())
+        qunsetenv("WAYLAND_DISPLAY");
+    if (driverBefore.isNull())
+        qunsetenv("SDL_VIDEODRIVER");
+    QVERIFY(embedded);
+    QCOMPARE(XView().parentOf(quint32(m_player->window())), quint32(m_panel->winId()));
 }
 
 int main(int argc, char *argv[])

@@ -2,12 +2,12 @@
 
 // Header only: include it from tests that link xcb (the X11 tests).
 
-#include <QByteArray>
-#include <QRect>
-#include <QtGlobal>
-
 #include <xcb/xcb.h>
 
+#include <QByteArray>
+#include <QList>
+#include <QRect>
+#include <QtGlobal>
 #include <cstdlib>
 
 // The X server's view of a window, asked on a connection of the test's own
@@ -94,6 +94,46 @@ public:
                                 xcb_get_image_data_length(image));
         std::free(image);
         return pixels;
+    }
+
+    QList<quint32> childrenOf(quint32 window)
+    {
+        QList<quint32> children;
+        auto *tree =
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr);
+        if (tree) {
+            const xcb_window_t *list = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+                children << list[i];
+        }
+        std::free(tree);
+        return children;
+    }
+
+    // A window of this connection, i.e. of another program than the one
+    // under test, left alone by window managers; shown at once.
+    quint32 showForeignWindow(const QRect &rect)
+    {
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        const quint32 values[] = {1};
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, root(), qint16(rect.x()),
+                          qint16(rect.y()), quint16(rect.width()), quint16(rect.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(m_connection, window);
+        xcb_flush(m_connection);
+        return window;
+    }
+
+    // Gives the keyboard focus to a viewable window.
+    bool focus(quint32 window)
+    {
+        xcb_generic_error_t *error = xcb_request_check(
+            m_connection, xcb_set_input_focus_checked(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT,
+                                                      window, XCB_CURRENT_TIME));
+        const bool focused = error == nullptr;
+        std::free(error);
+        return focused;
     }
 
 private:

@@ -134,9 +134,11 @@ private slots:
         QVERIFY(Add(list, Source(QStringLiteral("long.flv")), k3g2));
         QCOMPARE(list.record(1).SourceWidth, 640);
         QCOMPARE(list.record(1).SourceHeight, 360);
-        list.record(2).StartTime = QStringLiteral("00:00:02");
-        list.record(2).ClipLength = QStringLiteral("00:00:03");
-        list.record(2).ZoomMode = ZoomFullScreen;
+        list.changeRecord(2, [](TStartRecord &r) {
+            r.StartTime = QStringLiteral("00:00:02");
+            r.ClipLength = QStringLiteral("00:00:03");
+            r.ZoomMode = ZoomFullScreen;
+        });
 
         ConvertQueue queue(list, m_tool);
         RunLog log;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,7 +51,7 @@ struct ConvertFixture {
     ConvertArea &area() const { return form->convertArea(); }
     JobItem *row(int index) const { return form->jobs().item(index); }
     QString status(int index) const { return row(index)->text(vidlark::ColStatus); }
-    QString output(int index) const { return row(index)->record.DestinationFile; }
+    QString output(int index) const { return row(index)->record().DestinationFile; }
 
     bool add(const QStringList &paths)
     {
@@ -94,6 +95,20 @@ inline bool MakeLongClip(const QString &path)
     clipSpec.seconds = 60;
     clipSpec.size = QSize(640, 480);
     return testsupport::makeClip(path, clipSpec);
+}
+
+// Mean volume in dB of a file's sound, from ffmpeg's volumedetect filter;
+// not a number (so every comparison fails) when it cannot be read.
+inline double MeanVolume(const QString &path)
+{
+    const QString out = testsupport::runProgram(
+        QStringLiteral("ffmpeg"),
+        {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-i"), path,
+         QStringLiteral("-af"), QStringLiteral("volumedetect"), QStringLiteral("-f"),
+         QStringLiteral("null"), QStringLiteral("-")});
+    static const QRegularExpression mean(QStringLiteral("mean_volume: (-?[0-9.]+) dB"));
+    const QRegularExpressionMatch m = mean.match(out);
+    return m.hasMatch() ? m.captured(1).toDouble() : qQNaN();
 }
 
 inline QPlainTextEdit *LogMemo(TForm1 &form)

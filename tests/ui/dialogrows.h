@@ -18,10 +18,11 @@ namespace dialogtest {
 // length, zoom "Keep Original", no crop, volume 100.
 inline JobItem *addRow(TForm1 &form, const QString &name, const QString &duration)
 {
-    auto *row = new JobItem;
-    row->record.SourceFile = QStringLiteral("/videos/") + name;
-    row->record.Duration = duration;
-    row->record.ClipLength = duration;
+    vidlark::TStartRecord record;
+    record.SourceFile = QStringLiteral("/videos/") + name;
+    record.Duration = duration;
+    record.ClipLength = duration;
+    auto *row = new JobItem(record);
     row->setText(vidlark::ColSource, name);
     row->setText(vidlark::ColDuration, duration);
     row->setText(vidlark::ColStatus, vidlark::statusReady());

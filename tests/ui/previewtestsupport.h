@@ -37,17 +37,18 @@ inline void UseProgramFolder(FormFixture &fixture, const QString &programDir)
 inline JobItem *AddRow(TForm1 &form, const QString &source, const QString &duration,
                        const QString &destinationFile)
 {
-    auto *row = new JobItem;
+    vidlark::TStartRecord record;
+    record.SourceFile = source;
+    record.Duration = duration;
+    record.ClipLength = duration;
+    record.ProfileName = QStringLiteral("3GP - 3GPP Video (*.3gp)");
+    record.OutputExt = QStringLiteral(".3gp");
+    record.DestinationFile = destinationFile;
+    auto *row = new JobItem(record);
     row->setText(vidlark::ColSource, vidlark::FileNameOf(source));
     row->setText(vidlark::ColDuration, duration);
     row->setText(vidlark::ColDestination, vidlark::FileNameOf(destinationFile));
     row->setText(vidlark::ColStatus, vidlark::statusReady());
-    row->record.SourceFile = source;
-    row->record.Duration = duration;
-    row->record.ClipLength = duration;
-    row->record.ProfileName = QStringLiteral("3GP - 3GPP Video (*.3gp)");
-    row->record.OutputExt = QStringLiteral(".3gp");
-    row->record.DestinationFile = destinationFile;
     form.listview->addTopLevelItem(row);
     form.listview->show();
     form.previewBtn->setEnabled(true);

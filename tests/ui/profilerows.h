@@ -26,14 +26,14 @@ inline const QString Profile3g2 = QStringLiteral("3G2 - 3GPP2 Video (*.3g2)");
 // profile and qualities the boxes show, the output in the destination box.
 inline JobItem *addRow(TForm1 &form, const QString &sourceFile)
 {
-    auto *row = new JobItem;
-    vidlark::TStartRecord &record = row->record;
+    vidlark::TStartRecord record;
     record.SourceFile = sourceFile;
     record.Duration = QStringLiteral("00:00:10");
     record.ClipLength = record.Duration;
     form.profileArea().fillNewRecord(record);
     record.DestinationFile = vidlark::ComposeDestination(vidlark::FileNameOf(sourceFile),
                                                          record.OutputExt, form.pathdir->text());
+    auto *row = new JobItem(record);
     row->setText(vidlark::ColSource, vidlark::FileNameOf(sourceFile));
     row->setText(vidlark::ColDuration, record.Duration);
     row->setText(vidlark::ColDestination, vidlark::FileNameOf(record.DestinationFile));

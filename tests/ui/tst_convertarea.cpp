@@ -64,8 +64,10 @@ private slots:
         ConvertFixture x;
         TForm1 &form = *x.form;
         QVERIFY(x.add({m_clipA, m_clipB, m_clipC}));
-        x.row(1)->record.StartTime = QStringLiteral("00:00:01");
-        x.row(1)->record.ClipLength = QStringLiteral("00:00:02");
+        x.form->jobs().change(x.row(1), [&](vidlark::TStartRecord &r) {
+            r.StartTime = QStringLiteral("00:00:01");
+            r.ClipLength = QStringLiteral("00:00:02");
+        });
 
         // The caret stands at the start: the conversion must take it along.
         QPlainTextEdit *memo = LogMemo(form);
@@ -230,7 +232,9 @@ private slots:
     {
         ConvertFixture x;
         QVERIFY(x.add({m_clipA, m_clipC}));
-        x.row(0)->record.ClipLength = QStringLiteral("00:00:00");
+        x.form->jobs().change(x.row(0), [&](vidlark::TStartRecord &r) {
+            r.ClipLength = QStringLiteral("00:00:00");
+        });
         int maximumDuringRow0 = -1;
         connect(&x.area().queue(), &ConvertQueue::rowStarted, this, [&](int row) {
             if (row == 0)

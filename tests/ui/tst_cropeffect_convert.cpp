@@ -20,19 +20,6 @@ using modaltest::whenModal;
 
 namespace {
 
-// Mean volume in dB of a file's sound, from ffmpeg's volumedetect filter.
-double meanVolume(const QString &path)
-{
-    const QString out = testsupport::runProgram(
-        QStringLiteral("ffmpeg"),
-        {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-i"), path,
-         QStringLiteral("-af"), QStringLiteral("volumedetect"), QStringLiteral("-f"),
-         QStringLiteral("null"), QStringLiteral("-")});
-    static const QRegularExpression mean(QStringLiteral("mean_volume: (-?[0-9.]+) dB"));
-    const QRegularExpressionMatch m = mean.match(out);
-    return m.hasMatch() ? m.captured(1).toDouble() : -1000.0;
-}
-
 // Average brightness of picture rows [from, to) of the first frame.
 double rowBrightness(const QString &path, int width, int from, int to)
 {
@@ -91,10 +78,10 @@ private slots:
         });
         form.dialogArea().effectBtnClick();
 
-        QCOMPARE(c.row(0)->record.ZoomMode, 2);
-        QCOMPARE(c.row(0)->record.CropTop.str(), QStringLiteral("10"));
-        QCOMPARE(c.row(0)->record.Volume, 200);
-        QCOMPARE(c.row(1)->record.Volume, 100);
+        QCOMPARE(c.row(0)->record().ZoomMode, 2);
+        QCOMPARE(c.row(0)->record().CropTop.str(), QStringLiteral("10"));
+        QCOMPARE(c.row(0)->record().Volume, 200);
+        QCOMPARE(c.row(1)->record().Volume, 100);
 
         QVERIFY(c.runQueue());
         QCOMPARE(c.status(0), QStringLiteral("100%"));
@@ -112,8 +99,8 @@ private slots:
         QVERIFY2(border >= 0 && border < 30, qPrintable(QString::number(border)));
         QVERIFY2(picture > border + 20, qPrintable(QString::number(picture)));
 
-        const double louder = meanVolume(loud);
-        const double normal = meanVolume(c.output(1));
+        const double louder = converttest::MeanVolume(loud);
+        const double normal = converttest::MeanVolume(c.output(1));
         QVERIFY2(louder > normal + 3.0,
                  qPrintable(QStringLiteral("%1 dB vs %2 dB").arg(louder).arg(normal)));
     }

@@ -35,10 +35,11 @@ QByteArray readBytes(const QString &path) {
 
 // A row as the list shows it: its Destination name and its output path.
 JobItem *addRow(TForm1 &form, const QString &name) {
-    auto *row = new JobItem;
+    vidlark::TStartRecord record;
+    record.DestinationFile = QStringLiteral("/old/") + name;
+    auto *row = new JobItem(record);
     row->setText(vidlark::ColSource, QStringLiteral("/src/") + name);
     row->setText(vidlark::ColDestination, name);
-    row->record.DestinationFile = QStringLiteral("/old/") + name;
     form.listview->addTopLevelItem(row);
     return row;
 }
@@ -46,7 +47,7 @@ JobItem *addRow(TForm1 &form, const QString &name) {
 QStringList outputPaths(TForm1 &form) {
     QStringList paths;
     for (int i = 0; i < form.listview->topLevelItemCount(); ++i)
-        paths << form.jobs().item(i)->record.DestinationFile.str();
+        paths << form.jobs().item(i)->record().DestinationFile.str();
     return paths;
 }
 
@@ -172,7 +173,7 @@ private slots:
         QCOMPARE(form.pathdir->text(), appDir + QLatin1Char('/'));
         QVERIFY(f.prompter.shown.isEmpty());
         QVERIFY(row->isSelected());
-        QCOMPARE(row->record.DestinationFile.str(), appDir + QStringLiteral("/clip.3gp"));
+        QCOMPARE(row->record().DestinationFile.str(), appDir + QStringLiteral("/clip.3gp"));
     }
 
     void enterWhenCreationFails_data() {
@@ -240,7 +241,7 @@ private slots:
         for (int i = 0; i < rows; ++i) {
             const QString name = QStringLiteral("clip%1.3gp").arg(i);
             JobItem *row = form.jobs().item(i);
-            QCOMPARE(row->record.DestinationFile.str(), retargeted.contains(i)
+            QCOMPARE(row->record().DestinationFile.str(), retargeted.contains(i)
                                                             ? folder + QLatin1Char('/') + name
                                                             : QStringLiteral("/old/") + name);
             QCOMPARE(row->text(vidlark::ColDestination), name);
@@ -255,7 +256,7 @@ private slots:
         JobItem *row = addRow(form, name);
         f.folderAnswers << QStringLiteral("/");
         form.browseBtn->click();
-        QCOMPARE(row->record.DestinationFile.str(), (QStringLiteral("/") + name).left(255));
+        QCOMPARE(row->record().DestinationFile.str(), (QStringLiteral("/") + name).left(255));
     }
 
     void browse_data() {

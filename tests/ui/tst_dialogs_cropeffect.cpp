@@ -45,7 +45,7 @@ QList<int> margins(TCropFrm *crop)
 
 QStringList cropFields(const JobItem *row)
 {
-    const vidlark::TStartRecord &r = row->record;
+    const vidlark::TStartRecord &r = row->record();
     return {r.CropTop, r.CropLeft, r.CropRight, r.CropBottom};
 }
 
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(items, QStringList({"Full Screen", "Keep Original", "16:9", "4:3"}));
         QCOMPARE(zoom, QStringLiteral("Keep Original"));
         QCOMPARE(shown, QList<int>({0, 0, 0, 0}));
-        QCOMPARE(row->record.ZoomMode, 1);
+        QCOMPARE(row->record().ZoomMode, 1);
         QCOMPARE(cropFields(row), QStringList({"", "", "", ""}));
     }
 
@@ -193,8 +193,10 @@ private slots:
         FormFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:00:10"));
-        row->record.CropLeft = QStringLiteral("8");
-        row->record.ZoomMode = vidlark::Zoom4x3;
+        form.jobs().change(row, [&](vidlark::TStartRecord &r) {
+            r.CropLeft = QStringLiteral("8");
+            r.ZoomMode = vidlark::Zoom4x3;
+        });
         QList<int> shown;
         QString zoom;
         openCrop(form, [&](TCropFrm *crop) {
@@ -205,7 +207,7 @@ private slots:
         });
         QCOMPARE(shown, QList<int>({0, 8, 0, 0}));
         QCOMPARE(zoom, QStringLiteral("4:3"));
-        QCOMPARE(row->record.ZoomMode, 1);
+        QCOMPARE(row->record().ZoomMode, 1);
         QCOMPARE(cropFields(row), QStringList({"", "", "", ""}));
     }
 
@@ -221,8 +223,10 @@ private slots:
         FormFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:00:10"));
-        row->record.CropLeft = QStringLiteral("8");
-        row->record.ZoomMode = vidlark::Zoom16x9;
+        form.jobs().change(row, [&](vidlark::TStartRecord &r) {
+            r.CropLeft = QStringLiteral("8");
+            r.ZoomMode = vidlark::Zoom16x9;
+        });
         openCrop(form, [&](TCropFrm *crop) {
             crop->suiButton1->click();
             crop->Upedit->setValue(20);
@@ -231,7 +235,7 @@ private slots:
             else
                 crop->suiButton3->click();
         });
-        QCOMPARE(row->record.ZoomMode, 2);
+        QCOMPARE(row->record().ZoomMode, 2);
         QCOMPARE(cropFields(row), QStringList({"", "8", "", ""}));
     }
 
@@ -249,9 +253,9 @@ private slots:
             crop->downedit->setValue(4);
             crop->suiButton2->click();
         });
-        QCOMPARE(b->record.ZoomMode, 0);
+        QCOMPARE(b->record().ZoomMode, 0);
         QCOMPARE(cropFields(b), QStringList({"", "", "", "4"}));
-        QCOMPARE(c->record.ZoomMode, 1);
+        QCOMPARE(c->record().ZoomMode, 1);
         QCOMPARE(cropFields(c), QStringList({"", "", "", ""}));
     }
 
@@ -276,7 +280,7 @@ private slots:
         QVERIFY(!readoutShown);
         QCOMPARE(readout, QStringLiteral("250"));
         QCOMPARE(readoutLeft, 245);
-        QCOMPARE(row->record.Volume, 250);
+        QCOMPARE(row->record().Volume, 250);
     }
 
     void readoutFollowsTheThumb_data()
@@ -337,7 +341,9 @@ private slots:
         FormFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:00:10"));
-        row->record.Volume = 40;
+        form.jobs().change(row, [&](vidlark::TStartRecord &r) {
+            r.Volume = 40;
+        });
         int opened = -1, afterReset = -1;
         openEffect(form, [&](TEffectFrm *effect) {
             opened = effect->TrackBar1->value();
@@ -350,13 +356,13 @@ private slots:
         });
         QCOMPARE(opened, 40);
         QCOMPARE(afterReset, 100);
-        QCOMPARE(row->record.Volume, 40);
+        QCOMPARE(row->record().Volume, 40);
 
         openEffect(form, [](TEffectFrm *effect) {
             effect->suiButton4->click();
             effect->okBtn->click();
         });
-        QCOMPARE(row->record.Volume, 100);
+        QCOMPARE(row->record().Volume, 100);
     }
 
     void silenceIsStored()
@@ -368,7 +374,7 @@ private slots:
             effect->TrackBar1->setValue(0);
             effect->okBtn->click();
         });
-        QCOMPARE(row->record.Volume, 0);
+        QCOMPARE(row->record().Volume, 0);
     }
 };
 

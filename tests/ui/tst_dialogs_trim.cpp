@@ -48,8 +48,10 @@ void openTrim(TForm1 &form, const std::function<void(TtrimFrm *)> &step)
 JobItem *addTrimmedRow(TForm1 &form)
 {
     JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
-    row->record.StartTime = QStringLiteral("00:00:10");
-    row->record.ClipLength = QStringLiteral("00:00:20");
+    form.jobs().change(row, [&](vidlark::TStartRecord &r) {
+        r.StartTime = QStringLiteral("00:00:10");
+        r.ClipLength = QStringLiteral("00:00:20");
+    });
     return row;
 }
 
@@ -92,8 +94,8 @@ private slots:
         QCOMPARE(seen.selEnd, 30);
         QCOMPARE(seen.maximum, 60);
         QCOMPARE(seen.position, 0);
-        QCOMPARE(row->record.StartTime, QStringLiteral("00:00:10"));
-        QCOMPARE(row->record.ClipLength, QStringLiteral("00:00:20"));
+        QCOMPARE(row->record().StartTime, QStringLiteral("00:00:10"));
+        QCOMPARE(row->record().ClipLength, QStringLiteral("00:00:20"));
         QVERIFY(f.prompter.shown.isEmpty());
 
         // Centred over the main window, 94 pixels below its top (once the
@@ -114,7 +116,9 @@ private slots:
         dialogtest::DialogFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:20:00"));
-        row->record.ClipLength = QStringLiteral("00:15:30");
+        form.jobs().change(row, [&](vidlark::TStartRecord &r) {
+            r.ClipLength = QStringLiteral("00:15:30");
+        });
 
         QStringList ends, lengths, selected, starts;
         bool startFocused = false;
@@ -160,8 +164,8 @@ private slots:
         QCOMPARE(starts, QStringList({"00:00:00"}));
         QCOMPARE(selected, QStringList({"54", "03", "04", "00", "1"}));
         QVERIFY(startFocused);
-        QCOMPARE(row->record.StartTime, QStringLiteral("00:00:00"));
-        QCOMPARE(row->record.ClipLength, QStringLiteral("00:05:30"));
+        QCOMPARE(row->record().StartTime, QStringLiteral("00:00:00"));
+        QCOMPARE(row->record().ClipLength, QStringLiteral("00:05:30"));
         QVERIFY(f.prompter.shown.isEmpty());
     }
 
@@ -182,7 +186,7 @@ private slots:
         QCOMPARE(f.prompter.shown, QStringList({"'30:00:00' is not a valid time."}));
         QCOMPARE(start, QStringLiteral("30:00:00"));
         QCOMPARE(length, QStringLiteral("00:01:00"));
-        QCOMPARE(row->record.StartTime, QStringLiteral("00:00:00"));
+        QCOMPARE(row->record().StartTime, QStringLiteral("00:00:00"));
     }
 
     // A row whose duration is unknown cannot be trimmed: the message, and
@@ -201,8 +205,8 @@ private slots:
         openTrim(form, [](TtrimFrm *trim) { trim->BitBtn3->click(); });
 
         QCOMPARE(f.prompter.shown, QStringList({"'--:--:--' is not a valid time."}));
-        QCOMPARE(unknown->record.StartTime, QStringLiteral("00:00:00"));
-        QCOMPARE(unknown->record.ClipLength, QStringLiteral("--:--:--"));
+        QCOMPARE(unknown->record().StartTime, QStringLiteral("00:00:00"));
+        QCOMPARE(unknown->record().ClipLength, QStringLiteral("--:--:--"));
     }
 
     void pointButtonsKeepTheStartBeforeTheEnd()
@@ -239,8 +243,8 @@ private slots:
         QCOMPARE(views[3].end, QStringLiteral("00:00:45"));
         QCOMPARE(views[3].selEnd, 45);
         QCOMPARE(views[3].length, QStringLiteral("00:00:25"));
-        QCOMPARE(row->record.StartTime, QStringLiteral("00:00:20"));
-        QCOMPARE(row->record.ClipLength, QStringLiteral("00:00:25"));
+        QCOMPARE(row->record().StartTime, QStringLiteral("00:00:20"));
+        QCOMPARE(row->record().ClipLength, QStringLiteral("00:00:25"));
     }
 
     void resetTakesTheWholeFile()
@@ -261,8 +265,8 @@ private slots:
         QCOMPARE(seen.length, QStringLiteral("00:01:00"));
         QCOMPARE(seen.selStart, 0);
         QCOMPARE(seen.selEnd, 60);
-        QCOMPARE(row->record.StartTime, QStringLiteral("00:00:00"));
-        QCOMPARE(row->record.ClipLength, QStringLiteral("00:01:00"));
+        QCOMPARE(row->record().StartTime, QStringLiteral("00:00:00"));
+        QCOMPARE(row->record().ClipLength, QStringLiteral("00:01:00"));
     }
 
     void okChangesOnlyTheFirstSelectedRow()
@@ -284,11 +288,11 @@ private slots:
         });
 
         QCOMPARE(seen.end, QStringLiteral("00:02:00"));
-        QCOMPARE(b->record.StartTime, QStringLiteral("00:00:15"));
-        QCOMPARE(b->record.ClipLength, QStringLiteral("00:01:45"));
+        QCOMPARE(b->record().StartTime, QStringLiteral("00:00:15"));
+        QCOMPARE(b->record().ClipLength, QStringLiteral("00:01:45"));
         for (JobItem *other : {a, c}) {
-            QCOMPARE(other->record.StartTime, QStringLiteral("00:00:00"));
-            QCOMPARE(other->record.ClipLength, other->record.Duration);
+            QCOMPARE(other->record().StartTime, QStringLiteral("00:00:00"));
+            QCOMPARE(other->record().ClipLength, other->record().Duration);
         }
     }
 
@@ -314,8 +318,8 @@ private slots:
                 trim->BitBtn5->click();
         });
 
-        QCOMPARE(row->record.StartTime, QStringLiteral("00:00:00"));
-        QCOMPARE(row->record.ClipLength, QStringLiteral("00:01:00"));
+        QCOMPARE(row->record().StartTime, QStringLiteral("00:00:00"));
+        QCOMPARE(row->record().ClipLength, QStringLiteral("00:01:00"));
     }
 
     // Every activation reloads the row: edits not confirmed are dropped.

@@ -6,6 +6,7 @@
 #include "dialogrows.h"
 #include "fakeprompter.h"
 #include "previewplayer.h"
+#include "processtable.h"
 #include "selectionslider.h"
 #include "skinbutton.h"
 #include "testpaths.h"
@@ -187,6 +188,8 @@ private slots:
         QSignalSpy looked(d.player, &vidlark::PreviewPlayer::lookFinished);
         QVERIFY(looked.wait(1000));
         QVERIFY(d.stopped());
+        // The player that never showed a window is ended, not left playing.
+        QCOMPARE(d.player->endAlls, 1);
     }
 
     // The real player offscreen: the tool starts, no window is ever found,
@@ -210,6 +213,9 @@ private slots:
         QVERIFY(trim.playBtn->isEnabled());
         QVERIFY(!trim.pauseBtn->isVisibleTo(&trim));
         QVERIFY(!trim.tickerRunning());
+        // Nobody could stop a player nobody sees: it is gone already.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            vidlark::FindProcessesByName(programDir, vidlark::PreviewToolName()).isEmpty(), 5000);
         trim.FormDeactivate();
         QVERIFY(prompter.shown.isEmpty());
     }

@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(column(form, ColDestination), QStringList({"clip.3gp", "other.3gp"}));
         QCOMPARE(column(form, ColStatus), QStringList({"ready", "ready"}));
 
-        const TStartRecord &r = form.jobs().item(1)->record;
+        const TStartRecord &r = form.jobs().item(1)->record();
         QCOMPARE(r.SourceFile, m_other);
         QCOMPARE(r.Duration, QString("00:00:03"));
         QCOMPARE(r.StartTime, QString("00:00:00"));
@@ -120,7 +120,7 @@ private slots:
                 r.CropBottom.isEmpty());
         QCOMPARE(r.Volume, 100);
         QCOMPARE(r.DestinationFile.str(), out.path() + "/other.3gp");
-        QCOMPARE(form.jobs().item(0)->record.SourceWidth, 320);
+        QCOMPARE(form.jobs().item(0)->record().SourceWidth, 320);
 
         QVERIFY(form.listview->isVisibleTo(&form));
         for (QWidget *w : QList<QWidget *>{form.trimBtn, form.CropBtn, form.effectBtn,
@@ -155,7 +155,7 @@ private slots:
         form.listArea().addFiles({m_clip});
         form.profileBox->setCurrentIndex(0);
         QVERIFY(finished.wait(60000));
-        const TStartRecord &r = form.jobs().item(0)->record;
+        const TStartRecord &r = form.jobs().item(0)->record();
         QCOMPARE(r.OutputExt.str(), QString(".3g2"));
         QCOMPARE(r.VideoBitRate.str(), QString("64 kbps"));
         QCOMPARE(r.AudioBitRate.str(), QString("48 kbps"));
@@ -236,7 +236,7 @@ private slots:
             QVERIFY(WriteBytes(out.filePath(name), "existing"));
         QVERIFY(addAndWait(form, {m_clip, m_clip}));
         QCOMPARE(column(form, ColDestination), names);
-        QCOMPARE(form.jobs().item(1)->record.DestinationFile.str(), out.filePath(names[1]));
+        QCOMPARE(form.jobs().item(1)->record().DestinationFile.str(), out.filePath(names[1]));
         for (const QString &name : present)
             QCOMPARE(QFileInfo(out.filePath(name)).size(), qint64(8));
     }
@@ -250,7 +250,7 @@ private slots:
         form.pathdir->setText(f.home.filePath("no/such/folder"));
         QVERIFY(addAndWait(form, {m_clip}));
         QCOMPARE(form.pathdir->text(), userAppDir);
-        QCOMPARE(form.jobs().item(0)->record.DestinationFile.str(), userAppDir + "/clip(new).3gp");
+        QCOMPARE(form.jobs().item(0)->record().DestinationFile.str(), userAppDir + "/clip(new).3gp");
     }
 
     void badInput_data() {
@@ -332,7 +332,7 @@ private slots:
                                                           QFileDevice::ExeOwner);
         // The file after it is always probed and added.
         QCOMPARE(form.jobs().rowCount(), accepted ? 2 : 1);
-        QCOMPARE(form.jobs().item(form.jobs().rowCount() - 1)->record.SourceFile, m_clip);
+        QCOMPARE(form.jobs().item(form.jobs().rowCount() - 1)->record().SourceFile, m_clip);
         if (!accepted) {
             QCOMPARE(f.prompter.shown, QStringList({ProbeRejectedMessage(path)}));
             return;
@@ -341,11 +341,11 @@ private slots:
         const JobItem *row = form.jobs().item(0);
         const QString name = QFileInfo(path).fileName();
         QCOMPARE(row->text(ColSource), name);
-        QCOMPARE(row->record.SourceFile, path);
+        QCOMPARE(row->record().SourceFile, path);
         QCOMPARE(row->text(ColDuration), QString("00:00:02"));
-        QCOMPARE(QSize(row->record.SourceWidth, row->record.SourceHeight), size);
+        QCOMPARE(QSize(row->record().SourceWidth, row->record().SourceHeight), size);
         QCOMPARE(row->text(ColDestination), ReplaceExt(name));
-        QCOMPARE(row->record.DestinationFile.str(), out.filePath(ReplaceExt(name)));
+        QCOMPARE(row->record().DestinationFile.str(), out.filePath(ReplaceExt(name)));
     }
 
     void encoderMissing() {

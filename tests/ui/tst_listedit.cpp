@@ -124,14 +124,14 @@ private slots:
         QTest::keyClick(form.listEdit, Qt::Key_Home);
         QTest::keyClicks(form.listEdit, "x");
         QCOMPARE(form.jobs().item(1)->text(ColDestination), QString("xother.3gp"));
-        QCOMPARE(form.jobs().item(1)->record.DestinationFile.str(), out.filePath("other.3gp"));
+        QCOMPARE(form.jobs().item(1)->record().DestinationFile.str(), out.filePath("other.3gp"));
         QCOMPARE(form.jobs().item(0)->text(ColDestination), QString("clip.3gp"));
 
         // A press outside every row closes the editor and stores the name.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(10, list->viewport()->height() - 5));
         QVERIFY(!form.listEdit->isVisible());
-        QCOMPARE(form.jobs().item(1)->record.DestinationFile.str(), out.filePath("xother.3gp"));
+        QCOMPARE(form.jobs().item(1)->record().DestinationFile.str(), out.filePath("xother.3gp"));
         QCOMPARE(form.videoNamelabel->text(), QString("Preview the source file"));
     }
 
@@ -159,7 +159,7 @@ private slots:
         rename(form, 0, typed);
         const JobItem *row = form.jobs().item(0);
         QCOMPARE(row->text(ColDestination), name);
-        QCOMPARE(row->record.DestinationFile.str(), out.filePath(name));
+        QCOMPARE(row->record().DestinationFile.str(), out.filePath(name));
         QCOMPARE(form.listEdit->text(), name);
         QVERIFY(form.OpenBtn->hasFocus());
         QVERIFY(f.prompter.shown.isEmpty());
@@ -174,7 +174,7 @@ private slots:
         QVERIFY(showWithRows(form, out.path(), {m_clip}));
         form.pathdir->setText(elsewhere.path() + "/");
         rename(form, 0, "moved");
-        QCOMPARE(form.jobs().item(0)->record.DestinationFile.str(),
+        QCOMPARE(form.jobs().item(0)->record().DestinationFile.str(),
                  elsewhere.filePath("moved.3gp"));
     }
 
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(prompter.questions, questions);
         QCOMPARE(prompter.shown, QStringList(questions, "File exists,rewrite?"));
         QCOMPARE(form.jobs().item(0)->text(ColDestination), name);
-        QCOMPARE(form.jobs().item(0)->record.DestinationFile.str(), out.filePath(name));
+        QCOMPARE(form.jobs().item(0)->record().DestinationFile.str(), out.filePath(name));
         QCOMPARE(ContentOf(target), QByteArray("link target"));
 
         const QFileInfo info(path);
@@ -323,12 +323,14 @@ private slots:
         QVERIFY(showWithRows(form, out.path(), paths));
         JobItem *moving = selected.isEmpty() ? nullptr : form.jobs().item(selected.first());
         if (moving) {
-            moving->record.StartTime = "00:00:01";
-            moving->record.ClipLength = "00:00:01";
-            moving->record.ZoomMode = 2;
-            moving->record.CropTop = QStringLiteral("8");
-            moving->record.CropLeft = QStringLiteral("4");
-            moving->record.Volume = 250;
+            form.jobs().change(moving, [&](vidlark::TStartRecord &r) {
+                r.StartTime = "00:00:01";
+                r.ClipLength = "00:00:01";
+                r.ZoomMode = 2;
+                r.CropTop = QStringLiteral("8");
+                r.CropLeft = QStringLiteral("4");
+                r.Volume = 250;
+            });
             moving->setText(ColStatus, "100%");
         }
         for (int index : selected)
@@ -345,12 +347,12 @@ private slots:
             return;
         JobItem *row = form.jobs().item(movedTo);
         QCOMPARE(row, moving);
-        QCOMPARE(row->record.StartTime, QString("00:00:01"));
-        QCOMPARE(row->record.ClipLength, QString("00:00:01"));
-        QCOMPARE(row->record.ZoomMode, 2);
-        QCOMPARE(row->record.CropTop.str(), QString("8"));
-        QCOMPARE(row->record.CropLeft.str(), QString("4"));
-        QCOMPARE(row->record.Volume, 250);
+        QCOMPARE(row->record().StartTime, QString("00:00:01"));
+        QCOMPARE(row->record().ClipLength, QString("00:00:01"));
+        QCOMPARE(row->record().ZoomMode, 2);
+        QCOMPARE(row->record().CropTop.str(), QString("8"));
+        QCOMPARE(row->record().CropLeft.str(), QString("4"));
+        QCOMPARE(row->record().Volume, 250);
         QCOMPARE(row->text(ColStatus), QString("100%"));
         QCOMPARE(form.listview->selectedItems(), QList<QTreeWidgetItem *>{row});
         QCOMPARE(form.listview->currentItem(), row);
@@ -444,13 +446,13 @@ private slots:
         form.listEdit->setText("later");  // reaches no row any more
         if (action == "remove edited") {
             QCOMPARE(column(form, ColDestination), QStringList({"other.3gp"}));
-            QCOMPARE(form.jobs().item(0)->record.DestinationFile.str(), out.filePath("other.3gp"));
+            QCOMPARE(form.jobs().item(0)->record().DestinationFile.str(), out.filePath("other.3gp"));
         } else if (action == "clear") {
             QCOMPARE(form.jobs().rowCount(), 0);
         } else {
             // The surviving edited row keeps what was typed before the removal.
             QCOMPARE(column(form, ColDestination), QStringList({"typed.3gp"}));
-            QCOMPARE(form.jobs().item(0)->record.DestinationFile.str(), out.filePath("typed.3gp"));
+            QCOMPARE(form.jobs().item(0)->record().DestinationFile.str(), out.filePath("typed.3gp"));
         }
     }
 

@@ -148,7 +148,8 @@ private slots:
         XView x;
         const quint32 window = quint32(form.previewArea().player().window());
         QCOMPARE(x.parentOf(window), quint32(form.playpanel->winId()));
-        QCOMPARE(x.geometryOf(window), QRect(-5, -33, 272, 232));
+        // The whole picture: the player window covers the panel exactly.
+        QCOMPARE(x.geometryOf(window), QRect(QPoint(0, 0), form.playpanel->size()));
 
         QTRY_COMPARE_WITH_TIMEOUT(form.TrackBar1->value(), 2, 5000);
         QVERIFY2(clock.elapsed() >= 1900, qPrintable(QString::number(clock.elapsed())));

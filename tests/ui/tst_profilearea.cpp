@@ -166,7 +166,7 @@ void TestProfileArea::damagedProfileFileGivesDefaults()
 
     JobItem *row = addRow(*w.form, w.fixture.home.path() + QStringLiteral("/clip.flv"));
     choose(w.form->profileBox, w.indexOf(profile));
-    const vidlark::TStartRecord &r = row->record;
+    const vidlark::TStartRecord &r = row->record();
     QCOMPARE(r.ProfileName.str(), profile);
     QCOMPARE(r.FrameRate.str(), frameRate);
     QCOMPARE(r.VideoCodec.str(), videoCodec);
@@ -233,17 +233,17 @@ void TestProfileArea::qualityChoiceWritesEverySelectedRow()
         rows << addRow(*w.form, w.fixture.home.path() + QLatin1Char('/') + QLatin1String(name));
     for (int i = 0; i < 3; ++i)
         rows[i]->setSelected(true);
-    const QString otherVideo = rows[3]->record.VideoBitRate;
-    const QString otherAudio = rows[3]->record.AudioBitRate;
+    const QString otherVideo = rows[3]->record().VideoBitRate;
+    const QString otherAudio = rows[3]->record().AudioBitRate;
 
     choose(video ? w.form->VQualityBtn : w.form->AQualityBtn, quality);
 
     for (int i = 0; i < 3; ++i) {
-        const vidlark::TStartRecord &r = rows[i]->record;
+        const vidlark::TStartRecord &r = rows[i]->record();
         QCOMPARE((video ? r.VideoBitRate : r.AudioBitRate).str(), bitRate);
     }
-    QCOMPARE(rows[3]->record.VideoBitRate.str(), otherVideo);
-    QCOMPARE(rows[3]->record.AudioBitRate.str(), otherAudio);
+    QCOMPARE(rows[3]->record().VideoBitRate.str(), otherVideo);
+    QCOMPARE(rows[3]->record().AudioBitRate.str(), otherAudio);
 }
 
 void TestProfileArea::qualityChoiceReadsTheShownProfile()
@@ -257,10 +257,10 @@ void TestProfileArea::qualityChoiceReadsTheShownProfile()
 
     choose(w.form->VQualityBtn, vidlark::QualityHigh);
 
-    QCOMPARE(phoneRow->record.VideoBitRate.str(), QStringLiteral("300 kbps"));
-    QCOMPARE(sparseRow->record.VideoBitRate.str(), QStringLiteral("300 kbps"));
+    QCOMPARE(phoneRow->record().VideoBitRate.str(), QStringLiteral("300 kbps"));
+    QCOMPARE(sparseRow->record().VideoBitRate.str(), QStringLiteral("300 kbps"));
     // The quality changes the bit rate only, not the row's profile.
-    QCOMPARE(sparseRow->record.ProfileName.str(), QStringLiteral("Sparse (*.mp4)"));
+    QCOMPARE(sparseRow->record().ProfileName.str(), QStringLiteral("Sparse (*.mp4)"));
 }
 
 void TestProfileArea::profileChoiceRewritesTheRows()
@@ -271,7 +271,7 @@ void TestProfileArea::profileChoiceRewritesTheRows()
     w.form->VQualityBtn->setCurrentIndex(vidlark::QualityLow);
 
     choose(w.form->profileBox, w.indexOf(QStringLiteral("Phone (*.3gp)")));
-    const vidlark::TStartRecord &r = row->record;
+    const vidlark::TStartRecord &r = row->record();
     QCOMPARE(r.ProfileName.str(), QStringLiteral("Phone (*.3gp)"));
     QCOMPARE(r.OutputExt.str(), QStringLiteral(".3gp"));
     QCOMPARE(r.VideoSize.str(), QStringLiteral("640*480"));
@@ -314,15 +314,15 @@ void TestProfileArea::profileChoiceComposesUniqueDestination()
 
     Window w;
     JobItem *row = addRow(*w.form, w.fixture.home.path() + QStringLiteral("/clip.flv"));
-    QCOMPARE(row->record.DestinationFile.str(), w.out + QStringLiteral("/clip.3gp"));
+    QCOMPARE(row->record().DestinationFile.str(), w.out + QStringLiteral("/clip.3gp"));
     for (const QString &name : existing)
         writeFile(w.out + QLatin1Char('/') + name, "x");
     row->setSelected(true);
 
     choose(w.form->profileBox, 1);
-    QCOMPARE(row->record.ProfileName.str(), Profile3g2);
-    QCOMPARE(row->record.OutputExt.str(), QStringLiteral(".3g2"));
-    QCOMPARE(row->record.DestinationFile.str(), w.out + QLatin1Char('/') + expected);
+    QCOMPARE(row->record().ProfileName.str(), Profile3g2);
+    QCOMPARE(row->record().OutputExt.str(), QStringLiteral(".3g2"));
+    QCOMPARE(row->record().DestinationFile.str(), w.out + QLatin1Char('/') + expected);
     QCOMPARE(row->text(vidlark::ColDestination), expected);
 }
 
@@ -334,7 +334,7 @@ void TestProfileArea::noTargetLeavesEveryRow()
     const auto snapshot = [&rows] {
         QStringList fields;
         for (JobItem *row : rows) {
-            const vidlark::TStartRecord &r = row->record;
+            const vidlark::TStartRecord &r = row->record();
             fields << r.ProfileName << r.OutputExt << r.VideoSize << r.FrameRate << r.VideoBitRate
                    << r.AudioBitRate << r.DestinationFile << row->text(vidlark::ColDestination);
         }
@@ -361,8 +361,8 @@ void TestProfileArea::onlyRowIsSelectedAndChanged()
 
     choose(w.form->profileBox, w.indexOf(QStringLiteral("Phone (*.3gp)")));
     QVERIFY(row->isSelected());
-    QCOMPARE(row->record.ProfileName.str(), QStringLiteral("Phone (*.3gp)"));
-    QCOMPARE(row->record.VideoBitRate.str(), QStringLiteral("150 kbps"));
+    QCOMPARE(row->record().ProfileName.str(), QStringLiteral("Phone (*.3gp)"));
+    QCOMPARE(row->record().VideoBitRate.str(), QStringLiteral("150 kbps"));
 }
 
 void TestProfileArea::rowProfileShowsItsQualities_data()
@@ -436,7 +436,7 @@ void TestProfileArea::showingRowProfileLeavesRowsAlone()
     Window w(PhoneProfile);
     JobItem *row = addRow(*w.form, w.fixture.home.path() + QStringLiteral("/a.flv"));
     row->setSelected(true);
-    const vidlark::TStartRecord before = row->record;
+    const vidlark::TStartRecord before = row->record();
     QSignalSpy profileChoices(w.form->profileBox, &QComboBox::activated);
 
     vidlark::TStartRecord other;
@@ -448,10 +448,10 @@ void TestProfileArea::showingRowProfileLeavesRowsAlone()
     QCOMPARE(w.form->VQualityBtn->currentIndex(), int(vidlark::QualityHigh));
     QCOMPARE(w.form->AQualityBtn->currentIndex(), int(vidlark::QualityLow));
     QCOMPARE(profileChoices.count(), 0);
-    QCOMPARE(row->record.ProfileName.str(), before.ProfileName.str());
-    QCOMPARE(row->record.VideoBitRate.str(), before.VideoBitRate.str());
-    QCOMPARE(row->record.AudioBitRate.str(), before.AudioBitRate.str());
-    QCOMPARE(row->record.DestinationFile.str(), before.DestinationFile.str());
+    QCOMPARE(row->record().ProfileName.str(), before.ProfileName.str());
+    QCOMPARE(row->record().VideoBitRate.str(), before.VideoBitRate.str());
+    QCOMPARE(row->record().AudioBitRate.str(), before.AudioBitRate.str());
+    QCOMPARE(row->record().DestinationFile.str(), before.DestinationFile.str());
 }
 
 QTEST_MAIN(TestProfileArea)

@@ -126,7 +126,7 @@ void TestProfileAreaSetting::opensOnTheOnlyRowAndSelectsIt()
     QVERIFY(watch->ran);
     QVERIFY(selected);
     QCOMPARE(shownProfile, Profile3g2);
-    QCOMPARE(shownVideoBitRate, row->record.VideoBitRate.str());
+    QCOMPARE(shownVideoBitRate, row->record().VideoBitRate.str());
     QCOMPARE(at, expected);
     QVERIFY(w.fixture.prompter.shown.isEmpty());
     // The dialog is made once and kept.
@@ -143,14 +143,14 @@ void TestProfileAreaSetting::missingLibraryOpensNothing()
     Window w(nullptr, "[Lost (*.3gp)]\r\nVFR=12\r\nfilename=/nowhere/Lost\r\n");
     w.form->profileBox->setCurrentIndex(2);
     JobItem *row = w.row(QStringLiteral("clip.flv"));
-    QCOMPARE(row->record.ProfileName.str(), lost);
+    QCOMPARE(row->record().ProfileName.str(), lost);
 
     const auto watch = onModal<TSettingFrm>([](TSettingFrm *dialog) { dialog->BitBtn3->click(); });
     w.form->settingBtn->click();
     QVERIFY(!watch->ran);
     QCOMPARE(w.fixture.prompter.shown,
              QStringList{QStringLiteral("Can't found  library file for selected profile!")});
-    QCOMPARE(row->record.FrameRate.str(), QStringLiteral("12"));
+    QCOMPARE(row->record().FrameRate.str(), QStringLiteral("12"));
     QCOMPARE(w.form->profileBox->currentIndex(), 2);
 }
 
@@ -161,8 +161,8 @@ void TestProfileAreaSetting::okWritesEverySelectedRow()
                                 w.row(QStringLiteral("c.flv"))};
     rows[0]->setSelected(true);
     rows[2]->setSelected(true);
-    const vidlark::TStartRecord untouched = rows[1]->record;
-    const QString destination = rows[0]->record.DestinationFile;
+    const vidlark::TStartRecord untouched = rows[1]->record();
+    const QString destination = rows[0]->record().DestinationFile;
     // Another folder in the box does not move a row whose extension stays.
     const QString elsewhere = w.fixture.home.path() + QStringLiteral("/elsewhere");
     QDir().mkpath(elsewhere);
@@ -181,7 +181,7 @@ void TestProfileAreaSetting::okWritesEverySelectedRow()
     QVERIFY(watch->ran);
 
     for (JobItem *row : {rows[0], rows[2]}) {
-        const vidlark::TStartRecord &r = row->record;
+        const vidlark::TStartRecord &r = row->record();
         QCOMPARE(r.ProfileName.str(), Profile3gp);
         QCOMPARE(r.FrameRate.str(), QStringLiteral("25"));
         QCOMPARE(r.VideoBitRate.str(), QStringLiteral("192 kbps"));
@@ -193,10 +193,10 @@ void TestProfileAreaSetting::okWritesEverySelectedRow()
         QCOMPARE(r.AudioCodec.str(), QStringLiteral("libfaac"));
         QCOMPARE(vidlark::FolderWithSlashOf(r.DestinationFile), w.out + QLatin1Char('/'));
     }
-    QCOMPARE(rows[0]->record.DestinationFile.str(), destination);
-    QCOMPARE(rows[1]->record.FrameRate.str(), untouched.FrameRate.str());
-    QCOMPARE(rows[1]->record.VideoBitRate.str(), untouched.VideoBitRate.str());
-    QCOMPARE(rows[1]->record.SampleRate.str(), untouched.SampleRate.str());
+    QCOMPARE(rows[0]->record().DestinationFile.str(), destination);
+    QCOMPARE(rows[1]->record().FrameRate.str(), untouched.FrameRate.str());
+    QCOMPARE(rows[1]->record().VideoBitRate.str(), untouched.VideoBitRate.str());
+    QCOMPARE(rows[1]->record().SampleRate.str(), untouched.SampleRate.str());
     QCOMPARE(w.form->VQualityBtn->currentText(), QStringLiteral("High"));
     QCOMPARE(w.form->AQualityBtn->currentText(), QStringLiteral("Low"));
     QCOMPARE(w.form->profileBox->currentIndex(), 0);
@@ -230,7 +230,7 @@ void TestProfileAreaSetting::okWithAnotherExtensionComposesDestination()
     w.form->settingBtn->click();
     QVERIFY(watch->ran);
 
-    const vidlark::TStartRecord &r = row->record;
+    const vidlark::TStartRecord &r = row->record();
     QCOMPARE(r.ProfileName.str(), Profile3g2);
     QCOMPARE(r.OutputExt.str(), QStringLiteral(".3g2"));
     QCOMPARE(r.DestinationFile.str(), w.out + QLatin1Char('/') + expected);
@@ -246,7 +246,7 @@ void TestProfileAreaSetting::cancelChangesNoRow()
     Window w;
     JobItem *row = w.row(QStringLiteral("clip.flv"));
     row->setSelected(true);
-    const vidlark::TStartRecord before = row->record;
+    const vidlark::TStartRecord before = row->record();
     w.form->VQualityBtn->setCurrentIndex(vidlark::QualityLow);
 
     const auto watch = onModal<TSettingFrm>([](TSettingFrm *dialog) {
@@ -257,9 +257,9 @@ void TestProfileAreaSetting::cancelChangesNoRow()
     w.form->settingBtn->click();
     QVERIFY(watch->ran);
 
-    QCOMPARE(row->record.ProfileName.str(), before.ProfileName.str());
-    QCOMPARE(row->record.VideoBitRate.str(), before.VideoBitRate.str());
-    QCOMPARE(row->record.DestinationFile.str(), before.DestinationFile.str());
+    QCOMPARE(row->record().ProfileName.str(), before.ProfileName.str());
+    QCOMPARE(row->record().VideoBitRate.str(), before.VideoBitRate.str());
+    QCOMPARE(row->record().DestinationFile.str(), before.DestinationFile.str());
     QCOMPARE(w.form->profileBox->currentIndex(), 0);
     QCOMPARE(w.form->VQualityBtn->currentIndex(), int(vidlark::QualityLow));
 }
@@ -269,7 +269,7 @@ void TestProfileAreaSetting::saveAsThenCancelListsProfileKeepsChoice()
     Window w;
     JobItem *row = w.row(QStringLiteral("clip.flv"));
     w.form->profileBox->setCurrentIndex(1);
-    const QString frameRate = row->record.FrameRate;
+    const QString frameRate = row->record().FrameRate;
 
     QString listedInDialog;
     const auto watch = onModal<TSettingFrm>([&](TSettingFrm *dialog) {
@@ -284,7 +284,7 @@ void TestProfileAreaSetting::saveAsThenCancelListsProfileKeepsChoice()
     QCOMPARE(listedInDialog, MyPhone);
     QCOMPARE(w.form->profileArea().profiles(), (QStringList{Profile3gp, Profile3g2, MyPhone}));
     QCOMPARE(w.form->profileBox->currentIndex(), 1);
-    QCOMPARE(row->record.FrameRate.str(), frameRate);
+    QCOMPARE(row->record().FrameRate.str(), frameRate);
     QCOMPARE(w.userProfileValue(MyPhone, vidlark::ProfileKey::FrameRate), QStringLiteral("10"));
     QVERIFY(QFileInfo(w.values().ProfileDir + QStringLiteral("/My phone")).isFile());
 }
@@ -302,9 +302,9 @@ void TestProfileAreaSetting::savedProfileSurvivesRestartAndAddsFiles()
     first.form->settingBtn->click();
     QVERIFY(saved->ran);
     QCOMPARE(first.form->profileBox->currentText(), MyPhone);
-    QCOMPARE(row->record.ProfileName.str(), MyPhone);
-    QCOMPARE(row->record.FrameRate.str(), QStringLiteral("10"));
-    QCOMPARE(row->record.AudioBitRate.str(), QStringLiteral("16 kbps"));
+    QCOMPARE(row->record().ProfileName.str(), MyPhone);
+    QCOMPARE(row->record().FrameRate.str(), QStringLiteral("10"));
+    QCOMPARE(row->record().AudioBitRate.str(), QStringLiteral("16 kbps"));
     // Compared with the new profile's Normal rates, copied from 3GP.
     QCOMPARE(first.form->VQualityBtn->currentText(), QStringLiteral("Normal"));
     QCOMPARE(first.form->AQualityBtn->currentText(), QStringLiteral("Low"));
@@ -324,7 +324,7 @@ void TestProfileAreaSetting::savedProfileSurvivesRestartAndAddsFiles()
     second.form->listArea().addFiles({clip});
     QVERIFY(finished.wait(60000));
     QCOMPARE(second.form->jobs().rowCount(), 1);
-    const vidlark::TStartRecord &r = second.form->jobs().item(0)->record;
+    const vidlark::TStartRecord &r = second.form->jobs().item(0)->record();
     QCOMPARE(r.ProfileName.str(), MyPhone);
     QCOMPARE(r.OutputExt.str(), QStringLiteral(".3gp"));
     QCOMPARE(r.FrameRate.str(), QStringLiteral("10"));
@@ -370,20 +370,22 @@ void TestProfileAreaSetting::convertingRowKeepsItsRecord()
         const QString source = fixture.home.path() + QLatin1Char('/') + QLatin1String(name);
         QVERIFY(testsupport::writeFakeSource(source, QStringLiteral("hang")));
         rows << addRow(form, source);
-        rows.last()->record.SourceWidth = 320;
-        rows.last()->record.SourceHeight = 240;
+        form.jobs().change(rows.last(), [&](vidlark::TStartRecord &r) {
+            r.SourceWidth = 320;
+            r.SourceHeight = 240;
+        });
     }
 
     form.convertArea().startButtonClick();
     QTRY_COMPARE(form.convertArea().convertingRow(), 0);
-    const vidlark::TStartRecord running = rows[0]->record;
+    const vidlark::TStartRecord running = rows[0]->record();
     const QString runningName = rows[0]->text(vidlark::ColDestination);
     form.listview->selectAll();
 
     choose(form.VQualityBtn, vidlark::QualityLow);
     choose(form.profileBox, 1);
-    QCOMPARE(rows[1]->record.ProfileName.str(), Profile3g2);
-    QCOMPARE(rows[1]->record.VideoBitRate.str(), QStringLiteral("64 kbps"));
+    QCOMPARE(rows[1]->record().ProfileName.str(), Profile3g2);
+    QCOMPARE(rows[1]->record().VideoBitRate.str(), QStringLiteral("64 kbps"));
 
     const auto watch = onModal<TSettingFrm>([](TSettingFrm *dialog) {
         chooseText(dialog->VframeRateCombox, QStringLiteral("8"));
@@ -391,9 +393,9 @@ void TestProfileAreaSetting::convertingRowKeepsItsRecord()
     });
     form.settingBtn->click();
     QVERIFY(watch->ran);
-    QCOMPARE(rows[1]->record.FrameRate.str(), QStringLiteral("8"));
+    QCOMPARE(rows[1]->record().FrameRate.str(), QStringLiteral("8"));
 
-    const vidlark::TStartRecord &r = rows[0]->record;
+    const vidlark::TStartRecord &r = rows[0]->record();
     QCOMPARE(r.ProfileName.str(), running.ProfileName.str());
     QCOMPARE(r.OutputExt.str(), running.OutputExt.str());
     QCOMPARE(r.VideoBitRate.str(), running.VideoBitRate.str());
