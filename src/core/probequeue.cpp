@@ -19,7 +19,9 @@ ProbeReport refusal(const QString &why)
     return report;
 }
 
-// A path whose reading could wait for ever, or that names no file.
+// Something that is there but is no regular file (a FIFO, a device, a
+// folder): reading it could wait for ever. A missing file is left to the
+// tool, whose report says so.
 bool isOtherThanRegularFile(const QString &path)
 {
     const QFileInfo info(path);
