@@ -323,27 +323,45 @@ private slots:
     }
 
     // Every activation reloads the row: edits not confirmed are dropped.
+    void becomingActiveAgainReloadsTheRow_data()
+    {
+        QTest::addColumn<bool>("viaOwnWindow");
+        QTest::newRow("back from another window of the program") << true;
+        // Another program, or the embedded player taking the focus.
+        QTest::newRow("back from outside the program") << false;
+    }
+
     void becomingActiveAgainReloadsTheRow()
     {
+        QFETCH(bool, viaOwnWindow);
         dialogtest::DialogFixture f;
         TForm1 &form = f.make();
         addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
 
         TrimView before, after;
         openTrim(form, [&](TtrimFrm *trim) {
+            QApplication::setActiveWindow(trim);
             trim->TrackBar1->setValue(20);
             trim->startBtn->click();
             before = viewOf(trim);
-            QEvent activate(QEvent::WindowActivate);
-            QApplication::sendEvent(trim, &activate);
+            QWidget own;
+            own.show();
+            QApplication::setActiveWindow(viaOwnWindow ? &own : nullptr);
+            QApplication::setActiveWindow(trim);
             after = viewOf(trim);
             trim->BitBtn5->click();
         });
 
         QCOMPARE(before.start, QStringLiteral("00:00:20"));
-        QCOMPARE(after.start, QStringLiteral("00:00:00"));
-        QCOMPARE(after.length, QStringLiteral("00:01:00"));
-        QCOMPARE(after.position, 0);
+        if (viaOwnWindow) {
+            QCOMPARE(after.start, QStringLiteral("00:00:00"));
+            QCOMPARE(after.length, QStringLiteral("00:01:00"));
+            QCOMPARE(after.position, 0);
+        } else {
+            QCOMPARE(after.start, before.start);
+            QCOMPARE(after.length, before.length);
+            QCOMPARE(after.position, 20);
+        }
     }
 
     void openingStopsTheMainPreview()
