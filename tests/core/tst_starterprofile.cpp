@@ -121,7 +121,7 @@ private slots:
                            "ResolutionMuti=T\r\n"));
         UserProfileSave save;
         save.target = PlanUserProfile(QStringLiteral("MP4 - H.264 Video"),
-                                      QStringLiteral("Phone (*.mp4)"), {}, saved.ProfileDir);
+                                      QStringLiteral("Phone (*.mp4)"), {}, saved);
         QCOMPARE(save.target.check, UserProfileTarget::Usable);
         save.editedProfileText = QStringLiteral("Phone (*.mp4)");
         save.editedIndex = 0;

@@ -82,7 +82,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(form.jobs().rowCount(), 3, 60000);
         QStringList sources;
         for (int i = 0; i < 3; ++i)
-            sources << listtest::row(form, i)->record.SourceFile;
+            sources << listtest::row(form, i)->record().SourceFile;
         QCOMPARE(sources, (QStringList{world(QStringLiteral("first/one.flv")),
                                        world(QStringLiteral("first/two.flv")),
                                        world(QStringLiteral("second/three.flv"))}));

@@ -254,7 +254,7 @@ private slots:
         QVERIFY(batch.waitForFinished(120000));
         const QString text = QString::fromUtf8(batch.readAll());
         QCOMPARE(batch.exitCode(), 0);
-        QVERIFY2(text.contains(QStringLiteral("100%\t") + clip), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("done\t") + clip + QLatin1Char('\t')), qPrintable(text));
         QVERIFY(QFileInfo::exists(world.root.filePath(QStringLiteral("out/long.3gp"))));
     }
 

@@ -58,11 +58,18 @@ QStringList videoCodecOptions(const QString &videoCodec) {
 }
 
 // MP4 players start before the whole file is there only when the index
-// (moov) comes before the media data.
-QStringList containerOptions(const QString &output) {
-    const QString extension = QFileInfo(output).suffix().toLower();
-    if (extension != QLatin1String("mp4") && extension != QLatin1String("m4v") &&
-        extension != QLatin1String("mov"))
+// (moov) comes before the media data. A named muxer decides (a temporary
+// output has no media extension); otherwise the file name does.
+QStringList containerOptions(const EncodeSettings &settings, const QString &output) {
+    static const QStringList indexFirstMuxers = {QStringLiteral("mp4"), QStringLiteral("mov"),
+                                                 QStringLiteral("ipod")};
+    static const QStringList indexFirstExtensions = {QStringLiteral("mp4"), QStringLiteral("m4v"),
+                                                     QStringLiteral("mov")};
+    const bool indexFirst =
+        settings.format.isEmpty()
+            ? indexFirstExtensions.contains(QFileInfo(output).suffix().toLower())
+            : indexFirstMuxers.contains(settings.format);
+    if (!indexFirst)
         return {};
     return {QStringLiteral("-movflags"), QStringLiteral("+faststart")};
 }
@@ -163,7 +170,7 @@ ArgumentsResult ConversionArguments(const LegacyCommand &command, const EncodeSe
         args << QStringLiteral("-aspect") << settings.aspect;
     if (!settings.format.isEmpty())
         args << QStringLiteral("-f") << settings.format;
-    args << containerOptions(command.output) << FileUrl(command.output);
+    args << containerOptions(settings, command.output) << FileUrl(command.output);
     return {args, QString()};
 }
 
