@@ -219,9 +219,9 @@ private slots:
         ProgramWorld world;
         QVERIFY(world.root.isValid());
         const QString clip = world.root.filePath(QStringLiteral("long.flv"));
-        testsupport::ClipSpec spec;
-        spec.seconds = 120;
-        QVERIFY(testsupport::makeClip(clip, spec));
+        testsupport::ClipSpec clipSpec;
+        clipSpec.seconds = 120;
+        QVERIFY(testsupport::makeClip(clip, clipSpec));
         QProcess program;
         Reaper reapProgram{program};
         world.start(program);
