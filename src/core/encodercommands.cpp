@@ -26,6 +26,14 @@ ToolCommand BuildProbeCommand(const EncoderTool &tool, const QString &sourceFile
     return b.command();
 }
 
+ToolCommand BuildProbeSessionCommand(const EncoderTool &tool)
+{
+    CommandBuilder b(tool.program(), EncoderToolName());
+    b.add(QLatin1Char(' ') + tool.accessToken, {tool.accessToken});
+    b.add(QLatin1Char(' ') + ProbeSessionMarker(), {ProbeSessionMarker()});
+    return b.command();
+}
+
 QString SnapshotPath(const QString &previewPath, const QString &snapshotDir, int seconds)
 {
     return snapshotDir + FileNameOf(previewPath) + QLatin1Char('-') + QString::number(seconds) +

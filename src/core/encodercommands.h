@@ -18,6 +18,18 @@ inline QString ProbeMarker()
     return QStringLiteral("-probe");
 }
 
+// The only argument after the token of a tool run that answers many probes:
+// the source paths go to its standard input, each ended by a NUL, and each
+// report comes back as a probe's report ended by a NUL.
+inline QString ProbeSessionMarker()
+{
+    return QStringLiteral("-probe-session");
+}
+
+// A tool run for many probes (see ProbeSessionMarker).
+//   dizAredera zlt -probe-session
+ToolCommand BuildProbeSessionCommand(const EncoderTool &tool);
+
 // A look at a source whose report tells its duration and picture size, in
 // the form of a test conversion of a thousandth of a second. "-probe" asks
 // for the probe explicitly: without it the same options are a conversion

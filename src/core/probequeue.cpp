@@ -33,6 +33,7 @@ bool isOtherThanRegularFile(const QString &path)
 struct ProbeQueue::Probe {
     Pending file;
     ProbeRun *run = nullptr;  // owned by the queue as its child
+    ProbeSession *session = nullptr;  // the session answering it, if any
     QTimer overdue;
     bool done = false;
     bool startFailed = false;
@@ -54,6 +55,23 @@ ProbeQueue::ProbeQueue(const EncoderTool &tool, QObject *parent)
 }
 
 ProbeQueue::~ProbeQueue() = default;
+
+ProbeSession *ProbeQueue::idleSession()
+{
+    for (ProbeSession *session : std::as_const(m_probeSessions))
+        if (!session->isBusy())
+            return session;
+    m_probeSessions.append(new ProbeSession(m_tool, this));
+    return m_probeSessions.last();
+}
+
+void ProbeQueue::endSessions()
+{
+    // Their runs end when their input closes.
+    for (ProbeSession *session : std::as_const(m_probeSessions))
+        session->deleteLater();
+    m_probeSessions.clear();
+}
 
 void ProbeQueue::enqueue(const QString &path, const TStartRecord &draft)
 {
@@ -88,6 +106,13 @@ void ProbeQueue::start(Probe &probe)
         probe.done = true;
         return;
     }
+    probe.overdue.setSingleShot(true);
+    connect(&probe.overdue, &QTimer::timeout, this, [this, &probe] { endOverdue(probe); });
+    probe.overdue.start(m_timeLimitMs);
+    if (m_sessions) {
+        startInSession(probe);
+        return;
+    }
     probe.run = new ProbeRun(this);
     connect(probe.run, &ProbeRun::finished, this, [this, &probe](const QString &report) {
         probe.report = report;
@@ -97,31 +122,53 @@ void ProbeQueue::start(Probe &probe)
         probe.startFailed = true;
         finish(probe);
     });
-    probe.overdue.setSingleShot(true);
-    connect(&probe.overdue, &QTimer::timeout, this, [this, &probe] { endOverdue(probe); });
-    probe.overdue.start(m_timeLimitMs);
     probe.run->start(BuildProbeCommand(m_tool, probe.file.path));
+}
+
+void ProbeQueue::startInSession(Probe &probe)
+{
+    probe.session = idleSession();
+    connect(probe.session, &ProbeSession::answered, this, [this, &probe](const QString &report) {
+        probe.report = report;
+        finish(probe);
+    });
+    connect(probe.session, &ProbeSession::failedToStart, this, [this, &probe] {
+        probe.startFailed = true;
+        finish(probe);
+    });
+    probe.session->probe(probe.file.path);
 }
 
 void ProbeQueue::finish(Probe &probe)
 {
     probe.overdue.stop();
     probe.done = true;
-    probe.run->disconnect(this);
-    probe.run->deleteLater();
-    probe.run = nullptr;
+    if (probe.session) {
+        probe.session->disconnect(this);
+        probe.session = nullptr;
+    } else {
+        probe.run->disconnect(this);
+        probe.run->deleteLater();
+        probe.run = nullptr;
+    }
     startProbes();
 }
 
 void ProbeQueue::endOverdue(Probe &probe)
 {
     // The run is ended in steps and goes once it has; its file is refused now.
-    ProbeRun *run = probe.run;
-    run->disconnect(this);
-    connect(run, &ProbeRun::finished, run, &QObject::deleteLater);
-    connect(run, &ProbeRun::failedToStart, run, &QObject::deleteLater);
-    run->stop();
-    probe.run = nullptr;
+    if (probe.session) {
+        m_probeSessions.removeOne(probe.session);
+        probe.session->discard();
+        probe.session = nullptr;
+    } else {
+        ProbeRun *run = probe.run;
+        run->disconnect(this);
+        connect(run, &ProbeRun::finished, run, &QObject::deleteLater);
+        connect(run, &ProbeRun::failedToStart, run, &QObject::deleteLater);
+        run->stop();
+        probe.run = nullptr;
+    }
     probe.done = true;
     probe.verdict =
         refusal(QStringLiteral("no answer within %1 seconds").arg(m_timeLimitMs / 1000.0));
@@ -154,6 +201,7 @@ void ProbeQueue::deliver()
     }
     if (m_probes.empty() && m_waiting.isEmpty() && m_busy) {
         m_busy = false;
+        endSessions();
         emit drained();
     }
 }

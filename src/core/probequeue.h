@@ -10,6 +10,7 @@
 #include "encodertool.h"
 #include "probereport.h"
 #include "proberun.h"
+#include "probesession.h"
 #include "startrecord.h"
 
 namespace vidlark {
@@ -39,6 +40,10 @@ public:
 
     void setTimeLimit(int milliseconds) { m_timeLimitMs = milliseconds; }
     void setParallelProbes(int count) { m_parallel = std::max(1, count); }
+    // Files go to tool runs that answer many probes each (ProbeSession)
+    // instead of a tool run per file: for a long list, where the tool's
+    // start would cost more than the probe. Set before the first file.
+    void setProbeSessions(bool on) { m_sessions = on; }
 
 signals:
     // The tool's whole report, before the outcome is told (never empty).
@@ -59,6 +64,9 @@ private:
 
     void startProbes();
     void start(Probe &probe);
+    void startInSession(Probe &probe);
+    ProbeSession *idleSession();
+    void endSessions();
     void finish(Probe &probe);
     void endOverdue(Probe &probe);
     void scheduleDelivery();
@@ -69,8 +77,10 @@ private:
     EncoderTool m_tool;
     QList<Pending> m_waiting;
     std::deque<std::unique_ptr<Probe>> m_probes;  // started, in queue order
+    QList<ProbeSession *> m_probeSessions;  // children of the queue
     int m_parallel;
     int m_timeLimitMs;
+    bool m_sessions = false;
     bool m_busy = false;
     bool m_deliveryScheduled = false;
     bool m_telling = false;

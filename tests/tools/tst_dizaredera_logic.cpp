@@ -9,6 +9,7 @@
 #include "dizAredera/ffmpegmessages.h"
 #include "dizAredera/h263frame.h"
 #include "dizAredera/legacycommand.h"
+#include "dizAredera/formatguess.h"
 #include "dizAredera/outputformat.h"
 #include "dizAredera/probereport.h"
 #include "dizAredera/progressfeed.h"
@@ -588,15 +589,62 @@ private slots:
         QTest::newRow("muxer given") << "/out/clip.bin" << "flv" << "flv" << "flv";
         QTest::newRow("unknown extension") << "/out/clip.xyz" << "" << "" << "";
         QTest::newRow("no extension") << "/out/clip" << "" << "" << "";
+        QTest::newRow("dot in the folder only") << "/out.mp4/clip" << "" << "" << "";
     }
     void outputFormatFollowsTheFinalName() {
         QFETCH(QString, name);
         QFETCH(QString, muxer);
         QFETCH(QString, format);
         QFETCH(QString, video);
-        const OutputFormat chosen = OutputFormatForFileName(name, muxer);
-        QCOMPARE(chosen.muxer, format);
-        QCOMPARE(chosen.videoEncoder, video);
+        const OutputFormat guessed = GuessOutputFormat(name, muxer);
+        QCOMPARE(guessed.muxer, format);
+        QCOMPARE(guessed.videoEncoder, video);
+        // The tool's own table never answers otherwise than FFmpeg does.
+        if (const auto common = CommonOutputFormat(name, muxer))
+            QVERIFY(*common == guessed);
+    }
+
+    // The tool answers the usual extensions itself; each answer must be
+    // FFmpeg's, whatever the letter case and whether the muxer is named.
+    void commonOutputFormatsAreFfmpegs() {
+        const QStringList extensions = CommonOutputExtensions();
+        QVERIFY(extensions.contains(QLatin1String("3gp")));
+        QVERIFY(extensions.contains(QLatin1String("bmp")));
+        for (const QString &extension : extensions) {
+            for (const QString &name : {QStringLiteral("/out/clip.") + extension,
+                                        QStringLiteral("/out/CLIP.") + extension.toUpper(),
+                                        QStringLiteral("/out/a.b/.") + extension}) {
+                const OutputFormat guessed = GuessOutputFormat(name);
+                const std::optional<OutputFormat> common = CommonOutputFormat(name);
+                QVERIFY2(common, qPrintable(name));
+                QVERIFY2(!guessed.muxer.isEmpty(), qPrintable(name));
+                QVERIFY2(*common == guessed,
+                         qPrintable(QStringLiteral("%1: %2/%3/%4 against FFmpeg's %5/%6/%7")
+                                        .arg(name, common->muxer, common->videoEncoder,
+                                             common->audioEncoder, guessed.muxer,
+                                             guessed.videoEncoder, guessed.audioEncoder)));
+                const std::optional<OutputFormat> named = CommonOutputFormat(name, guessed.muxer);
+                QVERIFY2(named && *named == GuessOutputFormat(name, guessed.muxer),
+                         qPrintable(name));
+            }
+        }
+    }
+
+    void otherNamesAreLeftToFfmpeg_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("muxer");
+        QTest::newRow("unknown extension") << "/out/clip.xyz" << "";
+        QTest::newRow("no extension") << "/out/clip" << "";
+        QTest::newRow("dot in the folder only") << "/out.mp4/clip" << "";
+        QTest::newRow("trailing dot") << "/out/clip.mp4." << "";
+        // The encoders of another muxer differ from the extension's own.
+        QTest::newRow("another muxer") << "/out/clip.mp4" << "matroska";
+        QTest::newRow("pictures as a stream") << "/out/clip.bmp" << "avi";
+    }
+    void otherNamesAreLeftToFfmpeg() {
+        QFETCH(QString, name);
+        QFETCH(QString, muxer);
+        QVERIFY(!CommonOutputFormat(name, muxer));
     }
 };
 

@@ -16,4 +16,9 @@ void PrintLine(const QString &line) {
     PrintLines({line});
 }
 
+void EndReport() {
+    std::fputc('\0', stdout);
+    std::fflush(stdout);
+}
+
 }  // namespace dizaredera

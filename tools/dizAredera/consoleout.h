@@ -9,5 +9,7 @@ namespace dizaredera {
 // program reads the text while the tool is still working.
 void PrintLine(const QString &line);
 void PrintLines(const QStringList &lines);
+// Ends one report of a probe session: a NUL, which no report text holds.
+void EndReport();
 
 }  // namespace dizaredera

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "consoleout.h"
+#include "encodercommands.h"
 #include "guardedchild.h"
 #include "legacycommand.h"
 #include "toolaccess.h"
@@ -22,6 +23,9 @@ int main(int argc, char *argv[])
         dizaredera::PrintLine(QStringLiteral("Error: ") + vidlark::tools::AccessTokenError());
         return 2;
     }
+
+    if (*arguments == QStringList{vidlark::ProbeSessionMarker()})
+        return dizaredera::RunProbeSession();
 
     const dizaredera::ParsedCommand parsed = dizaredera::ParseLegacyCommand(*arguments);
     if (!parsed.command) {

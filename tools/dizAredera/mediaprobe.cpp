@@ -1,6 +1,7 @@
 // FFmpeg's libraries come into the tool only with this library, loaded for
-// a probe: linked into the tool, they would add their start-up (over a
-// hundred shared libraries) to every conversion and snapshot as well.
+// a probe (or for an output name of an unusual extension): linked into the
+// tool, they would add their start-up (over a hundred shared libraries) to
+// every conversion and snapshot as well.
 #include "mediaprobe.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "ffmpegarguments.h"
+#include "formatguess.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -229,4 +231,13 @@ extern "C" Q_DECL_EXPORT void DizArederaProbeMedia(const QString *path, int dept
 {
     *result = dizaredera::probeInProcess(*path, static_cast<dizaredera::ProbeDepth>(depth),
                                          stopRequested);
+}
+
+// The entry the tool resolves to ask FFmpeg for the format of an output name
+// that it does not know by itself.
+extern "C" Q_DECL_EXPORT void DizArederaGuessOutputFormat(const QString *fileName,
+                                                          const QString *muxer,
+                                                          dizaredera::OutputFormat *format)
+{
+    *format = dizaredera::GuessOutputFormat(*fileName, *muxer);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+#include "outputformat.h"
 #include "probereport.h"
 
 namespace dizaredera {
@@ -24,6 +25,11 @@ struct ProbeResult {
 // the source's texts, which must never reach the tool's report. A read that
 // waits (a stalled mount) gives up once `stopRequested` says so.
 ProbeResult ProbeMedia(const QString &path, ProbeDepth depth, bool (*stopRequested)() = nullptr);
+
+// The output format for a final output name (and the command's -f, if
+// any): the usual extensions are answered without FFmpeg's libraries, any
+// other name by them through the probe library.
+OutputFormat OutputFormatForFileName(const QString &fileName, const QString &muxer = QString());
 
 // The file name of the probe library in the tool's folder.
 QString MediaProbeLibraryName();

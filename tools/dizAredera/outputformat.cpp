@@ -1,36 +1,57 @@
 #include "outputformat.h"
 
-#include <QFile>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
+#include <QFileInfo>
+#include <QHash>
 
 namespace dizaredera {
 
 namespace {
 
-QString encoderFor(const AVOutputFormat *format, const QByteArray &name, AVMediaType type)
+// What libavformat's guess (av_guess_format, av_guess_codec, then
+// avcodec_find_encoder) gives for these extensions with this platform's
+// FFmpeg; a test holds the two side by side.
+const QHash<QString, OutputFormat> &commonFormats()
 {
-    const AVCodecID id = av_guess_codec(format, nullptr, name.constData(), nullptr, type);
-    const AVCodec *encoder = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_encoder(id);
-    return encoder ? QString::fromLatin1(encoder->name) : QString();
+    static const QHash<QString, OutputFormat> formats = {
+        {QStringLiteral("3gp"), {QStringLiteral("3gp"), QStringLiteral("h263"), QString()}},
+        {QStringLiteral("3g2"), {QStringLiteral("3g2"), QStringLiteral("h263"), QString()}},
+        {QStringLiteral("mp4"), {QStringLiteral("mp4"), QStringLiteral("libx264"), QStringLiteral("aac")}},
+        {QStringLiteral("m4v"), {QStringLiteral("ipod"), QStringLiteral("libx264"), QStringLiteral("aac")}},
+        {QStringLiteral("mov"), {QStringLiteral("mov"), QStringLiteral("libx264"), QStringLiteral("aac")}},
+        {QStringLiteral("avi"), {QStringLiteral("avi"), QStringLiteral("mpeg4"), QStringLiteral("libmp3lame")}},
+        {QStringLiteral("flv"), {QStringLiteral("flv"), QStringLiteral("flv"), QStringLiteral("libmp3lame")}},
+        {QStringLiteral("mkv"), {QStringLiteral("matroska"), QStringLiteral("libx264"), QStringLiteral("libvorbis")}},
+        {QStringLiteral("webm"), {QStringLiteral("webm"), QStringLiteral("libvpx-vp9"), QStringLiteral("libopus")}},
+        {QStringLiteral("mpg"), {QStringLiteral("mpeg"), QStringLiteral("mpeg1video"), QStringLiteral("mp2")}},
+        {QStringLiteral("mpeg"), {QStringLiteral("mpeg"), QStringLiteral("mpeg1video"), QStringLiteral("mp2")}},
+        {QStringLiteral("wmv"), {QStringLiteral("asf"), QStringLiteral("msmpeg4"), QStringLiteral("wmav2")}},
+        {QStringLiteral("asf"), {QStringLiteral("asf"), QStringLiteral("msmpeg4"), QStringLiteral("wmav2")}},
+        {QStringLiteral("ogv"), {QStringLiteral("ogv"), QStringLiteral("libtheora"), QStringLiteral("libvorbis")}},
+        {QStringLiteral("bmp"), {QStringLiteral("image2"), QStringLiteral("bmp"), QString()}},
+        {QStringLiteral("jpg"), {QStringLiteral("image2"), QStringLiteral("mjpeg"), QString()}},
+        {QStringLiteral("jpeg"), {QStringLiteral("image2"), QStringLiteral("mjpeg"), QString()}},
+        {QStringLiteral("png"), {QStringLiteral("image2"), QStringLiteral("png"), QString()}},
+    };
+    return formats;
 }
 
 }  // namespace
 
-OutputFormat OutputFormatForFileName(const QString &fileName, const QString &muxer)
+std::optional<OutputFormat> CommonOutputFormat(const QString &fileName, const QString &muxer)
 {
-    const QByteArray name = QFile::encodeName(fileName);
-    const QByteArray shortName = muxer.toLatin1();
-    const AVOutputFormat *format = muxer.isEmpty()
-                                       ? av_guess_format(nullptr, name.constData(), nullptr)
-                                       : av_guess_format(shortName.constData(), nullptr, nullptr);
-    if (!format)
-        return {};
-    return {QString::fromLatin1(format->name), encoderFor(format, name, AVMEDIA_TYPE_VIDEO),
-            encoderFor(format, name, AVMEDIA_TYPE_AUDIO)};
+    const auto found = commonFormats().constFind(QFileInfo(fileName).suffix().toLower());
+    if (found == commonFormats().cend())
+        return std::nullopt;
+    // The encoders depend on the muxer; named as the extension's own, the
+    // muxer changes nothing.
+    if (!muxer.isEmpty() && muxer != found->muxer)
+        return std::nullopt;
+    return *found;
+}
+
+QStringList CommonOutputExtensions()
+{
+    return commonFormats().keys();
 }
 
 }  // namespace dizaredera

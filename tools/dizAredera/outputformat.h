@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace dizaredera {
 
@@ -10,13 +12,23 @@ namespace dizaredera {
 // named *.bmp. The tool names them itself because ffmpeg writes into a
 // temporary file whose name carries no media extension. An empty muxer
 // means ffmpeg knows none for the name; an empty encoder, that the muxer
-// takes no such stream. A muxer given by name (the command's -f) is taken
-// instead of the one the name suggests.
+// takes no such stream.
 struct OutputFormat {
     QString muxer;
     QString videoEncoder;
     QString audioEncoder;
+    bool operator==(const OutputFormat &o) const {
+        return muxer == o.muxer && videoEncoder == o.videoEncoder && audioEncoder == o.audioEncoder;
+    }
 };
-OutputFormat OutputFormatForFileName(const QString &fileName, const QString &muxer = QString());
+
+// FFmpeg's answer for the usual output extensions, known without loading
+// its libraries (a load costs a conversion more than its own start). Empty
+// for any other extension, or when a muxer other than the extension's own
+// is named (`muxer`, the command's -f); FFmpeg is then asked.
+std::optional<OutputFormat> CommonOutputFormat(const QString &fileName,
+                                               const QString &muxer = QString());
+// The extensions CommonOutputFormat() answers for, in lower case.
+QStringList CommonOutputExtensions();
 
 }  // namespace dizaredera

@@ -1,6 +1,11 @@
 #include "toolrun.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <QProcess>
 #include <algorithm>
 #include <functional>
@@ -148,18 +153,16 @@ std::optional<EncodeSettings> forTemporaryFile(EncodeSettings settings, const QS
     return settings;
 }
 
-}  // namespace
-
-int RunProbe(const LegacyCommand &command)
+int probeAndReport(const QString &input)
 {
     // The old encoder proved a source by converting a thousandth of a second
     // of it into the scratch file. Decoding the first picture and the first
     // moment of sound proves the same without writing anything (the
     // program's folder may well be read-only).
-    if (reportSourceProblem(command.input))
+    if (reportSourceProblem(input))
         return 1;
-    const ProbeResult probed = ProbeMedia(command.input, ProbeDepth::FirstFrames,
-                                          [] { return StopSignalReceived() != 0; });
+    const ProbeResult probed =
+        ProbeMedia(input, ProbeDepth::FirstFrames, [] { return StopSignalReceived() != 0; });
     endIfStopped();
     if (probed.problem) {
         PrintLine(SourceProblemText(*probed.problem));
@@ -167,6 +170,42 @@ int RunProbe(const LegacyCommand &command)
     }
     PrintLines(ProbeReport(*probed.facts));
     return 0;
+}
+
+}  // namespace
+
+int RunProbe(const LegacyCommand &command)
+{
+    return probeAndReport(command.input);
+}
+
+int RunProbeSession()
+{
+    // Paths come on standard input, each ended by a NUL (the one byte no
+    // path holds); each report ends with a NUL in turn. FFmpeg's libraries
+    // are loaded once for all of them.
+    QByteArray pending;
+    char buffer[4096];
+    for (;;) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        const int ready = poll(&input, 1, kTickMs);
+        endIfStopped();
+        if (ready <= 0)
+            continue;
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return 0;
+        pending.append(buffer, got);
+        qsizetype end;
+        while ((end = pending.indexOf('\0')) >= 0) {
+            const QString path = QFile::decodeName(pending.left(end));
+            pending.remove(0, end + 1);
+            probeAndReport(path);
+            EndReport();
+        }
+    }
 }
 
 int RunConversion(const LegacyCommand &command)
@@ -183,9 +222,18 @@ int RunConversion(const LegacyCommand &command)
     if (!encode)
         return 2;
     // The source's facts give the picture size for sizes relative to it and
-    // the length that the converted time is checked against.
-    const std::optional<MediaFacts> facts = ProbeMedia(command.input, ProbeDepth::Facts).facts;
-    const std::optional<QSize> sourcePicture = facts ? facts->picture : std::nullopt;
+    // the length that the converted time is checked against. Reading them
+    // loads FFmpeg's libraries, which costs more than the tool's own start:
+    // they are read only when the command line leaves the answer open.
+    std::optional<std::optional<MediaFacts>> facts;
+    const auto sourceFacts = [&]() -> const std::optional<MediaFacts> & {
+        if (!facts)
+            facts = ProbeMedia(command.input, ProbeDepth::Facts).facts;
+        return *facts;
+    };
+    std::optional<QSize> sourcePicture;
+    if (NeedsSourcePicture(*encode) && sourceFacts())
+        sourcePicture = sourceFacts()->picture;
     LegacyCommand toTemporary = command;
     QString reason;
     if (!output.create(&reason)) {
@@ -218,11 +266,19 @@ int RunConversion(const LegacyCommand &command)
         PrintLine(QStringLiteral("Error: nothing was converted; does the start lie past the end?"));
         return 1;
     }
-    if (const std::optional<double> expected =
-            ExpectedOutputSeconds(*encode, facts ? facts->duration : std::nullopt)) {
-        const QString warning = ShortOutputWarning(progress.outputMicroseconds(), *expected);
-        if (!warning.isEmpty())
-            PrintLine(warning);
+    // Output as long as asked for cannot have come short of the source's
+    // end either: the source's length matters only when it did.
+    const bool shortOfLength =
+        !encode->length ||
+        !ShortOutputWarning(progress.outputMicroseconds(), *encode->length).isEmpty();
+    if (shortOfLength) {
+        const std::optional<MediaFacts> &known = sourceFacts();
+        if (const std::optional<double> expected =
+                ExpectedOutputSeconds(*encode, known ? known->duration : std::nullopt)) {
+            const QString warning = ShortOutputWarning(progress.outputMicroseconds(), *expected);
+            if (!warning.isEmpty())
+                PrintLine(warning);
+        }
     }
     const StagedOutput::Placement placed = output.place(command.overwrite);
     if (placed.path.isEmpty()) {

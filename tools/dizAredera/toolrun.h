@@ -11,4 +11,9 @@ int RunProbe(const LegacyCommand &command);
 int RunConversion(const LegacyCommand &command);
 int RunSnapshot(const LegacyCommand &command);
 
+// Many probes in one run: source paths on standard input, each ended by a
+// NUL; for each the report a probe prints, ended by a NUL. Ends when the
+// input does.
+int RunProbeSession();
+
 }  // namespace dizaredera

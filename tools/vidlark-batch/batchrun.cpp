@@ -32,6 +32,9 @@ BatchRun::BatchRun(const BatchSettings &settings, const EncoderTool &tool,
       // The encoder's own text on the same terminal would tear it apart.
       m_liveLine(console.terminal && !settings.echoEncoderText)
 {
+    // A tool start per file would cost about as much as converting a short
+    // clip: the batch's probes share a few tool runs.
+    m_probes.setProbeSessions(true);
     m_liveTimer.setInterval(1000);
     connect(&m_liveTimer, &QTimer::timeout, this, &BatchRun::showLiveLine);
     connect(&m_probes, &ProbeQueue::accepted, this, &BatchRun::onAccepted);
