@@ -48,6 +48,15 @@ TStartRecord DraftNamed(const QString &profile) {
     return draft;
 }
 
+// Each file with its own tool run (the window), or files sharing tool runs
+// that answer many probes (the batch).
+void addProbeForms()
+{
+    QTest::addColumn<bool>("sessions");
+    QTest::newRow("a run per file") << false;
+    QTest::newRow("shared runs") << true;
+}
+
 }  // namespace
 
 class ListProbeQueueTest : public QObject {
@@ -162,8 +171,10 @@ private slots:
 
     // A probe that never answers is ended at the time limit and its file
     // refused; the files after it, and a later add, still come through.
+    void stalledProbeEndsAtTheLimit_data() { addProbeForms(); }
     void stalledProbeEndsAtTheLimit()
     {
+        QFETCH(bool, sessions);
         QTemporaryDir programDir;
         QVERIFY(testsupport::installFakeEncoder(programDir.path()));
         const QString stalled = m_media.filePath("stalled.flv");
@@ -173,6 +184,7 @@ private slots:
         ProbeQueue queue(EncoderTool{programDir.path(), QStringLiteral("zlt")});
         queue.setTimeLimit(1500);
         queue.setParallelProbes(1);
+        queue.setProbeSessions(sessions);
         Outcomes out(queue);
         QSignalSpy drained(&queue, &ProbeQueue::drained);
         QElapsedTimer clock;
@@ -193,8 +205,10 @@ private slots:
 
     // Two probes run at once, never more; a fast file behind a slow one
     // still comes out after it.
+    void twoAtATimeInOrder_data() { addProbeForms(); }
     void twoAtATimeInOrder()
     {
+        QFETCH(bool, sessions);
         QTemporaryDir programDir;
         QVERIFY(testsupport::installFakeEncoder(programDir.path()));
         QStringList names{"slow.flv", "fast1.flv", "fast2.flv", "slow2.flv", "fast3.flv"};
@@ -204,6 +218,7 @@ private slots:
         }
         ProbeQueue queue(EncoderTool{programDir.path(), QStringLiteral("zlt")});
         queue.setParallelProbes(2);
+        queue.setProbeSessions(sessions);
         Outcomes out(queue);
         QSignalSpy drained(&queue, &ProbeQueue::drained);
         int most = 0;
@@ -226,6 +241,58 @@ private slots:
             QCOMPARE(out.accepted[i].width, names[i].startsWith("slow") ? 176 : 320);
         }
         QCOMPARE(most, 2);
+    }
+
+    // A shared run that dies on a file gives what it said of that file, as
+    // a run of its own would; the files after it get a fresh run, and no run
+    // is left once the queue is done.
+    void sharedRunDiesOnAFile()
+    {
+        QTemporaryDir programDir;
+        QVERIFY(testsupport::installFakeEncoder(programDir.path()));
+        const QStringList names{"first.flv", "killer.flv", "after.flv", "last.flv"};
+        for (const QString &name : names)
+            QVERIFY(testsupport::writeFakeSource(m_media.filePath(name),
+                                                 name == "killer.flv" ? "crash" : "probe"));
+        ProbeQueue queue(EncoderTool{programDir.path(), QStringLiteral("zlt")});
+        queue.setParallelProbes(1);
+        queue.setProbeSessions(true);
+        Outcomes out(queue);
+        QSignalSpy drained(&queue, &ProbeQueue::drained);
+        for (const QString &name : names)
+            queue.enqueue(m_media.filePath(name), DraftNamed(name));
+        QVERIFY(drained.wait(20000));
+        QCOMPARE(out.events, QStringList({"accepted first.flv", "rejected killer.flv",
+                                          "accepted after.flv", "accepted last.flv", "drained"}));
+        QCOMPARE(out.reports.value(1), QStringLiteral("Error: Unable to read\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            testsupport::ChildProcesses(QCoreApplication::applicationPid()).isEmpty(), 5000);
+    }
+
+    // Shared runs of the real tool say of each file what a run of its own
+    // says: the same reports, in the order given.
+    void sharedRunsReportAsSingleRuns()
+    {
+        const QString missing = m_media.filePath("gone.flv");
+        const QString odd = m_media.filePath("-line\nbreak.flv");
+        QVERIFY(QFile::copy(m_clip, odd));
+        const QStringList files{m_clip, m_media.filePath("notes.txt"), missing, m_audio, odd};
+        QStringList reports[2];
+        for (const bool sessions : {false, true}) {
+            ProbeQueue queue(tool());
+            queue.setProbeSessions(sessions);
+            Outcomes out(queue);
+            QSignalSpy drained(&queue, &ProbeQueue::drained);
+            for (const QString &file : files)
+                queue.enqueue(file, TStartRecord());
+            QVERIFY(drained.wait(60000));
+            QCOMPARE(out.events,
+                     QStringList({"accepted clip.flv", "rejected notes.txt", "rejected gone.flv",
+                                  "accepted sound.flv", "accepted -line\nbreak.flv", "drained"}));
+            reports[sessions] = out.reports;
+        }
+        QCOMPARE(reports[1], reports[0]);
+        QCOMPARE(reports[1].size(), files.size());
     }
 
     void toolMissing() {

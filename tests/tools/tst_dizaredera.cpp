@@ -423,6 +423,81 @@ private slots:
         QVERIFY(!probeStreamField(output, "v", "codec_name").isEmpty());
     }
 
+    // A conversion to a usual container needs none of FFmpeg's libraries in
+    // the tool (their load would cost more than the tool's start): it runs
+    // from a folder that lacks the probe library. An unusual one asks them.
+    void usualConversionsNeedNoProbeLibrary()
+    {
+        QTemporaryDir bare;
+        QVERIFY(QFile::copy(toolPath(), bare.filePath("dizAredera")));
+        QVERIFY(QDir(bare.path()).mkpath("Config"));
+        QVERIFY(QFile::copy(programDir() + "/Config/tools.ini", bare.filePath("Config/tools.ini")));
+        const QString output = path("bare.3gp");
+        QFile::remove(output);
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(bare.filePath("dizAredera"),
+                   QStringList{token(), "-y", "-i", path("flv1.flv"), "-ss", "0", "-t",
+                               "00:00:02"} +
+                       threeGpOptions() + QStringList{output});
+        QVERIFY(tool.waitForFinished(60000));
+        const QString text = QString::fromUtf8(tool.readAll());
+        QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
+                 qPrintable(text));
+        QCOMPARE(probeStreamField(output, "v", "codec_name"), QStringLiteral("h263"));
+
+        const QString unusual = path("unusual.nut");
+        QFile::remove(unusual);
+        verifySuccessText(convert(path("flv1.flv"), mpeg4Options(), unusual));
+        QCOMPARE(probeStreamField(unusual, "v", "codec_name"), QStringLiteral("mpeg4"));
+    }
+
+    // One run answers many probes: paths in, each ended by a NUL; for each
+    // the report a probe of that file alone prints, ended by a NUL. The run
+    // ends when its input does.
+    void probeSessionAnswersAsSingleProbes()
+    {
+        const QString odd = path("-odd\nname.flv");
+        QVERIFY(QFile::exists(odd) || QFile::copy(path("flv1.flv"), odd));
+        QFile notes(path("notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("no video\n") > 0);
+        notes.close();
+        const QStringList sources{path("flv1.flv"), path("gone.flv"), path("notes.txt"), odd,
+                                  path("flv1.flv")};
+        QProcess session;
+        session.setProcessChannelMode(QProcess::MergedChannels);
+        session.start(toolPath(), {token(), "-probe-session"});
+        QVERIFY(session.waitForStarted());
+        for (const QString &source : sources)
+            session.write(QFile::encodeName(source) + '\0');
+        session.closeWriteChannel();
+        QVERIFY(session.waitForFinished(60000));
+        QCOMPARE(session.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(session.exitCode(), 0);
+        QList<QByteArray> reports = session.readAll().split('\0');
+        QCOMPARE(reports.size(), sources.size() + 1);
+        QVERIFY(reports.takeLast().isEmpty());
+        for (int i = 0; i < sources.size(); ++i)
+            QCOMPARE(QString::fromUtf8(reports[i]), probe(sources[i]).text);
+        QVERIFY(reports[0].contains("Duration: 00:00:02"));
+        QVERIFY(holdsRejectWord(QString::fromUtf8(reports[1])));
+        QVERIFY(holdsRejectWord(QString::fromUtf8(reports[2])));
+    }
+
+    // A waiting session ends at a stop signal as every run of the tool does.
+    void probeSessionEndsWhenStopped()
+    {
+        QProcess session;
+        session.setProcessChannelMode(QProcess::MergedChannels);
+        session.start(toolPath(), {token(), "-probe-session"});
+        QVERIFY(session.waitForStarted());
+        session.write(QFile::encodeName(path("flv1.flv")) + '\0');
+        QVERIFY(session.waitForReadyRead(30000));
+        session.terminate();
+        QVERIFY(session.waitForFinished(5000));
+        QCOMPARE(session.exitStatus(), QProcess::CrashExit);
+    }
+
     void probeReportsDurationAndPictureSize_data()
     {
         QTest::addColumn<QString>("clip");
@@ -927,15 +1002,23 @@ private slots:
     {
         QTest::addColumn<QStringList>("trim");
         QTest::addColumn<bool>("cut");
-        QTest::newRow("cut, whole length") << QStringList() << true;
-        QTest::newRow("cut, trimmed length") << QStringList{"-ss", "0", "-t", "00:00:02"} << true;
-        QTest::newRow("whole source") << QStringList() << false;
-        QTest::newRow("whole source, trimmed") << QStringList{"-ss", "1", "-t", "1"} << false;
+        QTest::addColumn<double>("expectedSeconds");  // -1: the cut source's length
+        QTest::newRow("cut, whole length") << QStringList() << true << -1.0;
+        QTest::newRow("cut, trimmed length")
+            << QStringList{"-ss", "0", "-t", "00:00:02"} << true << 2.0;
+        QTest::newRow("cut, length past its end")
+            << QStringList{"-ss", "0", "-t", "00:01:00"} << true << -1.0;
+        QTest::newRow("whole source") << QStringList() << false << 0.0;
+        QTest::newRow("whole source, trimmed") << QStringList{"-ss", "1", "-t", "1"} << false << 0.0;
+        // Only the source's own length tells that nothing is missing.
+        QTest::newRow("whole source, length past its end")
+            << QStringList{"-ss", "1", "-t", "00:01:00"} << false << 0.0;
     }
     void shortSourceIsNamedInAWarning()
     {
         QFETCH(QStringList, trim);
         QFETCH(bool, cut);
+        QFETCH(double, expectedSeconds);
         QFile whole(path("flv1.flv"));
         QVERIFY(whole.open(QIODevice::ReadOnly));
         QFile part(path("cut.flv"));
@@ -955,7 +1038,8 @@ private slots:
         QCOMPARE(match.hasMatch(), cut);
         if (!cut)
             return;
-        const double expected = trim.isEmpty() ? probeDuration(path("cut.flv")) : 2.0;
+        const double expected =
+            expectedSeconds < 0 ? probeDuration(path("cut.flv")) : expectedSeconds;
         QVERIFY2(qAbs(match.captured(2).toDouble() - expected) < 0.01, qPrintable(result.text));
         QVERIFY2(qAbs(match.captured(1).toDouble() - probeDuration(output)) < 0.2,
                  qPrintable(result.text));
