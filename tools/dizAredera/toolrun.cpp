@@ -5,9 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 #include <QProcess>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 
 #include "consoleout.h"
