@@ -12,6 +12,9 @@
 # the machine falls on both alike. Prints each round's ratio and the median
 # ratio; exits non-zero when the median ratio is above MAX_RATIO (0.75).
 # JOBS, when set, is passed as --jobs (to compare other job counts).
+# Each round also runs the same commands two at a time (xargs -P 2): the
+# floor that any runner of these ffmpeg commands meets on this machine,
+# printed beside the batch's ratio but not held against it.
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -42,14 +45,14 @@ HOME="$work/home" PATH="$work/wrap:$PATH" \
   "$bin/vidlark-batch" "${jobs_option[@]}" --dest "$work/batch" "$work"/src/*.flv >/dev/null
 
 # The loop: the recorded commands, writing into their own folder.
-python3 - "$work" >"$work/loop.sh" <<'PY'
+python3 - "$work" >"$work/commands.txt" <<'PY'
 import json, shlex, sys
 work = sys.argv[1]
-print("#!/bin/sh\nset -e")
 for line in open(f"{work}/commands.jsonl"):
     args = [a.replace(f"{work}/batch/", f"{work}/loop/") for a in json.loads(line)]
     print("ffmpeg " + " ".join(shlex.quote(a) for a in args) + " </dev/null >/dev/null 2>&1")
 PY
+{ printf '#!/bin/sh\nset -e\n'; cat "$work/commands.txt"; } >"$work/loop.sh"
 chmod +x "$work/loop.sh"
 [ "$(grep -c '^ffmpeg ' "$work/loop.sh")" -eq "$clips" ] || { echo "expected $clips recorded conversions" >&2; exit 1; }
 
@@ -61,6 +64,10 @@ run_loop() {
   rm -rf "$work/loop" && mkdir -p "$work/loop"
   "$work/loop.sh"
 }
+run_pairs() {
+  rm -rf "$work/loop" && mkdir -p "$work/loop"
+  xargs -d '\n' -P 2 -I '{}' sh -c '{}' <"$work/commands.txt"
+}
 # Prints the wall seconds that a command takes.
 seconds_of() {
   local start=$EPOCHREALTIME
@@ -71,11 +78,11 @@ seconds_of() {
 : >"$work/times"
 for round in $(seq 1 "$rounds"); do
   if [ $((round % 2)) -eq 1 ]; then
-    b=$(seconds_of run_batch); l=$(seconds_of run_loop)
+    b=$(seconds_of run_batch); l=$(seconds_of run_loop); p=$(seconds_of run_pairs)
   else
-    l=$(seconds_of run_loop); b=$(seconds_of run_batch)
+    p=$(seconds_of run_pairs); l=$(seconds_of run_loop); b=$(seconds_of run_batch)
   fi
-  echo "$round $b $l" >>"$work/times"
+  echo "$round $b $l $p" >>"$work/times"
 done
 
 # The same files on both sides, or the comparison says nothing.
@@ -85,14 +92,19 @@ done
 python3 - "$work/times" "${MAX_RATIO:-0.75}" "$(nproc)" "${JOBS:-default}" <<'PY'
 import statistics, sys
 rows = [line.split() for line in open(sys.argv[1])]
-ratios = []
-for round_, batch, loop in rows:
+ratios, floors = [], []
+for round_, batch, loop, pairs in rows:
     ratio = float(batch) / float(loop)
+    floor = float(pairs) / float(loop)
     ratios.append(ratio)
-    print(f"round {round_}: batch {float(batch):.3f} s, loop {float(loop):.3f} s, ratio {ratio:.3f}")
+    floors.append(floor)
+    print(f"round {round_}: batch {float(batch):.3f} s, loop {float(loop):.3f} s, "
+          f"ratio {ratio:.3f}; ffmpeg two at a time {float(pairs):.3f} s, ratio {floor:.3f}")
 median = statistics.median(ratios)
 print(f"{len(ratios)} rounds, {sys.argv[3]} cores, --jobs {sys.argv[4]}: "
       f"median batch {statistics.median(float(r[1]) for r in rows):.3f} s, "
-      f"loop {statistics.median(float(r[2]) for r in rows):.3f} s, median ratio {median:.3f}")
+      f"loop {statistics.median(float(r[2]) for r in rows):.3f} s, median ratio {median:.3f} "
+      f"({min(ratios):.3f} .. {max(ratios):.3f}); ffmpeg two at a time: median ratio "
+      f"{statistics.median(floors):.3f} ({min(floors):.3f} .. {max(floors):.3f})")
 sys.exit(0 if median <= float(sys.argv[2]) else 1)
 PY
