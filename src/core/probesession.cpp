@@ -3,34 +3,33 @@
 #include <QFile>
 
 #include "encodercommands.h"
-#include "toolowner.h"
 
 namespace vidlark {
 
 ProbeSession::ProbeSession(const EncoderTool &tool, QObject *parent)
     : QObject(parent), m_tool(tool)
 {
-    // The same text as a probe run's: whatever the tool says is the report.
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    MarkAsToolOfThisInstance(m_process);
-    m_killTimer.setSingleShot(true);
-    m_killTimer.setInterval(3000);
-    connect(&m_killTimer, &QTimer::timeout, &m_process, &QProcess::kill);
-    connect(&m_process, &QProcess::readyReadStandardOutput, this, &ProbeSession::readAvailable);
-    connect(&m_process, &QProcess::finished, this, &ProbeSession::onFinished);
-    connect(&m_process, &QProcess::errorOccurred, this, &ProbeSession::onError);
-}
-
-ProbeSession::~ProbeSession()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    disconnect(&m_process, nullptr, this, nullptr);
-    m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(1000)) {
-        m_process.kill();
-        m_process.waitForFinished(1000);
-    }
+    m_process.setKeepsInput(true);
+    connect(&m_process, &ToolProcess::textArrived, this, [this](const QString &text) {
+        m_text += text;
+        const qsizetype end = m_text.indexOf(QChar(0));
+        if (end < 0 || !m_busy)
+            return;
+        const QString report = m_text.left(end);
+        m_text.remove(0, end + 1);
+        answer(report);
+    });
+    connect(&m_process, &ToolProcess::ended, this, [this] {
+        if (m_busy)
+            answer(m_text);
+        m_text.clear();
+    });
+    connect(&m_process, &ToolProcess::failedToStart, this, [this](const QString &reason) {
+        if (!m_busy)
+            return;
+        m_busy = false;
+        emit failedToStart(reason);
+    });
 }
 
 void ProbeSession::probe(const QString &path)
@@ -38,58 +37,29 @@ void ProbeSession::probe(const QString &path)
     if (m_busy)
         return;
     m_busy = true;
-    m_pending.clear();
-    if (m_process.state() == QProcess::NotRunning) {
-        const ToolCommand command = BuildProbeSessionCommand(m_tool);
-        m_process.start(command.program, command.arguments);
-    }
-    // Written before the run has started, the path waits in the buffer.
-    m_process.write(QFile::encodeName(path) + '\0');
+    m_text.clear();
+    if (!m_process.isRunning())
+        m_process.start(BuildProbeSessionCommand(m_tool));
+    m_process.sendInput(QFile::encodeName(path) + '\0');
+}
+
+void ProbeSession::answer(const QString &report)
+{
+    m_busy = false;
+    emit answered(report);
 }
 
 void ProbeSession::discard()
 {
     disconnect(this, nullptr, nullptr, nullptr);
-    if (m_process.state() == QProcess::NotRunning) {
+    disconnect(&m_process, nullptr, this, nullptr);
+    if (!m_process.isRunning()) {
         deleteLater();
         return;
     }
-    disconnect(&m_process, nullptr, this, nullptr);
-    connect(&m_process, &QProcess::finished, this, &QObject::deleteLater);
-    m_process.terminate();
-    m_killTimer.start();
-}
-
-void ProbeSession::readAvailable()
-{
-    m_pending += m_process.readAllStandardOutput();
-    const qsizetype end = m_pending.indexOf('\0');
-    if (end < 0 || !m_busy)
-        return;
-    const QString report = QString::fromUtf8(m_pending.left(end));
-    m_pending.remove(0, end + 1);
-    m_busy = false;
-    emit answered(report);
-}
-
-void ProbeSession::onFinished()
-{
-    m_pending += m_process.readAllStandardOutput();
-    if (!m_busy)
-        return;
-    m_busy = false;
-    const QString report = QString::fromUtf8(m_pending);
-    m_pending.clear();
-    emit answered(report);
-}
-
-void ProbeSession::onError(QProcess::ProcessError error)
-{
-    if (error != QProcess::FailedToStart || !m_busy)
-        return;  // crashes end in finished() as well
-    m_busy = false;
-    emit failedToStart(QStringLiteral("%1 could not be started: %2")
-                           .arg(m_tool.program(), m_process.errorString()));
+    connect(&m_process, &ToolProcess::ended, this, &QObject::deleteLater);
+    connect(&m_process, &ToolProcess::failedToStart, this, &QObject::deleteLater);
+    m_process.stop();
 }
 
 }  // namespace vidlark

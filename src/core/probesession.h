@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
-#include <QProcess>
 #include <QString>
-#include <QTimer>
 
 #include "encodertool.h"
+#include "toolprocess.h"
 
 namespace vidlark {
 
@@ -20,15 +18,12 @@ class ProbeSession : public QObject {
     Q_OBJECT
 public:
     explicit ProbeSession(const EncoderTool &tool, QObject *parent = nullptr);
-    // Ends the run: its input is closed, which ends it, and it is killed if
-    // it has not gone within a second.
-    ~ProbeSession() override;
 
     void probe(const QString &path);
     bool isBusy() const { return m_busy; }
 
     // For a file that takes too long: ends the run in steps (terminate,
-    // then kill) and the object with it. No signal comes any more.
+    // then kill) and the object once it has. No signal comes any more.
     void discard();
 
 signals:
@@ -36,14 +31,11 @@ signals:
     void failedToStart(const QString &reason);
 
 private:
-    void readAvailable();
-    void onFinished();
-    void onError(QProcess::ProcessError error);
+    void answer(const QString &report);
 
     EncoderTool m_tool;
-    QProcess m_process;
-    QTimer m_killTimer;
-    QByteArray m_pending;
+    ToolProcess m_process;
+    QString m_text;  // what the run said since the last report ended
     bool m_busy = false;
 };
 

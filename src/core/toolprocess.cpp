@@ -15,9 +15,13 @@ ToolProcess::ToolProcess(QObject *parent) : QObject(parent)
     connect(&m_process, &QProcess::finished, this, &ToolProcess::onFinished);
     connect(&m_process, &QProcess::errorOccurred, this, &ToolProcess::onError);
     connect(&m_process, &QProcess::started, this, [this] {
-        // The tools read nothing: an open input would only keep a tool
+        // Most tools read nothing: an open input would only keep a tool
         // that waits for a key from ever ending.
-        m_process.closeWriteChannel();
+        if (m_keepsInput)
+            m_process.write(m_inputBeforeStart);
+        else
+            m_process.closeWriteChannel();
+        m_inputBeforeStart.clear();
         emit started();
     });
     connect(&m_killTimer, &QTimer::timeout, this, [this] {
@@ -50,6 +54,7 @@ void ToolProcess::start(const ToolCommand &command)
     m_stopRequested = false;
     m_endedAbnormally = false;
     m_exitCode = -1;
+    m_inputBeforeStart.clear();
     m_decoder.resetState();
     QTimer::singleShot(0, this, &ToolProcess::launch);
 }
@@ -62,6 +67,14 @@ void ToolProcess::launch()
         return;
     }
     m_process.start(m_command.program, m_command.arguments, QIODevice::ReadWrite);
+}
+
+void ToolProcess::sendInput(const QByteArray &bytes)
+{
+    if (m_process.state() == QProcess::Running)
+        m_process.write(bytes);
+    else
+        m_inputBeforeStart += bytes;
 }
 
 void ToolProcess::stop()

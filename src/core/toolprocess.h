@@ -22,6 +22,12 @@ public:
     ~ToolProcess() override;
 
     void start(const ToolCommand &command);
+    // A tool that reads its standard input (a probe session) keeps it open;
+    // every other tool gets it closed as it starts. Set before start().
+    void setKeepsInput(bool keeps) { m_keepsInput = keeps; }
+    // Sends bytes to a tool that keeps its input; bytes sent before the
+    // tool has started wait for its start.
+    void sendInput(const QByteArray &bytes);
     // Ends the run in steps: asks the tool to terminate, and kills it if it
     // is still there after the grace period. Returns at once.
     void stop();
@@ -49,6 +55,8 @@ private:
     QTimer m_killTimer;
     QStringDecoder m_decoder{QStringDecoder::Utf8};
     ToolCommand m_command;
+    QByteArray m_inputBeforeStart;
+    bool m_keepsInput = false;
     bool m_pending = false;
     bool m_stopRequested = false;
     bool m_endedAbnormally = false;
