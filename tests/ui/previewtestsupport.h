@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include "formfixture.h"
@@ -19,6 +20,7 @@
 #include "programfolder.h"
 #include "rowpaths.h"
 #include "skinbutton.h"
+#include "testmedia.h"
 #include "testpaths.h"
 
 // Rows made by hand for the preview tests of the main window; their program
@@ -107,6 +109,28 @@ inline QPoint PressAndDragBar(QSlider *bar, int value)
 inline void ReleaseBar(QSlider *bar, const QPoint &pos)
 {
     SendToBar(bar, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+}
+
+// What a player test works with, all inside `work`: a program folder of its
+// own (its players can be told from any other's) and an output folder. Its
+// clips have no sound: the test machines have no sound device.
+struct PlayerWork {
+    QString program;
+    QString out;
+};
+inline bool MakePlayerWork(const QTemporaryDir &work, PlayerWork *made)
+{
+    made->program = work.filePath(QStringLiteral("program"));
+    made->out = work.filePath(QStringLiteral("out"));
+    return work.isValid() && testsupport::CopyProgramFolder(made->program) &&
+           QDir().mkpath(made->out);
+}
+inline testsupport::ClipSpec SilentClip(int seconds)
+{
+    testsupport::ClipSpec clipSpec;
+    clipSpec.audio = false;
+    clipSpec.seconds = seconds;
+    return clipSpec;
 }
 
 }  // namespace previewtest

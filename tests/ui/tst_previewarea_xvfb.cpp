@@ -115,14 +115,11 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_work.isValid());
-        m_program = m_work.filePath(QStringLiteral("program"));
-        QVERIFY(testsupport::CopyProgramFolder(m_program));
-        m_out = m_work.filePath(QStringLiteral("out"));
-        QVERIFY(QDir().mkpath(m_out));
-        testsupport::ClipSpec clipSpec;
-        clipSpec.audio = false;  // no sound device under Xvfb
-        clipSpec.seconds = 6;
+        PlayerWork made;
+        QVERIFY(MakePlayerWork(m_work, &made));
+        m_program = made.program;
+        m_out = made.out;
+        testsupport::ClipSpec clipSpec = SilentClip(6);
         clipSpec.size = QSize(176, 144);
         m_clip = m_work.filePath(QStringLiteral("clip.flv"));
         QVERIFY(testsupport::makeClip(m_clip, clipSpec));

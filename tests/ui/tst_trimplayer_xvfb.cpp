@@ -64,16 +64,12 @@ private slots:
         m_windowManager.start(QStringLiteral("openbox"), {});
         QVERIFY2(m_windowManager.waitForStarted(), "openbox is needed");
         QTRY_VERIFY_WITH_TIMEOUT(XView().hasWindowManager(), 20000);
-        QVERIFY(m_work.isValid());
-        m_program = m_work.filePath(QStringLiteral("program"));
-        QVERIFY(testsupport::CopyProgramFolder(m_program));
-        m_out = m_work.filePath(QStringLiteral("out"));
-        QVERIFY(QDir().mkpath(m_out));
-        testsupport::ClipSpec clipSpec;
-        clipSpec.audio = false;  // no sound device under Xvfb
-        clipSpec.seconds = 60;
+        PlayerWork made;
+        QVERIFY(MakePlayerWork(m_work, &made));
+        m_program = made.program;
+        m_out = made.out;
         m_clip = m_work.filePath(QStringLiteral("clip.flv"));
-        QVERIFY(testsupport::makeClip(m_clip, clipSpec));
+        QVERIFY(testsupport::makeClip(m_clip, SilentClip(60)));
     }
 
     void cleanupTestCase()
