@@ -67,7 +67,7 @@ ProbeSession *ProbeQueue::idleSession()
 
 void ProbeQueue::endSessions()
 {
-    // Their runs end when their input closes.
+    // A session ends its run as it goes.
     for (ProbeSession *session : std::as_const(m_probeSessions))
         session->deleteLater();
     m_probeSessions.clear();
