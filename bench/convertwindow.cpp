@@ -13,8 +13,8 @@
 #include "convertarea.h"
 #include "jobitem.h"
 #include "listarea.h"
-#include "listcolumns.h"
 #include "mainfrm.h"
+#include "record/listcolumns.h"
 #include "skinbutton.h"
 
 int main(int argc, char *argv[])

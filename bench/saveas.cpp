@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "inifile.h"
-#include "libraryfile.h"
-#include "profilefiles.h"
-#include "settingtexts.h"
-#include "startupvalues.h"
-#include "userprofilesave.h"
+#include "settings/inifile.h"
+#include "settings/libraryfile.h"
+#include "settings/profilefiles.h"
+#include "settings/settingtexts.h"
+#include "settings/startupvalues.h"
+#include "settings/userprofilesave.h"
 
 using namespace vidlark;
 

@@ -6,12 +6,11 @@
 #include <QSessionManager>
 #include <cstdlib>
 
-#include "accesstoken.h"
 #include "appcontext.h"
-#include "appinfo.h"
 #include "convertarea.h"
+#include "desktop/appinfo.h"
+#include "desktop/handover.h"
 #include "desktopshell.h"
-#include "handover.h"
 #include "laterstarts.h"
 #include "listarea.h"
 #include "mainfrm.h"
@@ -19,9 +18,10 @@
 #include "powerservice.h"
 #include "processtable.h"
 #include "prompter.h"
+#include "settings/accesstoken.h"
+#include "settings/starterprofile.h"
+#include "settings/startupfolders.h"
 #include "singleinstance.h"
-#include "starterprofile.h"
-#include "startupfolders.h"
 #include "terminationsignals.h"
 
 namespace {

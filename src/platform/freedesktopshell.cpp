@@ -4,7 +4,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
-#include "appinfo.h"
+#include "desktop/appinfo.h"
 
 namespace vidlark {
 

@@ -3,7 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 
-#include "appinfo.h"
+#include "desktop/appinfo.h"
 
 namespace vidlark {
 

@@ -1,6 +1,6 @@
 #include "platformfactory.h"
 
-#include "appinfo.h"
+#include "desktop/appinfo.h"
 #include "freedesktopshell.h"
 #include "logindpowerservice.h"
 #include "previewplayer.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "processtable.h"
-#include "toolowner.h"
+#include "tools/toolowner.h"
 #include "x11windows.h"
 
 namespace vidlark {

@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QTimer>
 
-#include "toolcommand.h"
+#include "tools/toolcommand.h"
 
 namespace vidlark {
 

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "toolowner.h"
+#include "tools/toolowner.h"
 
 namespace vidlark {
 

@@ -11,7 +11,7 @@
 #include <QLockFile>
 #include <memory>
 
-#include "handover.h"
+#include "desktop/handover.h"
 
 namespace vidlark {
 

@@ -8,12 +8,12 @@
 #include "dialogcontrols.h"
 #include "previewplayer.h"
 #include "prompter.h"
+#include "record/timetext.h"
 #include "selectionslider.h"
 #include "skinbutton.h"
 #include "skinpanel.h"
 #include "timeboxedit.h"
-#include "timetext.h"
-#include "trimplayercommand.h"
+#include "tools/trimplayercommand.h"
 
 using vidlark::TrimBoxes;
 

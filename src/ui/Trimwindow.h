@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "trimboxes.h"
+#include "record/trimboxes.h"
 
 class QLabel;
 class QLineEdit;

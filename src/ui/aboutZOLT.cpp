@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "appinfo.h"
+#include "desktop/appinfo.h"
 #include "dialogcontrols.h"
 #include "linklabel.h"
 

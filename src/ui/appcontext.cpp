@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 
-#include "sourcefiletypes.h"
+#include "desktop/sourcefiletypes.h"
 
 void InstallDesktopServices(AppContext &context)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startupvalues.h"
+#include "settings/startupvalues.h"
 
 #include <QString>
 #include <QStringList>

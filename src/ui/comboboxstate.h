@@ -1,6 +1,6 @@
 #pragma once
 
-#include "libraryfile.h"
+#include "settings/libraryfile.h"
 
 class QComboBox;
 

@@ -7,19 +7,19 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "appinfo.h"
+#include "convert/convertqueue.h"
+#include "convert/encoderjob.h"
+#include "desktop/appinfo.h"
 #include "desktopshell.h"
-#include "convertqueue.h"
 #include "destinationarea.h"
-#include "encoderjob.h"
-#include "encodertool.h"
 #include "jobitem.h"
-#include "listcolumns.h"
 #include "mainfrm.h"
 #include "powerservice.h"
 #include "previewarea.h"
 #include "prompter.h"
+#include "record/listcolumns.h"
 #include "skinbutton.h"
+#include "tools/encodertool.h"
 
 namespace {
 

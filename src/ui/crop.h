@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "cropvalues.h"
+#include "record/cropvalues.h"
 
 class QComboBox;
 class QGroupBox;

@@ -6,12 +6,12 @@
 #include <QLineEdit>
 #include <QUrl>
 
-#include "destinationfolder.h"
 #include "jobitem.h"
-#include "listcolumns.h"
 #include "mainfrm.h"
 #include "prompter.h"
-#include "rowpaths.h"
+#include "record/listcolumns.h"
+#include "record/rowpaths.h"
+#include "settings/destinationfolder.h"
 #include "skinbutton.h"
 
 using vidlark::DestinationHistory;

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-#include "destinationhistory.h"
+#include "settings/destinationhistory.h"
 
 class QEvent;
 class TForm1;

@@ -1,8 +1,8 @@
 #include "dialogarea.h"
 
 #include "Trimwindow.h"
+#include "convert/convertqueue.h"
 #include "convertarea.h"
-#include "convertqueue.h"
 #include "crop.h"
 #include "effect.h"
 #include "jobitem.h"

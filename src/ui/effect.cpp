@@ -7,7 +7,7 @@
 #include <QSlider>
 
 #include "dialogcontrols.h"
-#include "volumereadout.h"
+#include "record/volumereadout.h"
 
 namespace {
 

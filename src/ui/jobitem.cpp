@@ -2,8 +2,8 @@
 
 #include <QTreeWidget>
 
-#include "listcolumns.h"
-#include "rowpaths.h"
+#include "record/listcolumns.h"
+#include "record/rowpaths.h"
 
 int ListJobs::rowCount() const
 {

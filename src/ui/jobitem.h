@@ -4,8 +4,8 @@
 #include <QTreeWidgetItem>
 #include <functional>
 
-#include "joblist.h"
-#include "startrecord.h"
+#include "record/joblist.h"
+#include "record/startrecord.h"
 
 class QTreeWidget;
 

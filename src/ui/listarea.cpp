@@ -12,17 +12,17 @@
 
 #include "convertarea.h"
 #include "destinationarea.h"
-#include "encodercommands.h"
 #include "jobitem.h"
-#include "listcolumns.h"
 #include "listeditor.h"
 #include "mainfrm.h"
 #include "previewarea.h"
-#include "probedrecord.h"
-#include "probequeue.h"
+#include "probe/encodercommands.h"
+#include "probe/probedrecord.h"
+#include "probe/probequeue.h"
 #include "profilearea.h"
 #include "prompter.h"
-#include "rowpaths.h"
+#include "record/listcolumns.h"
+#include "record/rowpaths.h"
 #include "skinbutton.h"
 
 using namespace vidlark;

@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
-#include "probereport.h"
-#include "startrecord.h"
+#include "probe/probereport.h"
+#include "record/startrecord.h"
 
 class QEvent;
 class QPoint;

@@ -6,12 +6,12 @@
 #include <QTreeWidget>
 
 #include "jobitem.h"
-#include "listcolumns.h"
 #include "mainfrm.h"
-#include "outputrename.h"
 #include "prompter.h"
-#include "replaceablefile.h"
-#include "rowpaths.h"
+#include "record/listcolumns.h"
+#include "record/outputrename.h"
+#include "record/replaceablefile.h"
+#include "record/rowpaths.h"
 #include "skinbutton.h"
 
 using namespace vidlark;

@@ -4,8 +4,8 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include "convert/logtext.h"
 #include "dialogcontrols.h"
-#include "logtext.h"
 
 TlogFrm::TlogFrm(QWidget *owner) : QWidget(owner, DialogFrameFlags() | Qt::Window)
 {

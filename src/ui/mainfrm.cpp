@@ -20,7 +20,7 @@
 #include "prompter.h"
 #include "skinbutton.h"
 #include "skinpanel.h"
-#include "toolcommand.h"
+#include "tools/toolcommand.h"
 
 TForm1::TForm1(const AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_context(context)

@@ -1,9 +1,9 @@
 // Builds the main window's controls with their names, texts, hints,
 // places and initial states.
 #include "jobitem.h"
-#include "listcolumns.h"
 #include "mainfrm.h"
-#include "profilefiles.h"
+#include "record/listcolumns.h"
+#include "settings/profilefiles.h"
 #include "skinbutton.h"
 #include "skinpanel.h"
 

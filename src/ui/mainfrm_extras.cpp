@@ -2,7 +2,7 @@
 #include <QFileInfo>
 
 #include "aboutZOLT.h"
-#include "helpfile.h"
+#include "desktop/helpfile.h"
 #include "log.h"
 #include "mainfrm.h"
 #include "prompter.h"

@@ -7,22 +7,22 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include "destinationfolder.h"
-#include "encodercommands.h"
-#include "encodertool.h"
 #include "jobitem.h"
 #include "listarea.h"
 #include "listeditor.h"
 #include "mainfrm.h"
 #include "previewplayer.h"
-#include "previewtext.h"
+#include "probe/encodercommands.h"
 #include "prompter.h"
-#include "rowpaths.h"
+#include "record/rowpaths.h"
+#include "record/timetext.h"
+#include "record/trimrules.h"
+#include "settings/destinationfolder.h"
 #include "skinbutton.h"
 #include "skinpanel.h"
-#include "timetext.h"
-#include "toolprocess.h"
-#include "trimrules.h"
+#include "tools/encodertool.h"
+#include "tools/previewtext.h"
+#include "tools/toolprocess.h"
 
 namespace {
 

@@ -4,19 +4,19 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include "convert/convertqueue.h"
 #include "convertarea.h"
-#include "convertqueue.h"
 #include "destinationarea.h"
-#include "inifile.h"
 #include "jobitem.h"
-#include "listcolumns.h"
 #include "mainfrm.h"
-#include "profilefiles.h"
 #include "prompter.h"
-#include "qualityselection.h"
-#include "rowpaths.h"
+#include "record/listcolumns.h"
+#include "record/rowpaths.h"
 #include "saveas.h"
 #include "setting.h"
+#include "settings/inifile.h"
+#include "settings/profilefiles.h"
+#include "settings/qualityselection.h"
 #include "skinbutton.h"
 
 using namespace vidlark;

@@ -8,11 +8,11 @@
 
 #include "comboboxstate.h"
 #include "dialogcontrols.h"
-#include "inifile.h"
-#include "profilefiles.h"
 #include "prompter.h"
 #include "saveas.h"
-#include "userprofilesave.h"
+#include "settings/inifile.h"
+#include "settings/profilefiles.h"
+#include "settings/userprofilesave.h"
 
 using namespace vidlark;
 

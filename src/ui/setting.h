@@ -3,10 +3,10 @@
 #include <QDialog>
 #include <QStringList>
 
-#include "libraryfile.h"
-#include "settingtexts.h"
-#include "startrecord.h"
-#include "startupvalues.h"
+#include "record/startrecord.h"
+#include "settings/libraryfile.h"
+#include "settings/settingtexts.h"
+#include "settings/startupvalues.h"
 
 class QComboBox;
 class QGroupBox;

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "trimrules.h"
+#include "record/trimrules.h"
 
 TimeBoxEdit::TimeBoxEdit(QWidget *parent) : QLineEdit(parent) {
     setMaxLength(8);

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "appinfo.h"
-#include "sourcefiletypes.h"
+#include "desktop/appinfo.h"
+#include "desktop/sourcefiletypes.h"
 #include "testmedia.h"
 #include "testpaths.h"
 

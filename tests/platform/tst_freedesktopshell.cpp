@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "appinfo.h"
+#include "desktop/appinfo.h"
 #include "freedesktopshell.h"
 #include "privatebus.h"
 

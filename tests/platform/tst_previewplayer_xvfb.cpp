@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "accesstoken.h"
 #include "previewplayer.h"
 #include "processtable.h"
+#include "settings/accesstoken.h"
 #include "testmedia.h"
 #include "testpaths.h"
 #include "xview.h"

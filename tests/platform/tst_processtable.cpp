@@ -10,7 +10,7 @@
 
 #include "childprocesses.h"
 #include "processtable.h"
-#include "toolowner.h"
+#include "tools/toolowner.h"
 
 using namespace vidlark;
 

@@ -10,10 +10,10 @@
 
 #include "batchoptions.h"
 #include "batchsetup.h"
-#include "convertcommand.h"
-#include "probedrecord.h"
+#include "convert/convertcommand.h"
+#include "probe/probedrecord.h"
+#include "record/vectorjoblist.h"
 #include "testpaths.h"
-#include "vectorjoblist.h"
 
 using namespace vidlark;
 

@@ -12,18 +12,18 @@
 #include <QtTest>
 #include <csignal>
 
-#include "accesstoken.h"
 #include "childprocesses.h"
-#include "convertqueue.h"
-#include "encodercommands.h"
-#include "listcolumns.h"
-#include "probereport.h"
-#include "proberun.h"
-#include "profilefiles.h"
-#include "rowpaths.h"
+#include "convert/convertqueue.h"
+#include "probe/encodercommands.h"
+#include "probe/probereport.h"
+#include "probe/proberun.h"
+#include "record/listcolumns.h"
+#include "record/rowpaths.h"
+#include "record/vectorjoblist.h"
+#include "settings/accesstoken.h"
+#include "settings/profilefiles.h"
 #include "testmedia.h"
 #include "testpaths.h"
-#include "vectorjoblist.h"
 
 using namespace vidlark;
 

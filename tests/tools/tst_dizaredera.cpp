@@ -8,8 +8,8 @@
 #include <QtTest>
 #include <csignal>
 
-#include "accesstoken.h"
 #include "childprocesses.h"
+#include "settings/accesstoken.h"
 #include "testmedia.h"
 #include "testpaths.h"
 

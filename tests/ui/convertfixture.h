@@ -13,17 +13,17 @@
 #include <QTest>
 
 #include "childprocesses.h"
+#include "convert/convertqueue.h"
 #include "convertarea.h"
-#include "convertqueue.h"
 #include "fakedesktopshell.h"
 #include "fakepowerservice.h"
 #include "fakeprocesstable.h"
 #include "formfixture.h"
 #include "jobitem.h"
 #include "listarea.h"
-#include "listcolumns.h"
 #include "log.h"
 #include "mainfrm.h"
+#include "record/listcolumns.h"
 #include "skinbutton.h"
 #include "testmedia.h"
 

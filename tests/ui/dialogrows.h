@@ -8,9 +8,9 @@
 
 #include "formfixture.h"
 #include "jobitem.h"
-#include "listcolumns.h"
 #include "mainfrm.h"
 #include "programfolder.h"
+#include "record/listcolumns.h"
 
 namespace dialogtest {
 

@@ -14,11 +14,11 @@
 
 #include "formfixture.h"
 #include "jobitem.h"
-#include "listcolumns.h"
 #include "mainfrm.h"
 #include "processtable.h"
 #include "programfolder.h"
-#include "rowpaths.h"
+#include "record/listcolumns.h"
+#include "record/rowpaths.h"
 #include "skinbutton.h"
 #include "testmedia.h"
 #include "testpaths.h"

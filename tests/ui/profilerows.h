@@ -11,11 +11,11 @@
 
 #include "formfixture.h"
 #include "jobitem.h"
-#include "listcolumns.h"
 #include "mainfrm.h"
 #include "profilearea.h"
-#include "rowpaths.h"
-#include "startupvalues.h"
+#include "record/listcolumns.h"
+#include "record/rowpaths.h"
+#include "settings/startupvalues.h"
 
 namespace profiletest {
 

@@ -14,8 +14,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "convert/convertqueue.h"
 #include "convertfixture.h"
-#include "convertqueue.h"
 #include "testmedia.h"
 
 using namespace vidlark;

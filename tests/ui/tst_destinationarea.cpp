@@ -12,8 +12,8 @@
 #include "destinationarea.h"
 #include "formfixture.h"
 #include "jobitem.h"
-#include "listcolumns.h"
 #include "log.h"
+#include "record/listcolumns.h"
 #include "skinbutton.h"
 
 namespace {

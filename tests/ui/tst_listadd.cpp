@@ -15,11 +15,11 @@
 #include "formfixture.h"
 #include "jobitem.h"
 #include "listarea.h"
-#include "listcolumns.h"
 #include "listtestsupport.h"
 #include "log.h"
 #include "mainfrm.h"
-#include "probereport.h"
+#include "probe/probereport.h"
+#include "record/listcolumns.h"
 #include "skinbutton.h"
 #include "testmedia.h"
 

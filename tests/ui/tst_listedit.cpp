@@ -12,14 +12,14 @@
 #include "formfixture.h"
 #include "jobitem.h"
 #include "listarea.h"
-#include "listcolumns.h"
 #include "listeditor.h"
 #include "listtestsupport.h"
 #include "mainfrm.h"
 #include "previewarea.h"
-#include "previewtext.h"
+#include "record/listcolumns.h"
 #include "skinbutton.h"
 #include "testmedia.h"
+#include "tools/previewtext.h"
 
 using namespace vidlark;
 using listtest::addAndWait;

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "desktop/handover.h"
 #include "formfixture.h"
-#include "handover.h"
 #include "jobitem.h"
 #include "laterstarts.h"
 #include "listtestsupport.h"

@@ -9,18 +9,18 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "destinationfolder.h"
 #include "formfixture.h"
 #include "jobitem.h"
-#include "listcolumns.h"
 #include "mainfrm.h"
 #include "previewarea.h"
 #include "previewplayer.h"
 #include "previewtestsupport.h"
-#include "previewtext.h"
+#include "record/listcolumns.h"
+#include "settings/destinationfolder.h"
 #include "skinbutton.h"
 #include "testmedia.h"
-#include "toolprocess.h"
+#include "tools/previewtext.h"
+#include "tools/toolprocess.h"
 
 using namespace previewtest;
 

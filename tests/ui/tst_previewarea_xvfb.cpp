@@ -11,18 +11,18 @@
 #include <cstdlib>
 
 #include "childprocesses.h"
-#include "encodercommands.h"
 #include "formfixture.h"
 #include "jobitem.h"
 #include "mainfrm.h"
 #include "previewarea.h"
 #include "previewplayer.h"
 #include "previewtestsupport.h"
-#include "previewtext.h"
+#include "probe/encodercommands.h"
 #include "skinbutton.h"
 #include "skinpanel.h"
 #include "testmedia.h"
-#include "toolprocess.h"
+#include "tools/previewtext.h"
+#include "tools/toolprocess.h"
 #include "xview.h"
 
 using namespace previewtest;

@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "formfixture.h"
-#include "profilefiles.h"
 #include "profilerows.h"
+#include "settings/profilefiles.h"
 
 using namespace profiletest;
 

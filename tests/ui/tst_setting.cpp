@@ -11,14 +11,14 @@
 #include <memory>
 
 #include "fakeprompter.h"
-#include "inifile.h"
-#include "libraryfile.h"
 #include "modaldriver.h"
 #include "saveas.h"
 #include "setting.h"
-#include "starterprofile.h"
+#include "settings/inifile.h"
+#include "settings/libraryfile.h"
+#include "settings/starterprofile.h"
+#include "settings/userprofilesave.h"
 #include "testpaths.h"
-#include "userprofilesave.h"
 
 using namespace vidlark;
 

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "sourcefiletypes.h"
+#include "desktop/sourcefiletypes.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "skinpanel.h"
 #include "testmedia.h"
 #include "timeboxedit.h"
-#include "toolcommand.h"
+#include "tools/toolcommand.h"
 #include "xview.h"
 
 using namespace previewtest;

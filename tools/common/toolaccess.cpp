@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "accesstoken.h"
+#include "settings/accesstoken.h"
 
 namespace vidlark::tools {
 

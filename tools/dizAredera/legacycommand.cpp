@@ -1,6 +1,6 @@
 #include "legacycommand.h"
 
-#include "encodercommands.h"
+#include "probe/encodercommands.h"
 
 namespace dizaredera {
 

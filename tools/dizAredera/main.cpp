@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 
 #include "consoleout.h"
-#include "encodercommands.h"
 #include "guardedchild.h"
 #include "legacycommand.h"
+#include "probe/encodercommands.h"
 #include "toolaccess.h"
 #include "toolrun.h"
 

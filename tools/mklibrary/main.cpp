@@ -13,8 +13,8 @@
 #include <climits>
 #include <optional>
 
-#include "inifile.h"
-#include "libraryfile.h"
+#include "settings/inifile.h"
+#include "settings/libraryfile.h"
 
 using namespace vidlark;
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "trimrules.h"
+#include "record/trimrules.h"
 
 namespace {
 

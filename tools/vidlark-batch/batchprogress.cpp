@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "timetext.h"
+#include "record/timetext.h"
 
 namespace {
 

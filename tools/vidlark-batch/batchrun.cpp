@@ -4,10 +4,10 @@
 
 #include "batchprogress.h"
 #include "clipselection.h"
-#include "convertcommand.h"
-#include "probedrecord.h"
-#include "rowpaths.h"
-#include "timetext.h"
+#include "convert/convertcommand.h"
+#include "probe/probedrecord.h"
+#include "record/rowpaths.h"
+#include "record/timetext.h"
 
 using namespace vidlark;
 

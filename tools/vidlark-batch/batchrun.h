@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "batchsetup.h"
-#include "encoderjob.h"
-#include "encodertool.h"
+#include "convert/encoderjob.h"
 #include "outputnames.h"
-#include "probequeue.h"
-#include "startrecord.h"
-#include "vectorjoblist.h"
+#include "probe/probequeue.h"
+#include "record/startrecord.h"
+#include "record/vectorjoblist.h"
+#include "tools/encodertool.h"
 
 // Where the batch reports and how.
 struct BatchConsole {

@@ -5,9 +5,9 @@
 #include <QThread>
 #include <algorithm>
 
-#include "destinationfolder.h"
-#include "profilefiles.h"
-#include "rowpaths.h"
+#include "record/rowpaths.h"
+#include "settings/destinationfolder.h"
+#include "settings/profilefiles.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "batchoptions.h"
-#include "startrecord.h"
-#include "startupvalues.h"
+#include "record/startrecord.h"
+#include "settings/startupvalues.h"
 
 // A batch ready to run: the profile found, the output folder made sure of.
 struct BatchSettings {

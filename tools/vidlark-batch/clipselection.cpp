@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "timetext.h"
+#include "record/timetext.h"
 
 QString ApplyClipSelection(vidlark::TStartRecord &record, std::optional<int> startSeconds,
                            std::optional<int> lengthSeconds)

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "startrecord.h"
+#include "record/startrecord.h"
 
 // Puts the batch's start and length into a probed file's record, as the
 // Trim dialog would for that file. A length that runs past the file's end

@@ -6,12 +6,12 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "accesstoken.h"
-#include "appinfo.h"
 #include "batchoptions.h"
 #include "batchrun.h"
 #include "batchsetup.h"
-#include "startupfolders.h"
+#include "desktop/appinfo.h"
+#include "settings/accesstoken.h"
+#include "settings/startupfolders.h"
 #include "terminationsignals.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "outputnames.h"
 
-#include "rowpaths.h"
+#include "record/rowpaths.h"
 
 QString OutputNames::reserve(const QString &sourceFileName, const QString &outputExt,
                              const QString &folder)

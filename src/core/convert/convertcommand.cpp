@@ -1,0 +1,135 @@
+#include "convert/convertcommand.h"
+
+#include <QFileInfo>
+
+#include "convert/outputsize.h"
+#include "record/rowpaths.h"
+#include "record/startrecord.h"
+#include "tools/commandbuilder.h"
+
+namespace vidlark {
+
+namespace {
+
+// The text in front of `marker`, less the one character just before it.
+QString NumberBefore(const QString &text, int marker)
+{
+    return marker > 1 ? text.left(marker - 1) : QString();
+}
+
+// Cut of a stored path, as the record's DestinationFile keeps it.
+constexpr int kDestinationCapacity = decltype(TStartRecord::DestinationFile)::capacity();
+// A bound on the "-1" chain, so a name that its cut can never free (a path
+// at the record's capacity) ends in an error instead of looping forever.
+constexpr int kMaxRenames = 1000;
+
+// An option and its value, each behind two blanks: "  -ss  00:00:00".
+void AddOption(CommandBuilder &b, const QString &option, const QString &value)
+{
+    b.add(QStringLiteral("  ") + option + QStringLiteral("  ") + value, {option, value});
+}
+
+}  // namespace
+
+std::optional<QString> BitRateNumber(const QString &bitRate)
+{
+    const int at = bitRate.indexOf(QLatin1String("kbps"));
+    if (at < 0)
+        return std::nullopt;
+    return NumberBefore(bitRate, at);
+}
+
+QString SampleRateNumber(const QString &sampleRate)
+{
+    const int at = sampleRate.indexOf(QLatin1String("Hz"));
+    return at < 0 ? QString() : NumberBefore(sampleRate, at);
+}
+
+std::optional<QString> UniqueOutputPath(const QString &path, const QString &ext)
+{
+    QString candidate = path.left(kDestinationCapacity);
+    for (int tries = 0; tries < kMaxRenames; ++tries) {
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+        const QString name = MarkedName(FileNameOf(candidate), ext, QStringLiteral("-1"));
+        candidate = (FolderWithSlashOf(candidate) + name).left(kDestinationCapacity);
+    }
+    return std::nullopt;
+}
+
+ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobList &rows)
+{
+    const TStartRecord &r = rows.record(row);
+    const QString videoCodec = r.VideoCodec;
+    const bool h263 = videoCodec == QLatin1String("h263");
+
+    const SizeOptionsResult size =
+        BuildSizeOptions(r.VideoSize, r.SourceWidth, r.SourceHeight, r.ZoomMode);
+    if (!size.options)
+        return {std::nullopt, size.error};
+    const std::optional<QString> destination = UniqueOutputPath(r.DestinationFile, r.OutputExt);
+    if (!destination)
+        return {std::nullopt, QStringLiteral("no free output name was found for \"%1\"")
+                                  .arg(r.DestinationFile.str())};
+
+    CommandBuilder b(tool.program(), EncoderToolName());
+    b.add(QLatin1Char(' ') + tool.accessToken + QStringLiteral(" -y -i "),
+          {tool.accessToken, QStringLiteral("-y"), QStringLiteral("-i")});
+    b.add(Quoted(r.SourceFile), {r.SourceFile});
+    AddOption(b, QStringLiteral("-ss"), r.StartTime);
+    AddOption(b, QStringLiteral("-t"), r.ClipLength.left(8));
+    AddOption(b, QStringLiteral("-vcodec"), videoCodec);
+    if (const auto videoRate = BitRateNumber(r.VideoBitRate))
+        b.add(QStringLiteral("  -b ") + *videoRate + QLatin1Char('k'),
+              {QStringLiteral("-b"), *videoRate + QLatin1Char('k')});
+    if (r.FrameRate != QLatin1String("Auto"))
+        AddOption(b, QStringLiteral("-r"), r.FrameRate);
+    AddOption(b, QStringLiteral("-acodec"), r.AudioCodec);
+    if (h263) {
+        // The H.263 profiles of phones take narrow-band mono sound only.
+        b.add(QStringLiteral("  -ar  8000 -ac 1"), {QStringLiteral("-ar"), QStringLiteral("8000"),
+                                                    QStringLiteral("-ac"), QStringLiteral("1")});
+    } else {
+        const QString sampleRate = SampleRateNumber(r.SampleRate);
+        if (!sampleRate.isEmpty())
+            AddOption(b, QStringLiteral("-ar"), sampleRate);
+        AddOption(b, QStringLiteral("-ac"), r.Channels.str().left(1));
+    }
+    if (const auto audioRate = BitRateNumber(r.AudioBitRate))
+        b.add(QStringLiteral(" -ab ") + *audioRate + QStringLiteral("k  -qscale 6"),
+              {QStringLiteral("-ab"), *audioRate + QLatin1Char('k'), QStringLiteral("-qscale"),
+               QStringLiteral("6")});
+    if (!h263)
+        b.add(QStringLiteral(" -threads 3"), {QStringLiteral("-threads"), QStringLiteral("3")});
+    b.add(size.options->text, size.options->arguments);
+    if (videoCodec == QLatin1String("xvid"))
+        AddOption(b, QStringLiteral("-aspect"),
+                  size.options->width + QLatin1Char(':') + size.options->height);
+    const std::pair<const char *, const FixedText<5> *> crops[] = {{"-croptop", &r.CropTop},
+                                                                   {"-cropleft", &r.CropLeft},
+                                                                   {"-cropright", &r.CropRight},
+                                                                   {"-cropbottom", &r.CropBottom}};
+    for (const auto &[option, value] : crops) {
+        if (!value->isEmpty())
+            AddOption(b, QLatin1String(option), *value);
+    }
+    b.add(QStringLiteral("   -vol  ") + QString::number(r.Volume),
+          {QStringLiteral("-vol"), QString::number(r.Volume)});
+    b.add(QStringLiteral("   ") + Quoted(*destination), {*destination});
+
+    // Only a command that will run changes the row.
+    const bool renamed = *destination != r.DestinationFile.str();
+    const QString videoSize = size.options->videoSize;
+    const bool changed = rows.changeRecord(row, [&](TStartRecord &record) {
+        record.VideoSize = videoSize;
+        if (renamed)
+            record.DestinationFile = *destination;
+    });
+    if (!changed)
+        return {std::nullopt, QStringLiteral("the row is being converted")};
+    if (renamed)
+        rows.setDestinationName(row, FileNameOf(*destination));
+    return {b.command(), QString()};
+}
+
+}  // namespace vidlark

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "record/joblist.h"
+#include "tools/encodertool.h"
+#include "tools/toolcommand.h"
+
+namespace vidlark {
+
+struct ConvertCommandResult {
+    std::optional<ToolCommand> command;
+    QString error;  // why no command could be built; the row is not touched then
+};
+
+// The encoder command line of one row, built from its record alone:
+//   dizAredera zlt -y -i "/src/clip.flv"  -ss  00:00:00  -t  00:00:10  -vcodec  h263 ...
+// Before returning a command it writes back into the row: VideoSize when
+// it had to be filled in with the source size, and DestinationFile (with
+// the Destination column) when a file already lies there: "-1" goes before
+// the first OutputExt of the name until the path is free.
+ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobList &rows);
+
+// The number in a bit-rate text such as "120 kbps" (the text before "kbps"
+// less the blank in front of it; "12.2 kbps" keeps its decimals), or no
+// value when the text has no "kbps".
+std::optional<QString> BitRateNumber(const QString &bitRate);
+
+// The number of a sample-rate text such as "8000 Hz"; empty without "Hz".
+QString SampleRateNumber(const QString &sampleRate);
+
+// The first free path of `path`, "-1" added before the first `ext` of its
+// file name as often as needed; no value when no free name can be found.
+std::optional<QString> UniqueOutputPath(const QString &path, const QString &ext);
+
+}  // namespace vidlark

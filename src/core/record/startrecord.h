@@ -1,0 +1,42 @@
+#pragma once
+
+#include "record/fixedtext.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace vidlark {
+
+// How the picture is fitted into the output size; the values are the item
+// indexes of the Crop dialog's zoom box.
+enum ZoomModes : qint32 { ZoomFullScreen = 0, ZoomKeepOriginal = 1, Zoom16x9 = 2, Zoom4x3 = 3 };
+
+// The job of one list row. Everything a conversion needs is here: the
+// conversion reads this record alone, never the main window's boxes.
+struct TStartRecord {
+    QString SourceFile;
+    QString Duration;
+    QString StartTime = QStringLiteral("00:00:00");
+    QString ClipLength;
+    FixedText<100> ProfileName;
+    FixedText<20> OutputExt;
+    qint32 SourceWidth = 0;
+    qint32 SourceHeight = 0;
+    FixedText<10> VideoSize;
+    FixedText<10> FrameRate;
+    FixedText<10> VideoCodec;
+    FixedText<10> VideoBitRate;
+    FixedText<10> SampleRate;
+    FixedText<18> Channels;
+    FixedText<10> AudioCodec;
+    FixedText<10> AudioBitRate;
+    qint32 ZoomMode = ZoomKeepOriginal;
+    FixedText<5> CropTop;
+    FixedText<5> CropLeft;
+    FixedText<5> CropRight;
+    FixedText<5> CropBottom;
+    qint32 Volume = 100;
+    FixedText<255> DestinationFile;
+};
+
+}  // namespace vidlark

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include "settings/startupvalues.h"
+
+namespace vidlark {
+
+// The user profile a new user finds beside the built-in ones: MP4 with
+// H.264 and AAC, which today's phones, tablets and browsers all play.
+QString StarterProfileText();
+
+enum class StarterProfileOutcome {
+    Created,  // userprofile.ini and the library file were written
+    Kept,     // a userprofile.ini was there already and stays as it was
+    Failed,   // nothing could be made; `error` says why
+};
+
+// Gives a new user the starter profile: when no userprofile.ini exists, it
+// is created with that one profile and its library file is written to the
+// profile folder, as Save As would have written them. The file appears
+// complete or not at all, and an existing one is never touched.
+StarterProfileOutcome CreateStarterProfile(const StartupValues &values, QString *error = nullptr);
+
+}  // namespace vidlark

@@ -1,0 +1,375 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "convert/convertcommand.h"
+#include "convert/outputsize.h"
+#include "record/vectorjoblist.h"
+
+using namespace vidlark;
+
+namespace {
+
+const EncoderTool kTool{QStringLiteral("/prog"), QStringLiteral("zlt")};
+
+// The 3GP row of the h263 example: 4:3 fit of a 176*144 phone screen.
+TStartRecord H263Record()
+{
+    TStartRecord r;
+    r.SourceFile = QStringLiteral("/src/clip.flv");
+    r.StartTime = QStringLiteral("00:00:00");
+    r.ClipLength = QStringLiteral("00:00:10");
+    r.VideoSize = QStringLiteral("176*144");
+    r.FrameRate = QStringLiteral("Auto");
+    r.VideoCodec = QStringLiteral("h263");
+    r.VideoBitRate = QStringLiteral("120 kbps");
+    r.SampleRate = QStringLiteral("8000 Hz");
+    r.Channels = QStringLiteral("1 Channel Mono");
+    r.AudioCodec = QStringLiteral("libfaac");
+    r.AudioBitRate = QStringLiteral("24 kbps");
+    r.ZoomMode = Zoom4x3;
+    r.SourceWidth = 320;
+    r.SourceHeight = 240;
+    r.OutputExt = QStringLiteral(".3gp");
+    r.DestinationFile = QStringLiteral("/out/clip.3gp");
+    return r;
+}
+
+// The command text cut into words the way a reader of the log would: blanks
+// separate, double quotes hold a path together. Empty values leave no word.
+QStringList WordsOf(const QString &text)
+{
+    QStringList words;
+    QString word;
+    bool quoted = false;
+    bool inWord = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            inWord = true;
+        } else if (c == QLatin1Char(' ') && !quoted) {
+            if (inWord)
+                words << word;
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words << word;
+    return words;
+}
+
+// What is started must say what the text says.
+void CheckArgumentsMatchText(const ToolCommand &c)
+{
+    QStringList nonEmpty = c.arguments;
+    nonEmpty.removeAll(QString());
+    QCOMPARE(QStringList{QStringLiteral("dizAredera")} + nonEmpty, WordsOf(c.text));
+    QCOMPARE(c.program, QStringLiteral("/prog/dizAredera"));
+}
+
+ToolCommand BuildOne(VectorJobList &list)
+{
+    const ConvertCommandResult result = BuildConvertCommand(kTool, 0, list);
+    if (!result.command)
+        qWarning() << "unexpected error:" << result.error;
+    return result.command.value_or(ToolCommand());
+}
+
+}  // namespace
+
+class ConvertCommandTest : public QObject {
+    Q_OBJECT
+private slots:
+    void sizeOptions_data()
+    {
+        QTest::addColumn<int>("sourceWidth");
+        QTest::addColumn<int>("sourceHeight");
+        QTest::addColumn<QString>("videoSize");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("storedSize");
+        // clang-format off
+        QTest::newRow("keep, wide source into 4:3")  << 640 << 360 << "320*240" << 1 << "  -padtop 30  -padbottom 30  -s 320*180" << "320*240";
+        QTest::newRow("keep, tall source")           << 480 << 640 << "176*144" << 1 << "  -padleft 34  -padright 34  -s 108*144" << "176*144";
+        QTest::newRow("keep, same ratio")            << 400 << 300 << "320*240" << 1 << "  -s 320*240" << "320*240";
+        QTest::newRow("keep, pad made even")         << 320 << 200 << "176*144" << 1 << "  -padtop 18  -padbottom 18  -s 176*110" << "176*144";
+        QTest::newRow("16:9, height made even")      << 320 << 240 << "176*144" << 2 << "  -padtop 22  -padbottom 22  -s 176*100" << "176*144";
+        QTest::newRow("16:9, odd pad kept")          << 320 << 240 << "352*288" << 2 << "  -padtop 45  -padbottom 45  -s 352*198" << "352*288";
+        QTest::newRow("16:9, wider target")          << 320 << 240 << "400*200" << 2 << "  -padleft 22  -padright 22  -s 356*200" << "400*200";
+        QTest::newRow("16:9, exact ratio")           << 320 << 240 << "320*180" << 2 << "  -s 320*180" << "320*180";
+        QTest::newRow("4:3")                         << 320 << 240 << "176*144" << 3 << "  -padtop 6  -padbottom 6  -s 176*132" << "176*144";
+        QTest::newRow("4:3, exact ratio")            << 640 << 360 << "320*240" << 3 << "  -s 320*240" << "320*240";
+        QTest::newRow("4:3, half to even")           << 320 << 240 << "182*144" << 3 << "  -padtop 4  -padbottom 4  -s 182*136" << "182*144";
+        QTest::newRow("full screen")                 << 320 << 240 << "320*240" << 0 << "  -s 320*240" << "320*240";
+        QTest::newRow("full screen, source size")    << 320 << 240 << "640x480" << 0 << "" << "640x480";
+        QTest::newRow("full screen, empty size")     << 320 << 240 << ""        << 0 << "" << "320x240";
+        QTest::newRow("keep, empty size")            << 320 << 240 << ""        << 1 << "  -s 320*240" << "320x240";
+        QTest::newRow("keep, Auto size")             << 320 << 240 << "Auto"    << 1 << "  -s 320*240" << "320x240";
+        QTest::newRow("keep, x size")                << 320 << 240 << "160x120" << 1 << "  -s 160*120" << "160x120";
+        QTest::newRow("unknown mode")                << 320 << 240 << "176*144" << 7 << "" << "176*144";
+        // clang-format on
+    }
+    void sizeOptions()
+    {
+        QFETCH(int, sourceWidth);
+        QFETCH(int, sourceHeight);
+        QFETCH(QString, videoSize);
+        QFETCH(int, mode);
+        QFETCH(QString, options);
+        QFETCH(QString, storedSize);
+
+        VectorJobList list;
+        TStartRecord r = H263Record();
+        r.SourceWidth = sourceWidth;
+        r.SourceHeight = sourceHeight;
+        r.VideoSize = videoSize;
+        r.ZoomMode = mode;
+        list.append(r, QStringLiteral("clip.3gp"));
+        const ToolCommand c = BuildOne(list);
+        QVERIFY(
+            c.text.contains(QStringLiteral(" -qscale 6") + options + QStringLiteral("   -vol  ")));
+        QCOMPARE(list.record(0).VideoSize.str(), storedSize);
+        CheckArgumentsMatchText(c);
+    }
+
+    void h263Example()
+    {
+        VectorJobList list;
+        list.append(H263Record(), QStringLiteral("clip.3gp"));
+        const ToolCommand c = BuildOne(list);
+        QCOMPARE(c.text, QStringLiteral(
+                             "dizAredera zlt -y -i \"/src/clip.flv\"  -ss  00:00:00  -t  00:00:10"
+                             "  -vcodec  h263  -b 120k  -acodec  libfaac  -ar  8000 -ac 1 -ab 24k"
+                             "  -qscale 6  -padtop 6  -padbottom 6  -s 176*132   -vol  100"
+                             "   \"/out/clip.3gp\""));
+        const QStringList expected{"zlt",        "-y",       "-i",           "/src/clip.flv",
+                                   "-ss",        "00:00:00", "-t",           "00:00:10",
+                                   "-vcodec",    "h263",     "-b",           "120k",
+                                   "-acodec",    "libfaac",  "-ar",          "8000",
+                                   "-ac",        "1",        "-ab",          "24k",
+                                   "-qscale",    "6",        "-padtop",      "6",
+                                   "-padbottom", "6",        "-s",           "176*132",
+                                   "-vol",       "100",      "/out/clip.3gp"};
+        QCOMPARE(c.arguments, expected);
+    }
+
+    void everyOption()
+    {
+        VectorJobList list;
+        TStartRecord r = H263Record();
+        r.SourceFile = QStringLiteral("/src/a b \"q\".flv");
+        r.StartTime = QStringLiteral("00:00:05");
+        r.ClipLength = QStringLiteral("00:00:03.50");
+        r.VideoSize = QStringLiteral("400*200");
+        r.FrameRate = QStringLiteral("25");
+        r.VideoCodec = QStringLiteral("xvid");
+        r.VideoBitRate = QStringLiteral("512 kbps");
+        r.SampleRate = QStringLiteral("44100 Hz");
+        r.Channels = QStringLiteral("2 Channels Stereo");
+        r.AudioCodec = QStringLiteral("libmp3lame");
+        r.AudioBitRate = QStringLiteral("12.2 kbps");
+        r.ZoomMode = Zoom16x9;
+        r.CropTop = QStringLiteral("4");
+        r.CropLeft = QStringLiteral("6");
+        r.CropRight = QStringLiteral("8");
+        r.CropBottom = QStringLiteral("10");
+        r.Volume = 250;
+        r.OutputExt = QStringLiteral(".avi");
+        r.DestinationFile = QStringLiteral("/out/-a b.avi");
+        list.append(r, QStringLiteral("-a b.avi"));
+        const ToolCommand c = BuildOne(list);
+        QCOMPARE(c.text,
+                 QStringLiteral(
+                     "dizAredera zlt -y -i \"/src/a b \"q\".flv\"  -ss  00:00:05  -t  00:00:03"
+                     "  -vcodec  xvid  -b 512k  -r  25  -acodec  libmp3lame  -ar  44100  -ac  2"
+                     " -ab 12.2k  -qscale 6 -threads 3  -padleft 22  -padright 22  -s 356*200"
+                     "  -aspect  356:200  -croptop  4  -cropleft  6  -cropright  8"
+                     "  -cropbottom  10   -vol  250   \"/out/-a b.avi\""));
+        // Paths stay whole arguments whatever they hold.
+        QCOMPARE(c.arguments.at(3), QStringLiteral("/src/a b \"q\".flv"));
+        QCOMPARE(c.arguments.last(), QStringLiteral("/out/-a b.avi"));
+        QCOMPARE(c.arguments.mid(c.arguments.indexOf("-aspect"), 2),
+                 QStringList({"-aspect", "356:200"}));
+        QCOMPARE(c.arguments.mid(c.arguments.indexOf("-cropbottom"), 4),
+                 QStringList({"-cropbottom", "10", "-vol", "250"}));
+    }
+
+    // Each row sets the video codec and one more field of the h263 row and
+    // names a piece that must then appear and one that must not.
+    void pieces_data()
+    {
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("present");
+        QTest::addColumn<QString>("absent");
+        // clang-format off
+        QTest::newRow("frame rate auto is passed")   << "h263" << "FrameRate" << "auto" << "  -b 120k  -r  auto  -acodec  " << "";
+        QTest::newRow("frame rate Auto is not")      << "h263" << "FrameRate" << "Auto" << "h263  -b 120k  -acodec" << "  -r  ";
+        QTest::newRow("bit rate without blank")      << "h263" << "VideoBitRate" << "120kbps" << "  -b 12k  " << "-b 120k";
+        QTest::newRow("bit rate without kbps")       << "h263" << "VideoBitRate" << "120" << "  -vcodec  h263  -acodec" << "-b ";
+        QTest::newRow("audio rate without kbps")     << "h263" << "AudioBitRate" << "24" << "-ac 1  -padtop 6" << "-qscale";
+        QTest::newRow("audio rate with decimals")    << "h263" << "AudioBitRate" << "12.2 kbps" << "-ac 1 -ab 12.2k  -qscale 6  -padtop" << "";
+        QTest::newRow("h263 ignores sample rate")    << "h263" << "SampleRate" << "44100 Hz" << "  -ar  8000 -ac 1 -ab" << "44100";
+        QTest::newRow("mpeg4 takes sample rate")     << "mpeg4" << "SampleRate" << "22050 Hz" << "  -ar  22050  -ac  1 -ab 24k  -qscale 6 -threads 3  -padtop" << "";
+        QTest::newRow("sample rate without Hz")      << "mpeg4" << "SampleRate" << "8000" << "libfaac  -ac  1 -ab" << "-ar";
+        QTest::newRow("stereo")                      << "mpeg4" << "Channels" << "2 Channels Stereo" << "  -ac  2 -ab" << "";
+        QTest::newRow("empty channels")              << "mpeg4" << "Channels" << "" << "  -ac   -ab 24k" << "";
+        QTest::newRow("H263 in capitals is not h263") << "H263" << "Channels" << "1 Channel Mono" << " -threads 3" << "-ar  8000 -ac 1";
+        QTest::newRow("empty video codec")           << "" << "Channels" << "1 Channel Mono" << "  -vcodec    -b 120k" << "-ar  8000 -ac 1";
+        QTest::newRow("one crop")                    << "h263" << "CropLeft" << "12" << "  -s 176*132  -cropleft  12   -vol" << "-croptop";
+        // clang-format on
+    }
+    void pieces()
+    {
+        QFETCH(QString, codec);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, present);
+        QFETCH(QString, absent);
+        TStartRecord r = H263Record();
+        r.VideoCodec = codec;
+        if (field == QLatin1String("FrameRate"))
+            r.FrameRate = value;
+        else if (field == QLatin1String("VideoBitRate"))
+            r.VideoBitRate = value;
+        else if (field == QLatin1String("AudioBitRate"))
+            r.AudioBitRate = value;
+        else if (field == QLatin1String("SampleRate"))
+            r.SampleRate = value;
+        else if (field == QLatin1String("Channels"))
+            r.Channels = value;
+        else if (field == QLatin1String("CropLeft"))
+            r.CropLeft = value;
+        else
+            QFAIL("unknown field");
+        VectorJobList list;
+        list.append(r, QString());
+        const ToolCommand c = BuildOne(list);
+        QVERIFY2(c.text.contains(present), qPrintable(c.text));
+        if (!absent.isEmpty())
+            QVERIFY2(!c.text.contains(absent), qPrintable(c.text));
+        CheckArgumentsMatchText(c);
+    }
+
+    void emptyValuesStayArguments()
+    {
+        TStartRecord r = H263Record();
+        r.VideoCodec = QString();
+        r.AudioCodec = QString();
+        VectorJobList list;
+        list.append(r, QString());
+        const ToolCommand c = BuildOne(list);
+        const int vcodec = c.arguments.indexOf(QStringLiteral("-vcodec"));
+        QCOMPARE(c.arguments.mid(vcodec, 3), QStringList({"-vcodec", "", "-b"}));
+        const int acodec = c.arguments.indexOf(QStringLiteral("-acodec"));
+        QCOMPARE(c.arguments.mid(acodec, 3), QStringList({"-acodec", "", "-ar"}));
+    }
+
+    void uniqueOutputChain()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.path() + QLatin1Char('/');
+        for (const char *name : {"clip.3gp", "clip-1.3gp"}) {
+            QFile f(folder + QLatin1String(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        TStartRecord r = H263Record();
+        r.DestinationFile = folder + QStringLiteral("clip.3gp");
+        VectorJobList list;
+        list.append(r, QStringLiteral("clip.3gp"));
+        const ToolCommand c = BuildOne(list);
+        QCOMPARE(list.record(0).DestinationFile.str(), folder + QStringLiteral("clip-1-1.3gp"));
+        QCOMPARE(list.row(0).destinationName, QStringLiteral("clip-1-1.3gp"));
+        QCOMPARE(c.arguments.last(), folder + QStringLiteral("clip-1-1.3gp"));
+        QVERIFY(
+            c.text.endsWith(QStringLiteral("   \"") + folder + QStringLiteral("clip-1-1.3gp\"")));
+
+        // The next run of the same row finds its earlier output and goes on.
+        QFile f(folder + QStringLiteral("clip-1-1.3gp"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        BuildOne(list);
+        QCOMPARE(list.row(0).destinationName, QStringLiteral("clip-1-1-1.3gp"));
+    }
+
+    void uniqueNameCutsBeforeFirstExtension()
+    {
+        QTemporaryDir dir;
+        const QString taken = dir.path() + QStringLiteral("/my.3gp.video.3gp");
+        QFile f(taken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(UniqueOutputPath(taken, QStringLiteral(".3gp")),
+                 dir.path() + QStringLiteral("/my-1.3gp"));
+    }
+
+    void freeDestinationIsLeftAlone()
+    {
+        TStartRecord r = H263Record();
+        VectorJobList list;
+        list.append(r, QStringLiteral("as shown"));
+        BuildOne(list);
+        QCOMPARE(list.record(0).DestinationFile.str(), QStringLiteral("/out/clip.3gp"));
+        QCOMPARE(list.row(0).destinationName, QStringLiteral("as shown"));
+    }
+
+    void openCasesGiveErrors_data()
+    {
+        QTest::addColumn<QString>("videoSize");
+        QTest::addColumn<int>("sourceWidth");
+        QTest::addColumn<int>("sourceHeight");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("no height") << "320*" << 320 << 240 << 1;
+        QTest::newRow("letters") << "abc*x" << 320 << 240 << 3;
+        QTest::newRow("letters, full screen") << "abc*x" << 320 << 240 << 0;
+        QTest::newRow("bare x") << "x" << 320 << 240 << 2;
+        QTest::newRow("unknown source, keep") << "176*144" << 0 << 240 << 1;
+        QTest::newRow("no source size, keep") << "" << 0 << 0 << 1;
+        QTest::newRow("zero width, 16:9") << "0*144" << 320 << 240 << 2;
+        QTest::newRow("zero height, 4:3") << "176*0" << 320 << 240 << 3;
+        QTest::newRow("zero height, keep") << "176*0" << 320 << 240 << 1;
+    }
+    void openCasesGiveErrors()
+    {
+        QFETCH(QString, videoSize);
+        QFETCH(int, sourceWidth);
+        QFETCH(int, sourceHeight);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString taken = dir.path() + QStringLiteral("/clip.3gp");
+        QFile f(taken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        TStartRecord r = H263Record();
+        r.VideoSize = videoSize;
+        r.SourceWidth = sourceWidth;
+        r.SourceHeight = sourceHeight;
+        r.ZoomMode = mode;
+        r.DestinationFile = taken;
+        VectorJobList list;
+        list.append(r, QStringLiteral("clip.3gp"));
+        const ConvertCommandResult result = BuildConvertCommand(kTool, 0, list);
+        QVERIFY(!result.command);
+        QVERIFY(!result.error.isEmpty());
+        // A command that is not run leaves the row as it was.
+        QCOMPARE(list.record(0).VideoSize.str(), videoSize);
+        QCOMPARE(list.record(0).DestinationFile.str(), taken);
+        QCOMPARE(list.row(0).destinationName, QStringLiteral("clip.3gp"));
+    }
+
+    void fullScreenNeedsNoSourceSize()
+    {
+        // A source without a picture (sound only) converts in full-screen mode.
+        const SizeOptionsResult r = BuildSizeOptions(QString(), 0, 0, 0);
+        QVERIFY(r.options);
+        QCOMPARE(r.options->text, QString());
+        QCOMPARE(r.options->videoSize, QStringLiteral("0x0"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ConvertCommandTest)
+#include "tst_convertcommand.moc"

@@ -1,0 +1,115 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "convert/logtext.h"
+#include "desktop/helpfile.h"
+#include "record/cropvalues.h"
+#include "record/volumereadout.h"
+
+using namespace vidlark;
+
+class DialogValuesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void volumeReadout_data() {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("left");
+        QTest::newRow("0") << 0 << 12;
+        QTest::newRow("207") << 207 << 219;
+        QTest::newRow("208") << 208 << 203;
+        QTest::newRow("250") << 250 << 245;
+        QTest::newRow("347") << 347 << 342;
+        QTest::newRow("348") << 348 << 337;
+        QTest::newRow("400") << 400 << 389;
+    }
+    void volumeReadout() {
+        QFETCH(int, position);
+        QFETCH(int, left);
+        QCOMPARE(VolumeReadoutLeft(position), left);
+    }
+
+    void cropFromRecord_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<int>("shownZoom");
+        QTest::addColumn<int>("shownTop");
+        QTest::newRow("new row") << 1 << "" << 1 << 0;
+        QTest::newRow("set margin") << 3 << "10" << 3 << 10;
+        QTest::newRow("not a number") << 0 << "ab" << 0 << 0;
+        QTest::newRow("unknown zoom mode") << 7 << "8" << 1 << 8;
+    }
+    void cropFromRecord() {
+        QFETCH(int, zoom);
+        QFETCH(QString, top);
+        QFETCH(int, shownZoom);
+        QFETCH(int, shownTop);
+        TStartRecord record;
+        record.ZoomMode = zoom;
+        record.CropTop = top;
+        record.CropRight = QStringLiteral("4");
+        const CropValues values = CropValuesOf(record);
+        QCOMPARE(values.zoomMode, shownZoom);
+        QCOMPARE(values.top, shownTop);
+        QCOMPARE(values.left, 0);
+        QCOMPARE(values.right, 4);
+        QCOMPARE(values.bottom, 0);
+    }
+
+    void cropIntoRecord() {
+        TStartRecord record;
+        record.CropLeft = QStringLiteral("8");
+        record.CropBottom = QStringLiteral("6");
+        CropValues values;
+        values.zoomMode = Zoom16x9;
+        values.top = 10;
+        values.bottom = 100;
+        ApplyCrop(record, values);
+        QCOMPARE(record.ZoomMode, qint32(Zoom16x9));
+        QCOMPARE(record.CropTop.str(), QStringLiteral("10"));
+        QVERIFY(record.CropLeft.isEmpty());
+        QVERIFY(record.CropRight.isEmpty());
+        QCOMPARE(record.CropBottom.str(), QStringLiteral("100"));
+    }
+
+    void logAppendix_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("appendix");
+        QTest::newRow("empty adds nothing") << ""
+                                            << "";
+        QTest::newRow("one line") << "abc"
+                                  << "\nabc";
+        QTest::newRow("closing break absorbed") << "abc\r\n"
+                                                << "\nabc";
+        QTest::newRow("LF") << "a\nb"
+                            << "\na\nb";
+        QTest::newRow("lone CR breaks") << "a\rb"
+                                        << "\na\nb";
+        QTest::newRow("blank line kept") << "a\n\n"
+                                         << "\na\n";
+        QTest::newRow("only a break") << "\r\n"
+                                      << "\n";
+    }
+    void logAppendix() {
+        QFETCH(QString, text);
+        QFETCH(QString, appendix);
+        QCOMPARE(LogAppendix(text), appendix);
+    }
+
+    void helpFile() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QCOMPARE(FindHelpFile(dir.path()), QString());
+
+        for (const char *name : {"readme.txt", "vidlark.html", "a-manual.chm", "b.htm"}) {
+            QFile file(dir.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(FindHelpFile(dir.path()), dir.filePath(QStringLiteral("a-manual.chm")));
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("a-manual.chm"))));
+        QCOMPARE(FindHelpFile(dir.path()), dir.filePath(QStringLiteral("vidlark.html")));
+    }
+};
+
+QTEST_GUILESS_MAIN(DialogValuesTest)
+#include "tst_dialogsvalues.moc"

@@ -1,0 +1,198 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "settings/inifile.h"
+#include "settings/libraryfile.h"
+#include "settings/profilefiles.h"
+#include "settings/starterprofile.h"
+#include "settings/userprofilesave.h"
+
+using namespace vidlark;
+
+namespace {
+
+StartupValues ValuesIn(const QString &root)
+{
+    StartupValues v;
+    v.ProgramDir = root + QStringLiteral("/program");
+    v.ConfigIniPath = v.ProgramDir + QStringLiteral("/Config/config.ini");
+    v.UserAppDir = root + QStringLiteral("/Documents/ZOLT/Vidlark");
+    v.ProfileDir = v.UserAppDir + QStringLiteral("/profile");
+    v.UserProfileIniPath = v.ProfileDir + QStringLiteral("/userprofile.ini");
+    v.DestinationIniPath = v.ProfileDir + QStringLiteral("/destination.ini");
+    return v;
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+class StarterProfileTest : public QObject {
+    Q_OBJECT
+private slots:
+    // A new user gets the one profile; a file added under it takes the
+    // bit rates of the chosen qualities and the source's own picture size.
+    void createdForANewUser_data()
+    {
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<QString>("video");
+        QTest::addColumn<QString>("audio");
+        QTest::newRow("high") << int(QualityHigh) << "2000 kbps"
+                              << "160 kbps";
+        QTest::newRow("normal") << int(QualityNormal) << "1000 kbps"
+                                << "128 kbps";
+        QTest::newRow("low") << int(QualityLow) << "500 kbps"
+                             << "96 kbps";
+    }
+    void createdForANewUser()
+    {
+        QFETCH(int, quality);
+        QFETCH(QString, video);
+        QFETCH(QString, audio);
+        QTemporaryDir root;
+        const StartupValues v = ValuesIn(root.path());
+        QVERIFY(QDir().mkpath(v.ProfileDir));
+
+        QString error;
+        QCOMPARE(CreateStarterProfile(v, &error), StarterProfileOutcome::Created);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const IniFile ini(v.UserProfileIniPath);
+        QCOMPARE(ini.sectionNames(), QStringList{StarterProfileText()});
+        QCOMPARE(StarterProfileText(), QStringLiteral("MP4 - H.264 Video (*.mp4)"));
+        // Only the two files remain in the folder; no draft is left over.
+        QCOMPARE(QDir(v.ProfileDir).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"MP4 - H.264 Video", "userprofile.ini"}));
+
+        TStartRecord record;
+        ReadProfileForAdd(v.UserProfileIniPath, StarterProfileText(), quality, quality, record);
+        QCOMPARE(record.VideoCodec.str(), QStringLiteral("libx264"));
+        QCOMPARE(record.AudioCodec.str(), QStringLiteral("aac"));
+        QCOMPARE(record.VideoBitRate.str(), video);
+        QCOMPARE(record.AudioBitRate.str(), audio);
+        QCOMPARE(record.SampleRate.str(), QStringLiteral("44100 Hz"));
+        QCOMPARE(record.Channels.str(), QStringLiteral("2 Channels Stereo"));
+        QCOMPARE(record.FrameRate.str(), QStringLiteral("Auto"));
+        QCOMPARE(record.VideoSize.str(), QString());
+
+        // The settings dialog finds the library and offers libx264 in it.
+        const QString library = LibraryFileOf(StarterProfileText(), 2, v, IniFile::PathMaxChars);
+        QCOMPARE(library, v.ProfileDir + QStringLiteral("/MP4 - H.264 Video"));
+        const LibraryLoad load = LoadLibraryFile(library);
+        QVERIFY2(load.state, qPrintable(load.error));
+        QCOMPARE(load.state->boxes[VencoderBox].items, QStringList{"libx264"});
+        QCOMPARE(load.state->boxes[VencoderBox].text, QStringLiteral("libx264"));
+        QCOMPARE(load.state->boxes[AencoderBox].text, QStringLiteral("aac"));
+        QCOMPARE(load.state->boxes[VresolutionBox].text, QStringLiteral("Auto"));
+        QVERIFY(load.state->boxes[VresolutionBox].enabled);
+    }
+
+    // The same bytes as a Save As of the same boxes from a profile holding
+    // the same presets: nothing tells the two apart.
+    void sameFilesAsSaveAs()
+    {
+        QTemporaryDir starterRoot;
+        const StartupValues starter = ValuesIn(starterRoot.path());
+        QVERIFY(QDir().mkpath(starter.ProfileDir));
+        QCOMPARE(CreateStarterProfile(starter), StarterProfileOutcome::Created);
+        const QString starterLibrary = starter.ProfileDir + QStringLiteral("/MP4 - H.264 Video");
+        const LibraryLoad load = LoadLibraryFile(starterLibrary);
+        QVERIFY(load.state);
+
+        QTemporaryDir savedRoot;
+        const StartupValues saved = ValuesIn(savedRoot.path());
+        QVERIFY(QDir().mkpath(saved.ProfileDir));
+        QVERIFY(QDir().mkpath(saved.ProgramDir + QStringLiteral("/Config")));
+        QVERIFY(WriteBytes(saved.ConfigIniPath,
+                           "[Phone (*.mp4)]\r\nVBRH=2000 kbps\r\nVBRN=1000 kbps\r\n"
+                           "VBRL=500 kbps\r\nABRH=160 kbps\r\nABRN=128 kbps\r\nABRL=96 kbps\r\n"
+                           "ResolutionMuti=T\r\n"));
+        UserProfileSave save;
+        save.target = PlanUserProfile(QStringLiteral("MP4 - H.264 Video"),
+                                      QStringLiteral("Phone (*.mp4)"), {}, saved);
+        QCOMPARE(save.target.check, UserProfileTarget::Usable);
+        save.editedProfileText = QStringLiteral("Phone (*.mp4)");
+        save.editedIndex = 0;
+        save.library = *load.state;
+        const auto &boxes = load.state->boxes;
+        save.texts = {boxes[VresolutionBox].text, boxes[VframeRateBox].text,
+                      boxes[VencoderBox].text,    boxes[VBitRateBox].text,
+                      boxes[AencoderBox].text,    boxes[AChannelBox].text,
+                      boxes[AsampleRateBox].text, boxes[ABitRateBox].text};
+        QString error;
+        QVERIFY2(SaveUserProfile(save, saved, IniKeysWriter(saved.UserProfileIniPath), &error),
+                 qPrintable(error));
+
+        QByteArray starterIni = ReadBytes(starter.UserProfileIniPath);
+        starterIni.replace(starterRoot.path().toUtf8(), "ROOT");
+        QByteArray savedIni = ReadBytes(saved.UserProfileIniPath);
+        savedIni.replace(savedRoot.path().toUtf8(), "ROOT");
+        QCOMPARE(starterIni, savedIni);
+        QCOMPARE(ReadBytes(starterLibrary),
+                 ReadBytes(saved.ProfileDir + QStringLiteral("/MP4 - H.264 Video")));
+    }
+
+    // Whatever stands at the name is the user's: it stays exactly so.
+    void existingFileIsNeverTouched_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("user profiles")
+            << QByteArray("[My phone (*.3gp)]\r\nVBRN=200 kbps\r\n; a note\n\n[Other (*.3g2)]\n");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("not even an INI file") << QByteArray("\x00\xff garbage", 10);
+    }
+    void existingFileIsNeverTouched()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir root;
+        const StartupValues v = ValuesIn(root.path());
+        QVERIFY(QDir().mkpath(v.ProfileDir));
+        QVERIFY(WriteBytes(v.UserProfileIniPath, content));
+        const QDateTime modified = QFileInfo(v.UserProfileIniPath).lastModified();
+
+        QCOMPARE(CreateStarterProfile(v), StarterProfileOutcome::Kept);
+        QCOMPARE(ReadBytes(v.UserProfileIniPath), content);
+        QCOMPARE(QFileInfo(v.UserProfileIniPath).lastModified(), modified);
+        QCOMPARE(QDir(v.ProfileDir).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"userprofile.ini"});
+    }
+
+    void danglingLinkIsKept()
+    {
+        QTemporaryDir root;
+        const StartupValues v = ValuesIn(root.path());
+        QVERIFY(QDir().mkpath(v.ProfileDir));
+        const QString target = root.filePath(QStringLiteral("elsewhere.ini"));
+        QVERIFY(QFile::link(target, v.UserProfileIniPath));
+        QCOMPARE(CreateStarterProfile(v), StarterProfileOutcome::Kept);
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(QFileInfo(v.UserProfileIniPath).symLinkTarget(), target);
+    }
+
+    // No profile folder to write to: a reason, and no file anywhere.
+    void unwritableFolderFailsCleanly()
+    {
+        QTemporaryDir root;
+        const StartupValues v = ValuesIn(root.path());  // the folder is never made
+        QString error;
+        QCOMPARE(CreateStarterProfile(v, &error), StarterProfileOutcome::Failed);
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFileInfo::exists(v.UserProfileIniPath));
+        QVERIFY(!QFileInfo::exists(v.ProfileDir));
+    }
+};
+
+QTEST_GUILESS_MAIN(StarterProfileTest)
+#include "tst_starterprofile.moc"
