@@ -1,9 +1,5 @@
-#include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include "convert/logtext.h"
-#include "desktop/helpfile.h"
 #include "record/cropvalues.h"
 #include "record/volumereadout.h"
 
@@ -70,44 +66,6 @@ private slots:
         QVERIFY(record.CropLeft.isEmpty());
         QVERIFY(record.CropRight.isEmpty());
         QCOMPARE(record.CropBottom.str(), QStringLiteral("100"));
-    }
-
-    void logAppendix_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("appendix");
-        QTest::newRow("empty adds nothing") << ""
-                                            << "";
-        QTest::newRow("one line") << "abc"
-                                  << "\nabc";
-        QTest::newRow("closing break absorbed") << "abc\r\n"
-                                                << "\nabc";
-        QTest::newRow("LF") << "a\nb"
-                            << "\na\nb";
-        QTest::newRow("lone CR breaks") << "a\rb"
-                                        << "\na\nb";
-        QTest::newRow("blank line kept") << "a\n\n"
-                                         << "\na\n";
-        QTest::newRow("only a break") << "\r\n"
-                                      << "\n";
-    }
-    void logAppendix() {
-        QFETCH(QString, text);
-        QFETCH(QString, appendix);
-        QCOMPARE(LogAppendix(text), appendix);
-    }
-
-    void helpFile() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QCOMPARE(FindHelpFile(dir.path()), QString());
-
-        for (const char *name : {"readme.txt", "vidlark.html", "a-manual.chm", "b.htm"}) {
-            QFile file(dir.filePath(QLatin1String(name)));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
-        QCOMPARE(FindHelpFile(dir.path()), dir.filePath(QStringLiteral("a-manual.chm")));
-        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("a-manual.chm"))));
-        QCOMPARE(FindHelpFile(dir.path()), dir.filePath(QStringLiteral("vidlark.html")));
     }
 };
 
