@@ -47,6 +47,6 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "not converted: " << window.prompter.shown << " messages\n";
         return 1;
     }
-    QTextStream(stdout) << form.jobs().item(0)->record.DestinationFile << "\n";
+    QTextStream(stdout) << form.jobs().item(0)->record().DestinationFile << "\n";
     return 0;
 }

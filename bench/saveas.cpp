@@ -25,7 +25,7 @@ namespace {
 
 // A build of the program before Save As wrote its keys in one go, for the
 // comparison: its planning took the folder and its writer one key a call.
-#if __has_include("initext.h")
+#if __has_include("settings/initext.h")
 UserProfileTarget plan(const QString &name, const QString &edited, const QStringList &profiles,
                        const StartupValues &values)
 {

@@ -29,10 +29,26 @@ compile_core_driver() {
   g++ -std=c++17 -O2 -fPIC "$root/bench/saveas.cpp" -o "$out" -I"$src" \
     $(pkg-config --cflags Qt6Core) "$lib" $(pkg-config --libs Qt6Core)
 }
+# The driver names headers with their folder ("settings/inifile.h"). A
+# baseline from before the core was split into folders holds them all in
+# one: each folder name is made a link to it.
+core_include_folder() {
+  local src="$1"
+  if [ -d "$src/settings" ]; then
+    echo "$src"
+    return
+  fi
+  local flat="$work/flat-core"
+  mkdir -p "$flat"
+  for folder in "$root"/src/core/*/; do
+    ln -sfn "$src" "$flat/$(basename "$folder")"
+  done
+  echo "$flat"
+}
 compile_core_driver "$work/saveas" "$root/src/core" "$build/src/core/libvidlark_core.a"
 drivers=(new)
 if [ -n "${BASELINE_SRC:-}" ]; then
-  compile_core_driver "$work/saveas-baseline" "$BASELINE_SRC" "$BASELINE_LIB"
+  compile_core_driver "$work/saveas-baseline" "$(core_include_folder "$BASELINE_SRC")" "$BASELINE_LIB"
   drivers+=(baseline)
 fi
 
