@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -17,7 +18,9 @@
 #include "powerservice.h"
 #include "previewarea.h"
 #include "prompter.h"
+#include "rundisplay.h"
 #include "record/listcolumns.h"
+#include "record/timetext.h"
 #include "skinbutton.h"
 #include "tools/encodertool.h"
 
@@ -33,9 +36,17 @@ ConvertArea::ConvertArea(TForm1 &form)
       m_queue(new vidlark::ConvertQueue(
           form.jobs(),
           vidlark::EncoderTool{form.context().values.ProgramDir, form.context().values.AccessToken},
-          this))
+          this)),
+      m_escapeStops(new QShortcut(QKeySequence(Qt::Key_Escape), &form)),
+      m_runDisplay(new RunDisplay(form))
 {
     connect(form.startButton, &SkinButton::clicked, this, &ConvertArea::startButtonClick);
+    connect(form.stopQueueBtn, &SkinButton::clicked, this, &ConvertArea::stopQueueBtnClick);
+    // Only while the main window itself is active: Esc in a dialog or the
+    // log window keeps its own meaning there.
+    m_escapeStops->setContext(Qt::WindowShortcut);
+    m_escapeStops->setEnabled(false);
+    connect(m_escapeStops, &QShortcut::activated, this, &ConvertArea::stopQueueBtnClick);
     // The encoder's text reaches the log in 100 ms batches: a busy encoder
     // then costs one append per tick, not one per line.
     connect(form.Timer1, &QTimer::timeout, this, &ConvertArea::flushLog);
@@ -45,7 +56,12 @@ ConvertArea::ConvertArea(TForm1 &form)
     connect(m_queue, &vidlark::ConvertQueue::progressChanged, this,
             [this](int value, const QString &) { onProgress(value); });
     connect(m_queue, &vidlark::ConvertQueue::rowFinished, this,
-            [this](int, bool ok) { onRowFinished(ok); });
+            [this](int row, bool ok, const QString &reason) {
+                m_runDisplay->rowFinished(row, ok);
+                if (!ok)
+                    m_form.jobs().setFailureReason(row, reason);
+                onRowFinished(ok);
+            });
     connect(m_queue, &vidlark::ConvertQueue::queueFinished, this, &ConvertArea::onQueueFinished);
     if (vidlark::PowerService *power = form.context().power) {
         connect(power, &vidlark::PowerService::sleepOrShutdownAnnounced, this,
@@ -97,14 +113,27 @@ void ConvertArea::startButtonClick()
     if (vidlark::PowerService *power = m_form.context().power)
         power->holdSleepShutdownInhibitor();
     // The rows this run visits: those not finished yet.
-    m_runRows = 0;
+    QList<vidlark::RunEstimate::PlannedRow> plan;
     for (int i = 0; i < m_form.jobs().rowCount(); ++i) {
         if (m_form.jobs().status(i) != vidlark::statusDone())
-            ++m_runRows;
+            plan.append({i, vidlark::TimeTextToSeconds(m_form.jobs().record(i).ClipLength).value_or(0)});
     }
+    m_runRows = int(plan.size());
     m_rowsDone = m_rowsConverted = m_rowSeconds = 0;
+    m_userStopped = false;
     showRunProgress(0);
+    m_runDisplay->begin(plan);
+    m_form.stopQueueBtn->show();
+    m_escapeStops->setEnabled(true);
     m_queue->start();
+}
+
+void ConvertArea::stopQueueBtnClick()
+{
+    if (!m_queue->isRunning())
+        return;
+    m_userStopped = true;
+    m_queue->stop();
 }
 
 void ConvertArea::showRunProgress(double rowFraction)
@@ -116,9 +145,10 @@ void ConvertArea::showRunProgress(double rowFraction)
                                m_runRows - m_rowsDone);
 }
 
-void ConvertArea::onRowStarted(int, int progressMax)
+void ConvertArea::onRowStarted(int row, int progressMax)
 {
     m_rowSeconds = progressMax;
+    m_runDisplay->rowStarted(row, progressMax);
     m_form.Timer1->start();
     m_form.startButton->setDisabledPicture(skinPicture(QStringLiteral("start-e.bmp")));
     m_form.startButton->setEnabled(false);
@@ -132,6 +162,7 @@ void ConvertArea::onRowStarted(int, int progressMax)
 void ConvertArea::onProgress(int value)
 {
     m_form.ProgressBar1->setValue(qBound(0, value, m_form.ProgressBar1->maximum()));
+    m_runDisplay->rowProgress(value);
     if (m_rowSeconds > 0)
         showRunProgress(double(value) / m_rowSeconds);
 }
@@ -160,11 +191,15 @@ void ConvertArea::onQueueFinished(bool aborted)
 {
     flushLog();
     m_form.Timer1->stop();
+    m_form.stopQueueBtn->hide();
+    m_escapeStops->setEnabled(false);
+    m_form.ProgressBar1->setValue(0);
     m_form.startButton->setDisabledPicture(skinPicture(QStringLiteral("start-a.bmp")));
     m_form.startButton->setEnabled(m_form.jobs().rowCount() > 0);
     setListButtonsEnabled(true);
     m_form.progressEdit->show();
     m_form.ProgressBar1->setTextVisible(false);
+    m_runDisplay->end(m_userStopped);
     if (vidlark::PowerService *power = m_form.context().power)
         power->releaseInhibitor();
     if (vidlark::DesktopShell *desktop = m_form.context().desktop)

@@ -4,7 +4,9 @@
 #include <QString>
 
 class TForm1;
+class RunDisplay;
 class QSessionManager;
+class QShortcut;
 
 namespace vidlark {
 class ConvertQueue;
@@ -37,6 +39,9 @@ public:
 
 public slots:
     void startButtonClick();
+    // The user's Stop (button or Esc): the running encoder ends, its row
+    // goes back to "ready", no after-done action follows.
+    void stopQueueBtnClick();
 
 signals:
     // The after-done action has run (or there was none).
@@ -57,6 +62,9 @@ private:
 
     TForm1 &m_form;
     vidlark::ConvertQueue *m_queue;
+    QShortcut *m_escapeStops;
+    RunDisplay *m_runDisplay;
+    bool m_userStopped = false;
     QString m_pendingLog;
     // The run as the desktop shows it: rows it will visit, rows done and
     // converted so far, and the converting row's clip length.

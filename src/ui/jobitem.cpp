@@ -38,6 +38,18 @@ QString ListJobs::status(int row) const
 void ListJobs::setStatus(int row, const QString &status)
 {
     item(row)->setText(vidlark::ColStatus, status);
+    setFailureReason(row, QString());
+}
+
+void ListJobs::setFailureReason(int row, const QString &reason)
+{
+    JobItem *rowItem = item(row);
+    for (int column = 0; column < vidlark::ColumnCount; ++column) {
+        if (rowItem->toolTip(column) == reason)
+            continue;
+        rowItem->setToolTip(column, reason);
+        rowItem->setData(column, Qt::AccessibleDescriptionRole, reason);
+    }
 }
 
 void ListJobs::showDestinationName(int row, const QString &name)

@@ -30,7 +30,11 @@ public:
     int rowCount() const override;
     const vidlark::TStartRecord &record(int row) const override;
     QString status(int row) const override;
+    // A new Status clears the reason of an earlier failure.
     void setStatus(int row, const QString &status) override;
+    // Why the row failed, in plain words: its tooltip and the accessible
+    // description of each of its cells. The Status text stays as it is.
+    void setFailureReason(int row, const QString &reason);
 
     // Where a line for the log goes when a change the user aimed at the
     // row being converted alone is refused.

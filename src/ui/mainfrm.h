@@ -117,7 +117,9 @@ public:
     QComboBox *afterDoneBox = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QLabel *progressEdit = nullptr;
+    QLabel *runLabel = nullptr;
     SkinButton *logBtn = nullptr;
+    SkinButton *stopQueueBtn = nullptr;
     SkinButton *startButton = nullptr;
     QTimer *Timer1 = nullptr;
 

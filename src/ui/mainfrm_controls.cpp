@@ -237,8 +237,21 @@ void TForm1::createControls()
     progressEdit->setGeometry(248, 536, 334, 18);
     progressEdit->setAlignment(Qt::AlignCenter);
     progressEdit->setStyleSheet(QStringLiteral("color: #1f4f4c; background: transparent;"));
+    // The run's place and time left, later its outcome.
+    runLabel = label(panel, "runLabel", QString(), 248, 514);
+    runLabel->setGeometry(248, 514, 334, 20);
+    runLabel->setAlignment(Qt::AlignCenter);
+    runLabel->setAccessibleName(QStringLiteral("Conversion"));
+    runLabel->hide();
     logBtn = button(panel, "logBtn", Glyph::Log, QString(), QStringLiteral("View Log"),
                     QRect(589, 534, 22, 22));
+    // Shown while the queue runs.
+    stopQueueBtn = button(panel, "stopQueueBtn", Glyph::Stop, QString(),
+                          QStringLiteral("Stop converting (Esc)"), QRect(615, 534, 22, 22));
+    stopQueueBtn->setAccessibleName(QStringLiteral("Stop converting"));
+    stopQueueBtn->setAccessibleDescription(
+        QStringLiteral("Ends the conversion; the file being converted goes back to ready"));
+    stopQueueBtn->hide();
 
     // The start button is the only control outside the background panel.
     startButton = button(this, "startButton", Glyph::Start, QString(), QString(),
@@ -252,7 +265,7 @@ void TForm1::createControls()
     Timer1->setInterval(100);
 
     QList<QWidget *> dark{appLabel, Label10, Label1, Label2, Label13, Label14, videoNamelabel,
-                          pretimeLabel};
+                          pretimeLabel, runLabel};
     for (QWidget *w : dark)
         w->setStyleSheet(QStringLiteral("color: #f2fbfa;"));
     m_jobs = new ListJobs(listview);

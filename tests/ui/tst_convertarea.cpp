@@ -1,5 +1,6 @@
 // The conversion area of the main window: the queue run as the window
 // shows it, real 3GP files, the after-done actions and the power guard.
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -188,9 +189,12 @@ private slots:
         const QDateTime firstWritten = QFileInfo(x.output(0)).lastModified();
         QVERIFY(QFile::copy(m_clipA, doomed));
         started.clear();
+        QVERIFY(!x.row(1)->toolTip(ColStatus).isEmpty());
         QVERIFY(x.runQueue());
         QCOMPARE(x.startedRows(started), QList<int>({1}));
         QCOMPARE(x.status(1), statusDone());
+        QVERIFY(x.row(1)->toolTip(ColStatus).isEmpty());
+        QVERIFY(x.row(1)->data(ColSource, Qt::AccessibleDescriptionRole).toString().isEmpty());
         QVERIFY(QFileInfo::exists(x.output(1)));
         QCOMPARE(QFileInfo(x.output(0)).lastModified(), firstWritten);
 
@@ -200,6 +204,83 @@ private slots:
         QVERIFY(started.isEmpty());
         QCOMPARE(x.power.holds, 3);
         QVERIFY(!x.power.inhibitorHeld());
+    }
+
+    // While the run lasts the window says which file of the run is being
+    // converted and how long the whole run will take, beside the bar and
+    // in its title; afterwards how many files were converted and how many
+    // failed, until the list changes.
+    void runPositionTimeLeftAndOutcome()
+    {
+        const QString doomed = freshCopy(QStringLiteral("gone.flv"));
+        QVERIFY(!doomed.isEmpty());
+        ConvertFixture x;
+        TForm1 &form = *x.form;
+        QVERIFY(x.add({m_long, doomed, m_clipA}));
+        QVERIFY(QFile::remove(doomed));
+        x.form->jobs().change(x.row(0), [](vidlark::TStartRecord &r) {
+            r.ClipLength = QStringLiteral("00:00:20");
+        });
+        QVERIFY(form.runLabel->isHidden());
+
+        QStringList atStart;
+        connect(&x.area().queue(), &ConvertQueue::rowStarted, this, [&](int row) {
+            atStart << QStringLiteral("%1:%2").arg(row).arg(form.runLabel->text());
+        });
+        QSignalSpy done(&x.area(), &ConvertArea::queueDone);
+        QVERIFY(x.startRun());
+        // Once the encoder has shown its speed, the time left follows.
+        static const QRegularExpression timeLeft(
+            QStringLiteral("^File 1 of 3, (\\d\\d):(\\d\\d):(\\d\\d) left$"));
+        QTRY_VERIFY_WITH_TIMEOUT(timeLeft.match(form.runLabel->text()).hasMatch(), 20000);
+        QVERIFY(!form.runLabel->isHidden());
+        QCOMPARE(form.windowTitle(), form.runLabel->text() + QStringLiteral(" - Vidlark"));
+        const QRegularExpressionMatch first = timeLeft.match(form.runLabel->text());
+        const int secondsLeft = first.captured(1).toInt() * 3600 +
+                                first.captured(2).toInt() * 60 + first.captured(3).toInt();
+        // 20 + 3 s of clip: converting them cannot take an hour.
+        QVERIFY2(secondsLeft > 0 && secondsLeft < 3600, qPrintable(form.runLabel->text()));
+
+        QVERIFY(done.wait(180000));
+        QCOMPARE(atStart.size(), 3);
+        QVERIFY2(atStart.at(0).startsWith(QStringLiteral("0:File 1 of 3")), qPrintable(atStart.at(0)));
+        QVERIFY2(atStart.at(1).startsWith(QStringLiteral("1:File 2 of 3")), qPrintable(atStart.at(1)));
+        QVERIFY2(atStart.at(2).startsWith(QStringLiteral("2:File 3 of 3")), qPrintable(atStart.at(2)));
+        QCOMPARE(x.status(1), statusFailed());
+        QCOMPARE(form.runLabel->text(), QStringLiteral("2 converted, 1 failed"));
+
+        // The failed row says why, to the pointer and to a screen reader;
+        // the converted ones have nothing to explain.
+        const QString reason = x.row(1)->toolTip(ColStatus);
+        QVERIFY2(reason.startsWith(QStringLiteral("the encoder ")), qPrintable(reason));
+        QCOMPARE(x.row(1)->toolTip(ColSource), reason);
+        // A screen reader meets the rows of a list on the screen.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(form.listview);
+        QVERIFY(list && list->tableInterface());
+        for (int column : {int(ColSource), int(ColStatus)}) {
+            QAccessibleInterface *cell = list->tableInterface()->cellAt(1, column);
+            QVERIFY(cell);
+            QCOMPARE(cell->text(QAccessible::Description), reason);
+            QCOMPARE(list->tableInterface()->cellAt(0, column)->text(QAccessible::Description),
+                     QString());
+        }
+        QVERIFY(x.row(0)->toolTip(ColStatus).isEmpty());
+        // The log names each file before its encoder's text.
+        const QString log = LogMemo(form)->toPlainText();
+        for (int row = 0; row < 3; ++row) {
+            const vidlark::TStartRecord &r = x.row(row)->record();
+            const QString heading =
+                QStringLiteral("Converting \"%1\" to \"%2\"").arg(r.SourceFile, r.DestinationFile);
+            QVERIFY2(log.contains(heading), qPrintable(heading));
+        }
+        QVERIFY(!form.runLabel->isHidden());
+        QCOMPARE(form.windowTitle(), QStringLiteral("Vidlark"));
+
+        // A row moved: the outcome belongs to a list that is no more.
+        form.listArea().MoveListItem(x.row(2), true, false);
+        QVERIFY(form.runLabel->isHidden());
     }
 
     // A file added while the queue runs waits for the next press.

@@ -23,6 +23,7 @@ bool ConvertQueue::start()
     m_rowsInRun = m_rows.rowCount();
     m_nextRow = 0;
     m_aborted = false;
+    m_stopped = false;
     m_state = State::StartingRow;
     scheduleNextRow();
     return true;
@@ -38,6 +39,14 @@ void ConvertQueue::abort()
         m_job->stop();
     else if (m_nextRowWaiting)
         scheduleNextRow();
+}
+
+void ConvertQueue::stop()
+{
+    if (m_state == State::Idle || m_aborted)
+        return;
+    m_stopped = true;
+    abort();
 }
 
 void ConvertQueue::scheduleNextRow()
@@ -88,7 +97,7 @@ bool ConvertQueue::launchRow(int row)
     if (!built.command) {
         logRowLine(row, QStringLiteral("not converted: ") + built.error);
         m_rows.setStatus(row, statusFailed());
-        emit rowFinished(row, false);
+        emit rowFinished(row, false, built.error);
         return false;
     }
     const TStartRecord &record = m_rows.record(row);
@@ -104,6 +113,9 @@ bool ConvertQueue::launchRow(int row)
     connect(m_job, &EncoderJob::textArrived, this, &ConvertQueue::encoderText);
     connect(m_job, &EncoderJob::progress, this, &ConvertQueue::onJobProgress);
     connect(m_job, &EncoderJob::finished, this, &ConvertQueue::onJobFinished);
+    // A long log stays readable: each file's encoder text comes after its name.
+    emit encoderText(QStringLiteral("\nConverting \"%1\" to \"%2\"\n")
+                         .arg(record.SourceFile, record.DestinationFile));
     m_job->start(*built.command, record.DestinationFile);
     return true;
 }
@@ -139,11 +151,14 @@ void ConvertQueue::onJobFinished(bool ok, const QString &reason)
 {
     const int row = m_row;
     releaseJob();
-    if (rowExists(row)) {
+    if (rowExists(row) && !ok && m_stopped) {
+        m_rows.setStatus(row, statusReady());
+        logRowLine(row, QStringLiteral("stopped; not converted"));
+    } else if (rowExists(row)) {
         m_rows.setStatus(row, ok ? statusDone() : statusFailed());
         if (!ok)
             logRowLine(row, reason);
-        emit rowFinished(row, ok);
+        emit rowFinished(row, ok, ok ? QString() : reason);
     }
     scheduleNextRow();
 }

@@ -39,6 +39,11 @@ public:
     // Ends the run: stops the running encoder in steps (its row fails) and
     // starts no further row. queueFinished(true) follows once it has ended.
     void abort();
+    // Ends the run at the user's word: as abort(), but the row being
+    // converted goes back to "ready" (it was not converted, and nothing went
+    // wrong with it), so the next run takes it again. An encoder that
+    // finished before it could be stopped leaves its row "100%".
+    void stop();
 
     State state() const { return m_state; }
     bool isRunning() const { return m_state != State::Idle; }
@@ -72,10 +77,12 @@ signals:
     void rowStarted(int row, int progressMax);
     // Seconds converted and the percentage now shown in the row's Status.
     void progressChanged(int value, const QString &percentText);
-    // The row's Status is "100%" or " -  -  -  ". A row whose command could
+    // The row's Status is "100%" or " -  -  -  "; `reason` says in plain
+    // words why it failed (empty when it did not). A row whose command could
     // not be built ends here without a rowStarted(); a row whose encoder
-    // could not be started has neither.
-    void rowFinished(int row, bool ok);
+    // could not be started has neither, and nor has a row that stop() put
+    // back to "ready".
+    void rowFinished(int row, bool ok, const QString &reason);
     // Everything the encoder says, and a line for each row that could not
     // be converted or started, for the log.
     void encoderText(const QString &text);
@@ -103,6 +110,7 @@ private:
     int m_progressMax = 0;
     int m_stopGraceMs = 3000;
     bool m_aborted = false;
+    bool m_stopped = false;  // the abort was the user's Stop
     int m_nextRowHolds = 0;
     bool m_nextRowWaiting = false;
 };

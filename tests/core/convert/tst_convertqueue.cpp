@@ -17,6 +17,7 @@ namespace {
 struct RunLog {
     QList<int> startedRows;
     QList<QPair<int, bool>> finishedRows;
+    QStringList reasons;  // of each finished row
     QStringList percents;
     QString text;
     int queueEnds = 0;
@@ -28,7 +29,10 @@ void Follow(ConvertQueue &queue, RunLog &log)
     QObject::connect(&queue, &ConvertQueue::rowStarted,
                      [&log](int row, int) { log.startedRows << row; });
     QObject::connect(&queue, &ConvertQueue::rowFinished,
-                     [&log](int row, bool ok) { log.finishedRows << qMakePair(row, ok); });
+                     [&log](int row, bool ok, const QString &reason) {
+                         log.finishedRows << qMakePair(row, ok);
+                         log.reasons << reason;
+                     });
     QObject::connect(&queue, &ConvertQueue::progressChanged,
                      [&log](int, const QString &percent) { log.percents << percent; });
     QObject::connect(&queue, &ConvertQueue::encoderText,
@@ -112,6 +116,23 @@ private slots:
         QVERIFY(log.percents.contains(QStringLiteral("100%")));
         QVERIFY(log.text.contains(QStringLiteral("Error while opening encoder")));
         QVERIFY(log.text.contains(QStringLiteral("c.flv: the encoder ended without finishing")));
+        QCOMPARE(log.reasons.at(0), QString());
+        QVERIFY2(log.reasons.at(1).startsWith(
+                     QStringLiteral("the encoder reported an error: ")) &&
+                     log.reasons.at(1).contains(QStringLiteral("Error while opening encoder")),
+                 qPrintable(log.reasons.at(1)));
+        QVERIFY2(log.reasons.at(2).startsWith(QStringLiteral("the encoder ended without finishing")),
+                 qPrintable(log.reasons.at(2)));
+        // Each file is named before its encoder's text, source and output.
+        for (const QString &name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")}) {
+            const TStartRecord &r = list.record(name.at(0).unicode() - 'a');
+            const QString heading =
+                QStringLiteral("Converting \"%1\" to \"%2\"\n").arg(r.SourceFile, r.DestinationFile);
+            QVERIFY2(log.text.contains(heading), qPrintable(heading));
+        }
+        const int bHeading = log.text.indexOf(QStringLiteral("b.flv\" to "));
+        QVERIFY(bHeading > log.text.lastIndexOf(QStringLiteral("a.flv\" to ")));
+        QVERIFY(bHeading < log.text.indexOf(QStringLiteral("Error while opening encoder")));
         QVERIFY(!log.aborted);
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("out/e.3gp"))));
     }
@@ -148,6 +169,8 @@ private slots:
         QCOMPARE(log.startedRows, QList<int>({1}));
         QVERIFY(
             log.text.contains(QStringLiteral("h.flv: not converted: the output size \"320*\"")));
+        QVERIFY2(log.reasons.at(0).startsWith(QStringLiteral("the output size \"320*\"")),
+                 qPrintable(log.reasons.at(0)));
     }
 
     void missingEncoderLeavesStatusAndGoesOn()
@@ -281,8 +304,21 @@ private slots:
         QCOMPARE(Statuses(list), QStringList({statusReady(), statusReady()}));
     }
 
-    void abortStopsTheRunningRow()
+    // Closing the program fails the row being converted; the user's Stop
+    // puts it back to "ready" for the next run. Either way no later row
+    // starts.
+    void endingTheRunStopsTheRunningRow_data()
     {
+        QTest::addColumn<bool>("userStop");
+        QTest::addColumn<QString>("stoppedStatus");
+        QTest::newRow("abort") << false << statusFailed();
+        QTest::newRow("stop") << true << statusReady();
+    }
+
+    void endingTheRunStopsTheRunningRow()
+    {
+        QFETCH(bool, userStop);
+        QFETCH(QString, stoppedStatus);
         VectorJobList list;
         list.append(Row(QStringLiteral("p"), QStringLiteral("stubborn")), QString());
         list.append(Row(QStringLiteral("q"), QStringLiteral("ok")), QString());
@@ -294,12 +330,25 @@ private slots:
         QVERIFY(queue.start());
         QVERIFY(progress.wait(20000));
         QCOMPARE(queue.currentRow(), 0);
-        queue.abort();
+        if (userStop)
+            queue.stop();
+        else
+            queue.abort();
         QCOMPARE(queue.state(), ConvertQueue::State::Aborting);
         QTRY_COMPARE_WITH_TIMEOUT(log.queueEnds, 1, 20000);
         QVERIFY(log.aborted);
-        QCOMPARE(Statuses(list), QStringList({statusFailed(), statusReady()}));
+        QCOMPARE(Statuses(list), QStringList({stoppedStatus, statusReady()}));
         QCOMPARE(log.startedRows, QList<int>({0}));
+        QCOMPARE(log.finishedRows.size(), userStop ? 0 : 1);
+        QCOMPARE(log.text.contains(QStringLiteral("p.flv: stopped; not converted")), userStop);
+
+        // The next run converts the row that was cut short, and the rest.
+        log = RunLog();
+        testsupport::writeFakeSource(list.record(0).SourceFile, QStringLiteral("ok"));
+        QVERIFY(queue.start());
+        QTRY_COMPARE_WITH_TIMEOUT(log.queueEnds, 1, 30000);
+        QVERIFY(!log.aborted);
+        QCOMPARE(Statuses(list), QStringList({statusDone(), statusDone()}));
     }
 
     void secondStartWhileRunningIsRefused()
