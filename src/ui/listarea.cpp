@@ -49,6 +49,9 @@ ListArea::ListArea(TForm1 &form)
       m_editor(new ListEditor(form, this)),
       m_probes(new ProbeQueue(
           EncoderTool{form.context().values.ProgramDir, form.context().values.AccessToken}, this)) {
+    // One tool run answers many files: loading FFmpeg's libraries once per
+    // file would cost more than the probe itself on a long list.
+    m_probes->setProbeSessions(true);
     connect(m_form.addButton, &SkinButton::clicked, this, &ListArea::addButtonClick);
     connect(m_form.mUpBtn, &SkinButton::clicked, this, &ListArea::mUpBtnClick);
     connect(m_form.mDownBtn, &SkinButton::clicked, this, &ListArea::mDownBtnClick);

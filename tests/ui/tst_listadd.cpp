@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -18,6 +20,8 @@
 #include "listtestsupport.h"
 #include "log.h"
 #include "mainfrm.h"
+#include "childprocesses.h"
+#include "probe/probequeue.h"
 #include "probe/probereport.h"
 #include "record/listcolumns.h"
 #include "skinbutton.h"
@@ -129,6 +133,38 @@ private slots:
         QVERIFY(!QFileInfo::exists(scratch));
         QCOMPARE(LogText(form).count("Duration:"), 2);
         QVERIFY(f.prompter.shown.isEmpty());
+    }
+
+    // A long add is answered by a few shared tool runs, not a run per file,
+    // and its rows still come in the order given.
+    void manyFilesShareFewToolRuns() {
+        QTemporaryDir dir;
+        QStringList paths;
+        for (int i = 0; i < 10; ++i) {
+            paths << dir.filePath(QStringLiteral("copy%1.flv").arg(i));
+            QVERIFY(QFile::copy(i % 2 ? m_other : m_clip, paths.last()));
+        }
+        FormFixture f;
+        QTemporaryDir out;
+        TForm1 &form = makeForm(f, out.path());
+        QSet<qint64> toolRuns;
+        QTimer look;
+        look.setInterval(1);
+        connect(&look, &QTimer::timeout, this, [&] {
+            for (qint64 pid : testsupport::ChildProcesses(QCoreApplication::applicationPid()))
+                toolRuns.insert(pid);
+        });
+        look.start();
+        QVERIFY(addAndWait(form, paths));
+        look.stop();
+        QCOMPARE(form.jobs().rowCount(), paths.size());
+        for (int i = 0; i < paths.size(); ++i)
+            QCOMPARE(form.jobs().item(i)->record().SourceFile, paths.at(i));
+        QVERIFY(f.prompter.shown.isEmpty());
+        QVERIFY(!toolRuns.isEmpty());
+        QVERIFY2(toolRuns.size() <= DefaultParallelProbes(),
+                 qPrintable(QString::number(toolRuns.size())));
+        QCOMPARE(LogText(form).count("Duration:"), paths.size());
     }
 
     void cancelledDialogAddsNothing() {
