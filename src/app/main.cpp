@@ -4,10 +4,12 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSessionManager>
+#include <QTextStream>
 #include <cstdlib>
 
 #include "appcontext.h"
 #include "convertarea.h"
+#include "desktop/appcommandline.h"
 #include "desktop/appinfo.h"
 #include "desktop/handover.h"
 #include "desktopshell.h"
@@ -46,10 +48,35 @@ void SaveWhenLeavingThroughExit()
         g_windowAtExit->saveWithoutDisplay();
 }
 
+// Help, version or a wrong command line: said on the terminal, no window.
+int AnswerCommandLine(const vidlark::AppCommandLine &commandLine)
+{
+    switch (commandLine.action) {
+        case vidlark::AppCommandLine::Action::Help:
+            QTextStream(stdout) << vidlark::AppHelpText();
+            return 0;
+        case vidlark::AppCommandLine::Action::Version:
+            QTextStream(stdout) << vidlark::AppVersionText();
+            return 0;
+        default:
+            QTextStream(stderr) << vidlark::AppCommandLineErrorLine(commandLine.error);
+            return 2;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
 {
+    // Answered before the toolkit starts, which would need a display.
+    QStringList rawArguments;
+    for (int i = 1; i < argc; ++i)
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+    const vidlark::AppCommandLine early =
+        vidlark::ParseAppCommandLine(rawArguments, vidlark::SingleDashOptions::LeaveToToolkit);
+    if (early.action != vidlark::AppCommandLine::Action::Open)
+        return AnswerCommandLine(early);
+
     PreferX11WhenAvailable();
     // Only the preview panel needs a native window of its own (it hosts the
     // player); its siblings stay plain widgets.
@@ -78,8 +105,12 @@ int main(int argc, char *argv[])
 
     // Files to open ("Open with", `vidlark FILE...`), resolved here: the
     // running instance that may receive them works in another folder.
-    const QStringList files =
-        vidlark::CommandLineFiles(QCoreApplication::arguments().mid(1), QDir::currentPath());
+    // The toolkit has taken its own options by now; any other is unknown.
+    const vidlark::AppCommandLine commandLine = vidlark::ParseAppCommandLine(
+        QCoreApplication::arguments().mid(1), vidlark::SingleDashOptions::Refuse);
+    if (commandLine.action != vidlark::AppCommandLine::Action::Open)
+        return AnswerCommandLine(commandLine);
+    const QStringList files = vidlark::CommandLineFiles(commandLine.files, QDir::currentPath());
     auto instance = vidlark::CreateSingleInstance();
     if (!instance->claim()) {
         // Another instance runs: it takes the files and comes to the front,
