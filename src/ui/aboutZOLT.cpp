@@ -1,10 +1,13 @@
 #include "aboutZOLT.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "desktop/appinfo.h"
+#include "desktop/componentversions.h"
+#include "desktop/helpfile.h"
 #include "dialogcontrols.h"
 #include "linklabel.h"
 
@@ -64,10 +67,21 @@ QLabel *caption(QWidget *parent, const char *name, const QString &text, int x, i
     return label;
 }
 
+// A value beside its caption; its text is its accessible name.
+QLabel *value(QWidget *parent, const char *name, const QString &text, int x, int y)
+{
+    auto *label = caption(parent, name, text, x, y);
+    label->setFixedWidth(444 - 16 - x);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
 }  // namespace
 
-TaboutFrm::TaboutFrm(UrlOpener openUrl, QWidget *parent)
-    : QDialog(parent, DialogFrameFlags()), m_openUrl(std::move(openUrl))
+TaboutFrm::TaboutFrm(UrlOpener openUrl, const QString &programDir, QWidget *parent)
+    : QDialog(parent, DialogFrameFlags()),
+      m_openUrl(std::move(openUrl)),
+      m_manual(vidlark::FindHelpFile(programDir))
 {
     SetUpDialogWindow(this, "TaboutFrm", QStringLiteral("About - ") + vidlark::appName(),
                       QSize(444, 345));
@@ -76,24 +90,13 @@ TaboutFrm::TaboutFrm(UrlOpener openUrl, QWidget *parent)
     connect(supportLabel, &LinkLabel::mouseEntered, this, &TaboutFrm::supportLabelMouseEnter);
     connect(supportLabel, &LinkLabel::mouseLeft, this, &TaboutFrm::supportLabelMouseLeave);
     connect(supportLabel, &LinkLabel::clicked, this, &TaboutFrm::supportLabelClick);
-    connect(HomepageLabel, &LinkLabel::mouseEntered, this, &TaboutFrm::HomepageLabelMouseEnter);
-    connect(HomepageLabel, &LinkLabel::mouseLeft, this, &TaboutFrm::HomepageLabelMouseLeave);
-    connect(HomepageLabel, &LinkLabel::clicked, this, &TaboutFrm::HomepageLabelClick);
 }
 
-QUrl TaboutFrm::supportPage()
+TaboutFrm::~TaboutFrm()
 {
-    return QUrl(QStringLiteral("https://vidlark.example.org/support"));
-}
-
-QUrl TaboutFrm::homepage()
-{
-    return QUrl(QStringLiteral("https://vidlark.example.org"));
-}
-
-QUrl TaboutFrm::productPage()
-{
-    return QUrl(QStringLiteral("https://vidlark.example.org/products/vidlark"));
+    // A version still being asked for has no label left to go to.
+    if (m_ffmpeg)
+        m_ffmpeg->disconnect(this);
 }
 
 void TaboutFrm::createControls()
@@ -110,14 +113,60 @@ void TaboutFrm::createControls()
     Image1->setGeometry(15, 11, 411, 91);
     Image1->setPixmap(bannerPicture(Image1->size()));
 
+    caption(panel, "versionCaption", QStringLiteral("Version:"), 16, 112);
+    versionLabel = value(panel, "versionLabel", vidlark::appVersion(), 100, 112);
     Label2 = caption(panel, "Label2", QStringLiteral("Support:"), 16, 142);
-    supportLabel = Named(new LinkLabel(supportPage().toString(), panel), "supportLabel",
-                         supportPage().toString());
-    supportLabel->move(87, 142);
-    Label3 = caption(panel, "Label3", QStringLiteral("Homepage:"), 16, 174);
-    HomepageLabel =
-        Named(new LinkLabel(homepage().toString(), panel), "HomepageLabel", homepage().toString());
-    HomepageLabel->move(93, 174);
+    supportLabel = Named(new LinkLabel(QStringLiteral("Vidlark manual"), panel), "supportLabel",
+                         QStringLiteral("Vidlark manual"));
+    supportLabel->move(100, 142);
+    if (m_manual.isEmpty()) {
+        // Nothing to open: the text says so instead of leading nowhere.
+        supportLabel->setText(QStringLiteral("the manual is not installed"));
+        supportLabel->setAccessibleName(supportLabel->text());
+        supportLabel->setEnabled(false);
+    } else {
+        supportLabel->setToolTip(QDir::toNativeSeparators(m_manual));
+    }
+    supportLabel->adjustSize();
+    Label3 = caption(panel, "Label3", QStringLiteral("Licence:"), 16, 174);
+    licenceLabel = value(panel, "licenceLabel", vidlark::appLicence(), 100, 174);
+    caption(panel, "qtCaption", QStringLiteral("Qt:"), 16, 206);
+    qtLabel = value(panel, "qtLabel", QString::fromLatin1(qVersion()), 100, 206);
+    caption(panel, "ffmpegCaption", QStringLiteral("FFmpeg:"), 16, 230);
+    ffmpegLabel = value(panel, "ffmpegLabel", QStringLiteral("asking ffmpeg..."), 100, 230);
+}
+
+void TaboutFrm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    askFfmpegVersion();
+}
+
+void TaboutFrm::askFfmpegVersion()
+{
+    // The encoder converts with the ffmpeg on the search path; asked each
+    // time the box opens, since it may have been upgraded meanwhile. The
+    // box does not wait for the answer.
+    if (m_ffmpeg)
+        return;
+    m_ffmpeg = new QProcess(this);
+    m_ffmpeg->setProcessChannelMode(QProcess::MergedChannels);
+    connect(m_ffmpeg, &QProcess::finished, this, [this] {
+        showFfmpegVersion(vidlark::FfmpegVersionOf(QString::fromUtf8(m_ffmpeg->readAll())));
+    });
+    connect(m_ffmpeg, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            showFfmpegVersion(QString());
+    });
+    m_ffmpeg->start(QStringLiteral("ffmpeg"), {QStringLiteral("-version")});
+}
+
+void TaboutFrm::showFfmpegVersion(const QString &version)
+{
+    ffmpegLabel->setText(version.isEmpty() ? QStringLiteral("not found") : version);
+    ffmpegLabel->setAccessibleName(ffmpegLabel->text());
+    m_ffmpeg->deleteLater();
+    m_ffmpeg = nullptr;
 }
 
 void TaboutFrm::supportLabelMouseEnter()
@@ -130,25 +179,9 @@ void TaboutFrm::supportLabelMouseLeave()
     supportLabel->markIdle();
 }
 
-void TaboutFrm::HomepageLabelMouseEnter()
-{
-    HomepageLabel->markHovered();
-}
-
-void TaboutFrm::HomepageLabelMouseLeave()
-{
-    HomepageLabel->markIdle();
-}
-
-// An address that cannot be opened is not reported.
+// A manual that cannot be opened is not reported.
 void TaboutFrm::supportLabelClick()
 {
-    if (m_openUrl)
-        m_openUrl(supportPage());
-}
-
-void TaboutFrm::HomepageLabelClick()
-{
-    if (m_openUrl)
-        m_openUrl(productPage());
+    if (m_openUrl && !m_manual.isEmpty())
+        m_openUrl(QUrl::fromLocalFile(m_manual));
 }

@@ -30,7 +30,7 @@ void TForm1::logBtnClick() {
 
 void TForm1::aboutBtnClick() {
     if (!m_about)
-        m_about = new TaboutFrm(m_context.openUrl, this);
+        m_about = new TaboutFrm(m_context.openUrl, m_context.values.ProgramDir, this);
     m_about->move(dialogTopLeft(m_about->frameGeometry().size()));
     m_about->exec();
 }

@@ -11,6 +11,7 @@
 #include "log.h"
 #include "modaldriver.h"
 #include "skinbutton.h"
+#include "testmedia.h"
 
 using modaltest::whenModal;
 
@@ -104,19 +105,35 @@ private slots:
         QVERIFY(log.Memo1->toPlainText().startsWith(QStringLiteral("You are welcome!\n")));
     }
 
-    void aboutBoxOpensItsLinks()
+    void aboutBoxSaysWhatRunsAndOpensTheManual_data()
     {
-        FormFixture f;
+        QTest::addColumn<bool>("manualInstalled");
+        QTest::newRow("manual beside the program") << true;
+        QTest::newRow("no manual") << false;
+    }
+
+    // The box names the version, the Qt and FFmpeg in use and the licence;
+    // its one link opens the manual beside the program, and where there is
+    // none it says so instead of leading nowhere.
+    void aboutBoxSaysWhatRunsAndOpensTheManual()
+    {
+        QFETCH(bool, manualInstalled);
+        dialogtest::DialogFixture f;
+        const QString manual = f.context.values.ProgramDir + QStringLiteral("/vidlark.html");
+        if (manualInstalled)
+            touch(manual);
         TForm1 &form = f.make();
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QString title;
+        QString title, version, qt, ffmpeg, licence, support;
         QSize size;
         QPoint topLeft;
         QList<QColor> inks;
-        QString support, homepage;
         QRect banner;
         bool bannerDrawn = false;
+        bool supportEnabled = false;
+        bool ffmpegAnswered = false;
+        QStringList links, texts;
         whenModal([&](QDialog *dialog) {
             auto *about = qobject_cast<TaboutFrm *>(dialog);
             title = about->windowTitle();
@@ -124,8 +141,18 @@ private slots:
             topLeft = about->pos();
             banner = about->Image1->geometry();
             bannerDrawn = !about->Image1->pixmap().isNull();
+            version = about->versionLabel->text();
+            qt = about->qtLabel->text();
+            licence = about->licenceLabel->text();
             support = about->supportLabel->text();
-            homepage = about->HomepageLabel->text();
+            supportEnabled = about->supportLabel->isEnabled();
+            ffmpegAnswered = QTest::qWaitFor(
+                [&] { return !about->ffmpegLabel->text().endsWith("..."); }, 20000);
+            ffmpeg = about->ffmpegLabel->text();
+            for (const LinkLabel *link : about->findChildren<LinkLabel *>())
+                links << link->objectName();
+            for (const QLabel *label : about->findChildren<QLabel *>())
+                texts << label->text();
             auto ink = [](QWidget *w) { return w->palette().color(QPalette::WindowText); };
             inks << ink(about->supportLabel);
             QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
@@ -135,7 +162,6 @@ private slots:
             QApplication::sendEvent(about->supportLabel, &leave);
             inks << ink(about->supportLabel);
             QTest::mouseClick(about->supportLabel, Qt::LeftButton);
-            QTest::mouseClick(about->HomepageLabel, Qt::LeftButton);
             about->reject();
         });
         form.aboutBtn->click();
@@ -145,13 +171,28 @@ private slots:
         QCOMPARE(topLeft.y(), form.frameGeometry().top() + 94);
         QCOMPARE(banner, QRect(15, 11, 411, 91));
         QVERIFY(bannerDrawn);
-        QCOMPARE(inks, QList<QColor>({Qt::blue, Qt::red, Qt::blue}));
-        QCOMPARE(support, TaboutFrm::supportPage().toString());
-        QCOMPARE(homepage, TaboutFrm::homepage().toString());
-        // The homepage link leads to the product's own page on that site.
-        QCOMPARE(f.openedUrls, QList<QUrl>({TaboutFrm::supportPage(), TaboutFrm::productPage()}));
-        QCOMPARE(f.openedUrls.last().host(), TaboutFrm::homepage().host());
-        QVERIFY(f.openedUrls.last() != TaboutFrm::homepage());
+        QCOMPARE(version, QStringLiteral("2.58.12"));
+        QCOMPARE(qt, QString::fromLatin1(qVersion()));
+        QVERIFY(ffmpegAnswered);
+        // The FFmpeg the encoder runs: the one on the search path.
+        const QString ffmpegSays = testsupport::runProgram(QStringLiteral("ffmpeg"),
+                                                           {QStringLiteral("-version")});
+        QVERIFY2(ffmpegSays.startsWith(QStringLiteral("ffmpeg version ") + ffmpeg + ' '),
+                 qPrintable(ffmpeg));
+        QVERIFY(!licence.isEmpty());
+        QCOMPARE(links, QStringList({QStringLiteral("supportLabel")}));
+        for (const QString &text : std::as_const(texts))
+            QVERIFY2(!text.contains(QStringLiteral("example")), qPrintable(text));
+        if (manualInstalled) {
+            QCOMPARE(support, QStringLiteral("Vidlark manual"));
+            QVERIFY(supportEnabled);
+            QCOMPARE(inks, QList<QColor>({Qt::blue, Qt::red, Qt::blue}));
+            QCOMPARE(f.openedUrls, QList<QUrl>({QUrl::fromLocalFile(manual)}));
+        } else {
+            QCOMPARE(support, QStringLiteral("the manual is not installed"));
+            QVERIFY(!supportEnabled);
+            QVERIFY(f.openedUrls.isEmpty());
+        }
     }
 
     void helpOpensTheFirstManualByName()
