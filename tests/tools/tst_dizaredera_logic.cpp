@@ -535,6 +535,35 @@ private slots:
                                      "<output>: No such file or directory"}));
     }
 
+    // ffmpeg ends with success when only the end of the file could not be
+    // written: its text alone tells the cut file from a good one.
+    void outputWriteFailures_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("line");
+        const QString full =
+            QStringLiteral("Error: Unable to write the output file: the destination's disk is full.");
+        QTest::newRow("trailer on a full disk")
+            << QByteArray("Error writing trailer of file:/o/.x.part: No space left on device\n")
+            << full;
+        QTest::newRow("frame on a full disk")
+            << QByteArray("av_interleaved_write_frame(): No space left on device\n") << full;
+        QTest::newRow("quota") << QByteArray("Error closing file x: Disk quota exceeded\n") << full;
+        QTest::newRow("trailer, other cause")
+            << QByteArray("Error writing trailer of x: Input/output error\n")
+            << "Error: Unable to write the output file.";
+        QTest::newRow("closing, other cause")
+            << QByteArray("Error closing file x: Input/output error\n")
+            << "Error: Unable to write the output file.";
+        QTest::newRow("decoder complaint") << QByteArray("[h264 @ 0x1] error while decoding MB\n")
+                                           << QString();
+        QTest::newRow("nothing") << QByteArray() << QString();
+    }
+    void outputWriteFailures() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, line);
+        QCOMPARE(OutputWriteFailure(text), line);
+    }
+
     void expectedOutputSeconds_data() {
         QTest::addColumn<double>("start");
         QTest::addColumn<double>("length");  // < 0: not trimmed

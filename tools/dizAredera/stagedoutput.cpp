@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ffmpegmessages.h"
 #include "guardedchild.h"
 
 namespace dizaredera {
@@ -36,10 +37,6 @@ mode_t currentUmask()
     return mask;
 }
 
-QString errorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // Moves `from` to `to` only when nothing stands at `to`. Where the file
 // system lacks the no-replace rename, the name is first reserved with an
@@ -110,7 +107,7 @@ bool StagedOutput::create(QString *reason)
     QByteArray name = encoded(QFileInfo(m_final).path() + QStringLiteral("/.vidlark-XXXXXX.part"));
     const int fd = mkostemps(name.data(), 5, O_CLOEXEC);
     if (fd < 0) {
-        *reason = errorText(errno);
+        *reason = WriteErrorText(errno);
         return false;
     }
     m_temporary = QFile::decodeName(name);
@@ -135,7 +132,7 @@ StagedOutput::Placement StagedOutput::place(bool replaceStartFile)
         placement.path = m_final;
         placement.atFinalName = true;
     } else if (errno != EEXIST && errno != ENOTEMPTY && errno != EISDIR) {
-        placement.failure = errorText(errno);
+        placement.failure = WriteErrorText(errno);
     } else {
         placement.failure = QStringLiteral("no free name beside it");
         for (int n = 1; n <= kMaxNumberedNames; ++n) {
@@ -147,7 +144,7 @@ StagedOutput::Placement StagedOutput::place(bool replaceStartFile)
                 break;
             }
             if (errno != EEXIST && errno != ENOTEMPTY && errno != EISDIR) {
-                placement.failure = errorText(errno);
+                placement.failure = WriteErrorText(errno);
                 break;
             }
         }

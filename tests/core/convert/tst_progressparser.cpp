@@ -127,6 +127,35 @@ private slots:
         QCOMPARE(r.error, error);
     }
 
+    // The tool's own warning of a source that ended early reaches the
+    // user beside a conversion that is still done; ffmpeg's relayed lines
+    // and words inside a line are not such a warning.
+    void warningLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("warning");
+        const QString early =
+            QStringLiteral("Warning: the source ended early: 3.00 s of 6.00 s were converted.");
+        QTest::newRow("before the end") << "time=3.00 bitrate=9\n" + early +
+                                               "\nglobal: finished, 9 kB written\n"
+                                        << early;
+        QTest::newRow("first of two") << early + "\nWarning: later\n" << early;
+        QTest::newRow("last line without a break") << "time=1.00 bitrate=\r" + early << early;
+        QTest::newRow("relayed from ffmpeg") << "ffmpeg: Warning: odd packet\n" << QString();
+        QTest::newRow("none") << "time=1.00 bitrate=9\nglobal\n" << QString();
+    }
+    void warningLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, warning);
+        ProgressParser parser;
+        for (qsizetype at = 0; at < text.size(); at += 5)
+            parser.feed(text.mid(at, 5));
+        parser.finish();
+        QCOMPARE(parser.warningLine(), warning);
+        QVERIFY(!parser.sawError());
+    }
+
     // Transcripts recorded from the encoder read the same however the pipe
     // cuts them.
     void transcripts_data()
