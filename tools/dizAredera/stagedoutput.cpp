@@ -12,6 +12,7 @@
 
 #include "ffmpegmessages.h"
 #include "guardedchild.h"
+#include "outputformat.h"
 
 namespace dizaredera {
 
@@ -65,16 +66,6 @@ bool moveWithoutReplacing(const QByteArray &from, const QByteArray &to)
 QString TemporaryOutputPattern()
 {
     return QStringLiteral(".vidlark-??????.part");
-}
-
-QString NumberedName(const QString &finalPath, int n)
-{
-    const QFileInfo info(finalPath);
-    const QString suffix = info.suffix();
-    QString name = info.completeBaseName() + QLatin1Char('-') + QString::number(n);
-    if (!suffix.isEmpty())
-        name += QLatin1Char('.') + suffix;
-    return info.path() + QLatin1Char('/') + name;
 }
 
 StagedOutput::StagedOutput(const QString &finalPath)
