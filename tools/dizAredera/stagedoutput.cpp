@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ffmpegmessages.h"
 #include "guardedchild.h"
+#include "outputformat.h"
 
 namespace dizaredera {
 
@@ -36,10 +38,6 @@ mode_t currentUmask()
     return mask;
 }
 
-QString errorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // Moves `from` to `to` only when nothing stands at `to`. Where the file
 // system lacks the no-replace rename, the name is first reserved with an
@@ -68,16 +66,6 @@ bool moveWithoutReplacing(const QByteArray &from, const QByteArray &to)
 QString TemporaryOutputPattern()
 {
     return QStringLiteral(".vidlark-??????.part");
-}
-
-QString NumberedName(const QString &finalPath, int n)
-{
-    const QFileInfo info(finalPath);
-    const QString suffix = info.suffix();
-    QString name = info.completeBaseName() + QLatin1Char('-') + QString::number(n);
-    if (!suffix.isEmpty())
-        name += QLatin1Char('.') + suffix;
-    return info.path() + QLatin1Char('/') + name;
 }
 
 StagedOutput::StagedOutput(const QString &finalPath)
@@ -110,7 +98,7 @@ bool StagedOutput::create(QString *reason)
     QByteArray name = encoded(QFileInfo(m_final).path() + QStringLiteral("/.vidlark-XXXXXX.part"));
     const int fd = mkostemps(name.data(), 5, O_CLOEXEC);
     if (fd < 0) {
-        *reason = errorText(errno);
+        *reason = WriteErrorText(errno);
         return false;
     }
     m_temporary = QFile::decodeName(name);
@@ -135,7 +123,7 @@ StagedOutput::Placement StagedOutput::place(bool replaceStartFile)
         placement.path = m_final;
         placement.atFinalName = true;
     } else if (errno != EEXIST && errno != ENOTEMPTY && errno != EISDIR) {
-        placement.failure = errorText(errno);
+        placement.failure = WriteErrorText(errno);
     } else {
         placement.failure = QStringLiteral("no free name beside it");
         for (int n = 1; n <= kMaxNumberedNames; ++n) {
@@ -147,7 +135,7 @@ StagedOutput::Placement StagedOutput::place(bool replaceStartFile)
                 break;
             }
             if (errno != EEXIST && errno != ENOTEMPTY && errno != EISDIR) {
-                placement.failure = errorText(errno);
+                placement.failure = WriteErrorText(errno);
                 break;
             }
         }
