@@ -1,7 +1,9 @@
 #include "convertarea.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QSessionManager>
 #include <QShortcut>
@@ -46,7 +48,12 @@ ConvertArea::ConvertArea(TForm1 &form)
     // log window keeps its own meaning there.
     m_escapeStops->setContext(Qt::WindowShortcut);
     m_escapeStops->setEnabled(false);
-    connect(m_escapeStops, &QShortcut::activated, this, &ConvertArea::stopQueueBtnClick);
+    connect(m_escapeStops, &QShortcut::activated, this, [this] {
+        // Esc in a text box (a name being edited, the destination) leaves
+        // the edit; it does not stop the queue.
+        if (!qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            stopQueueBtnClick();
+    });
     // The encoder's text reaches the log in 100 ms batches: a busy encoder
     // then costs one append per tick, not one per line.
     connect(form.Timer1, &QTimer::timeout, this, &ConvertArea::flushLog);

@@ -132,9 +132,10 @@ private slots:
             QCOMPARE(man.exitCode(), 0);
             const QString warnings = QString::fromUtf8(man.readAllStandardError());
             QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
-            const QString text = QString::fromUtf8(man.readAllStandardOutput());
+            // Words may wrap anywhere a blank stands.
+            const QString text = QString::fromUtf8(man.readAllStandardOutput()).simplified();
             for (const QString &needed :
-                 {QStringLiteral("\nFILES\n"), QStringLiteral("userprofile.ini"),
+                 {QStringLiteral(" FILES "), QStringLiteral("userprofile.ini"),
                   QStringLiteral("destination.ini"), QStringLiteral("3GP - 3GPP Video (*.3gp)"),
                   QStringLiteral("3G2 - 3GPP2 Video (*.3g2)"),
                   QStringLiteral("MP4 - H.264 Video (*.mp4)")})

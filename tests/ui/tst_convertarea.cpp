@@ -218,9 +218,6 @@ private slots:
         TForm1 &form = *x.form;
         QVERIFY(x.add({m_long, doomed, m_clipA}));
         QVERIFY(QFile::remove(doomed));
-        x.form->jobs().change(x.row(0), [](vidlark::TStartRecord &r) {
-            r.ClipLength = QStringLiteral("00:00:20");
-        });
         QVERIFY(form.runLabel->isHidden());
 
         QStringList atStart;
@@ -232,13 +229,14 @@ private slots:
         // Once the encoder has shown its speed, the time left follows.
         static const QRegularExpression timeLeft(
             QStringLiteral("^File 1 of 3, (\\d\\d):(\\d\\d):(\\d\\d) left$"));
-        QTRY_VERIFY_WITH_TIMEOUT(timeLeft.match(form.runLabel->text()).hasMatch(), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(timeLeft.match(form.runLabel->text()).hasMatch(),
+                                  qPrintable(form.runLabel->text()), 20000);
         QVERIFY(!form.runLabel->isHidden());
         QCOMPARE(form.windowTitle(), form.runLabel->text() + QStringLiteral(" - Vidlark"));
         const QRegularExpressionMatch first = timeLeft.match(form.runLabel->text());
         const int secondsLeft = first.captured(1).toInt() * 3600 +
                                 first.captured(2).toInt() * 60 + first.captured(3).toInt();
-        // 20 + 3 s of clip: converting them cannot take an hour.
+        // 60 + 3 s of clip: converting them cannot take an hour.
         QVERIFY2(secondsLeft > 0 && secondsLeft < 3600, qPrintable(form.runLabel->text()));
 
         QVERIFY(done.wait(180000));

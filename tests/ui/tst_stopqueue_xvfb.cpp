@@ -148,7 +148,8 @@ private slots:
         QVERIFY(QFileInfo::exists(x.output(1)));
     }
 
-    // Esc belongs to an open dialog: it closes the dialog, not the run.
+    // Esc belongs to an open dialog or a text box: it closes the dialog,
+    // or leaves the edit, and the run goes on.
     void escapeInADialogLeavesTheRunAlone()
     {
         ConvertFixture x;
@@ -164,6 +165,13 @@ private slots:
         QTest::qWait(300);
         QVERIFY(x.area().isConverting());
         QCOMPARE(x.area().convertingRow(), 0);
+
+        // Esc in a text box of the window leaves the edit, not the run.
+        form.pathdir->setFocus();
+        QTRY_VERIFY(form.pathdir->hasFocus());
+        QTest::keyClick(form.pathdir, Qt::Key_Escape);
+        QTest::qWait(300);
+        QVERIFY(x.area().isConverting());
 
         QSignalSpy done(&x.area(), &ConvertArea::queueDone);
         form.stopQueueBtn->click();
