@@ -275,13 +275,14 @@ private slots:
         const QStringList launcher =
             ::geteuid() == 0 ? QStringList{QStringLiteral("unshare"), QStringLiteral("--user")}
                              : QStringList();
-        int code = -1;
-        if (!launcher.isEmpty() &&
-            (testsupport::runProgram(launcher.first(), launcher.mid(1) + QStringList{"true"}, &code),
-             code != 0)) {
-            QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner);
-            QSKIP("the superuser cannot leave its rights in a user namespace here");
+        if (!launcher.isEmpty()) {
+            int code = -1;
+            testsupport::runProgram(launcher.first(), launcher.mid(1) + QStringList{"true"}, &code);
+            if (code != 0) {
+                QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+                QSKIP("the superuser cannot leave its rights in a user namespace here");
+            }
         }
         const BatchResult result = RunBatchThrough(
             launcher, {"--dest", Path(QStringLiteral("unread")), locked + QStringLiteral("/c.flv")});
