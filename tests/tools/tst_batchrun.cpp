@@ -416,6 +416,71 @@ private slots:
         QVERIFY2(left.isEmpty() || left == QStringList{QStringLiteral("c.3gp")},
                  qPrintable(left.join(QLatin1Char(' '))));
     }
+
+    // A batch killed outright cannot stop its encoders: they end with it
+    // and remove what they were writing. An encoder killed outright cannot
+    // clean up: the next run that writes into the folder removes its part.
+    void killedRunsLeaveNoHiddenParts()
+    {
+        const QString out = Path(QStringLiteral("killed"));
+        const auto parts = [&] {
+            return QDir(out).entryList({QStringLiteral(".vidlark-*.part")},
+                                       QDir::Files | QDir::Hidden);
+        };
+        // An encoder of this round has written into a part of its own.
+        const auto writing = [&](const QStringList &before) {
+            for (const QFileInfo &part : QDir(out).entryInfoList(
+                     {QStringLiteral(".vidlark-*.part")}, QDir::Files | QDir::Hidden)) {
+                if (part.size() > 0 && !before.contains(part.fileName()))
+                    return true;
+            }
+            return false;
+        };
+        for (int round = 0; round < 20; ++round) {
+            const bool killEncoder = round % 4 == 3;
+            const QStringList before = parts();
+            QList<qint64> tools;
+            const BatchResult result = RunBatch(
+                {"--jobs", "2", "--dest", out, Path("long.flv"), Path("long.flv")},
+                [&](QProcess &batch) {
+                    if (!writing(before))
+                        return true;
+                    const QList<qint64> encoders = ConversionsOf(batch.processId());
+                    if (encoders.isEmpty())
+                        return true;
+                    tools = encoders;
+                    // Held still, the batch cannot see its encoders end
+                    // and finish by itself before it is killed.
+                    if (killEncoder)
+                        ::kill(pid_t(batch.processId()), SIGSTOP);
+                    for (const qint64 pid : encoders) {
+                        tools += testsupport::ChildProcesses(pid);
+                        if (killEncoder)
+                            ::kill(pid_t(pid), SIGKILL);
+                    }
+                    ::kill(pid_t(batch.processId()), SIGKILL);
+                    return false;
+                });
+            QVERIFY(!tools.isEmpty());
+            QVERIFY2(result.exitCode == -1,
+                     qPrintable(QString::number(round) + result.out + result.err));
+            for (const qint64 pid : tools)
+                QVERIFY(testsupport::WaitUntilProcessEnded(pid, 10000));
+            // Parts an earlier round's killed encoder left went as this
+            // round's encoders began; an encoder that was still starting
+            // when the batch died removes its part as it ends.
+            if (!killEncoder)
+                QTRY_VERIFY2_WITH_TIMEOUT(
+                    parts().isEmpty(),
+                    qPrintable(QString::number(round) + QLatin1Char(' ') + parts().join(' ')),
+                    10000);
+        }
+        QVERIFY(!parts().isEmpty());
+        const BatchResult later = RunBatch({"--dest", out, Path("c.flv")});
+        QVERIFY2(later.exitCode == 0, qPrintable(later.out + later.err));
+        QCOMPARE(parts(), QStringList());
+        QVERIFY(!QFileInfo::exists(out + QStringLiteral("/long.3gp")));
+    }
 };
 
 QTEST_GUILESS_MAIN(BatchRunTest)

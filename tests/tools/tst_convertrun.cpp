@@ -244,21 +244,21 @@ private slots:
         QCOMPARE(Statuses(list), QStringList({statusFailed(), "100%"}));
         QVERIFY(log.text.contains(QStringLiteral("minute.flv: the encoder")));
         QVERIFY(!QFileInfo::exists(firstTry));
-        const QStringList temporary =
-            QDir(OutDir()).entryList({".vidlark-*.part"}, QDir::Hidden | QDir::Files);
+        const auto temporary = [this] {
+            return QDir(OutDir()).entryList({".vidlark-*.part"}, QDir::Hidden | QDir::Files);
+        };
         if (signalNumber != SIGKILL)
-            QCOMPARE(temporary, QStringList());
-        for (const QString &left : temporary)
-            QFile::remove(QDir(OutDir()).filePath(left));
+            QCOMPARE(temporary(), QStringList());
 
         // A second run converts only the row that is not "100%", under the
-        // name it had.
+        // name it had, and removes the part a SIGKILL left.
         log.startedRows.clear();
         QVERIFY(queue.start());
         QTRY_COMPARE_WITH_TIMEOUT(log.ends, 2, 120000);
         QCOMPARE(log.startedRows, QList<int>({0}));
         QCOMPARE(Statuses(list), QStringList({"100%", "100%"}));
         QCOMPARE(list.record(0).DestinationFile.str(), firstTry);
+        QCOMPARE(temporary(), QStringList());
         QCOMPARE(testsupport::probeStreamField(firstTry, QStringLiteral("v"),
                                                QStringLiteral("codec_name")),
                  QStringLiteral("h263"));
