@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "convert/partfiles.h"
 #include "ffmpegmessages.h"
 #include "guardedchild.h"
 #include "outputformat.h"
@@ -63,11 +64,6 @@ bool moveWithoutReplacing(const QByteArray &from, const QByteArray &to)
 
 }  // namespace
 
-QString TemporaryOutputPattern()
-{
-    return QStringLiteral(".vidlark-??????.part");
-}
-
 StagedOutput::StagedOutput(const QString &finalPath)
     : m_final(QFileInfo(finalPath).absoluteFilePath())
 {
@@ -81,10 +77,12 @@ StagedOutput::StagedOutput(const QString &finalPath)
 
 StagedOutput::~StagedOutput()
 {
-    if (m_temporary.isEmpty() || m_placed)
-        return;
-    unlink(encoded(m_temporary).constData());
-    vidlark::tools::RemoveOnStop(QString());
+    if (!m_temporary.isEmpty() && !m_placed) {
+        unlink(encoded(m_temporary).constData());
+        vidlark::tools::RemoveOnStop(QString());
+    }
+    if (m_lock >= 0)
+        close(m_lock);
 }
 
 bool StagedOutput::finalNameTaken() const
@@ -95,18 +93,21 @@ bool StagedOutput::finalNameTaken() const
 
 bool StagedOutput::create(QString *reason)
 {
-    QByteArray name = encoded(QFileInfo(m_final).path() + QStringLiteral("/.vidlark-XXXXXX.part"));
-    const int fd = mkostemps(name.data(), 5, O_CLOEXEC);
-    if (fd < 0) {
-        *reason = WriteErrorText(errno);
+    const QString folder = QFileInfo(m_final).path();
+    // Parts left by runs that were killed outright would stay hidden in
+    // the user's folder for good; this run is the one that looks there.
+    vidlark::RemoveAbandonedParts(folder);
+    const vidlark::HeldPart part = vidlark::CreateHeldPart(folder);
+    if (part.fd < 0) {
+        *reason = WriteErrorText(part.error);
         return false;
     }
-    m_temporary = QFile::decodeName(name);
+    m_lock = part.fd;
+    m_temporary = part.path;
     vidlark::tools::RemoveOnStop(m_temporary);
-    // mkstemp makes the file private; an output is an ordinary file of the
+    // The part is made private; an output is an ordinary file of the
     // user, readable as the umask allows.
-    fchmod(fd, 0666 & ~currentUmask());
-    close(fd);
+    fchmod(part.fd, 0666 & ~currentUmask());
     return true;
 }
 
@@ -143,6 +144,8 @@ StagedOutput::Placement StagedOutput::place(bool replaceStartFile)
     if (!placement.path.isEmpty()) {
         m_placed = true;
         vidlark::tools::RemoveOnStop(QString());
+        close(m_lock);
+        m_lock = -1;
     }
     return placement;
 }

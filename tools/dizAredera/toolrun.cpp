@@ -245,6 +245,11 @@ int RunConversion(const LegacyCommand &command)
     std::optional<QSize> sourcePicture;
     if (NeedsSourcePicture(*encode) && sourceFacts())
         sourcePicture = sourceFacts()->picture;
+    // A conversion without a length runs to the source's end. ffmpeg is
+    // told where that end lies: a new frame rate would otherwise stretch
+    // the last picture past it.
+    if (!encode->length && sourceFacts() && sourceFacts()->duration)
+        encode->length = std::max(0.0, *sourceFacts()->duration - encode->start);
     LegacyCommand toTemporary = command;
     QString reason;
     if (!output.create(&reason)) {
