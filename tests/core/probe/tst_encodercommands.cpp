@@ -25,7 +25,7 @@ private slots:
     {
         const ToolCommand c = BuildProbeCommand({QStringLiteral("/opt/vl"), QStringLiteral("zlt")},
                                                 QStringLiteral("-odd name.flv"));
-        QCOMPARE(c.arguments.at(4),
+        QCOMPARE(c.arguments.at(3),
                  QDir::current().absoluteFilePath(QStringLiteral("-odd name.flv")));
     }
 
