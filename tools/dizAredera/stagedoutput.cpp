@@ -11,7 +11,9 @@
 #include <cstring>
 
 #include "convert/partfiles.h"
+#include "ffmpegmessages.h"
 #include "guardedchild.h"
+#include "outputformat.h"
 
 namespace dizaredera {
 
@@ -37,10 +39,6 @@ mode_t currentUmask()
     return mask;
 }
 
-QString errorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // Moves `from` to `to` only when nothing stands at `to`. Where the file
 // system lacks the no-replace rename, the name is first reserved with an
@@ -65,16 +63,6 @@ bool moveWithoutReplacing(const QByteArray &from, const QByteArray &to)
 }
 
 }  // namespace
-
-QString NumberedName(const QString &finalPath, int n)
-{
-    const QFileInfo info(finalPath);
-    const QString suffix = info.suffix();
-    QString name = info.completeBaseName() + QLatin1Char('-') + QString::number(n);
-    if (!suffix.isEmpty())
-        name += QLatin1Char('.') + suffix;
-    return info.path() + QLatin1Char('/') + name;
-}
 
 StagedOutput::StagedOutput(const QString &finalPath)
     : m_final(QFileInfo(finalPath).absoluteFilePath())
@@ -111,7 +99,7 @@ bool StagedOutput::create(QString *reason)
     vidlark::RemoveAbandonedParts(folder);
     const vidlark::HeldPart part = vidlark::CreateHeldPart(folder);
     if (part.fd < 0) {
-        *reason = errorText(part.error);
+        *reason = WriteErrorText(part.error);
         return false;
     }
     m_lock = part.fd;
@@ -136,7 +124,7 @@ StagedOutput::Placement StagedOutput::place(bool replaceStartFile)
         placement.path = m_final;
         placement.atFinalName = true;
     } else if (errno != EEXIST && errno != ENOTEMPTY && errno != EISDIR) {
-        placement.failure = errorText(errno);
+        placement.failure = WriteErrorText(errno);
     } else {
         placement.failure = QStringLiteral("no free name beside it");
         for (int n = 1; n <= kMaxNumberedNames; ++n) {
@@ -148,7 +136,7 @@ StagedOutput::Placement StagedOutput::place(bool replaceStartFile)
                 break;
             }
             if (errno != EEXIST && errno != ENOTEMPTY && errno != EISDIR) {
-                placement.failure = errorText(errno);
+                placement.failure = WriteErrorText(errno);
                 break;
             }
         }

@@ -55,8 +55,5 @@ private:
     ino_t m_startInode = 0;
 };
 
-// "<folder>/<base>-<n>.<ext>" for "<folder>/<base>.<ext>": the n-th free
-// name tried when the final name is taken.
-QString NumberedName(const QString &finalPath, int n);
 
 }  // namespace dizaredera

@@ -6,6 +6,7 @@
 #include "clipselection.h"
 #include "convert/convertcommand.h"
 #include "probe/probedrecord.h"
+#include "record/clipend.h"
 #include "record/rowpaths.h"
 #include "record/timetext.h"
 
@@ -136,7 +137,7 @@ void BatchRun::launch(const TStartRecord &record)
     EncoderJob *job = conversion->job;
     connect(job, &EncoderJob::started, this, [conversion] { conversion->clock.start(); });
     connect(job, &EncoderJob::progress, this, [this, conversion](int seconds) {
-        conversion->convertedSeconds = seconds;
+        conversion->convertedSeconds = ShownProgressSeconds(conversion->row.record(0), seconds);
         showLiveLine();
     });
     if (m_settings.echoEncoderText)
@@ -159,7 +160,8 @@ void BatchRun::onConversionEnded(Conversion *conversion, bool ok, const QString 
     m_running.removeOne(conversion);
     m_mediaSecondsDone += ok ? conversion->totalSeconds : conversion->convertedSeconds;
     const TStartRecord &record = conversion->row.record(0);
-    fileEnded(ok, record.SourceFile, ok ? record.DestinationFile.str() : reason);
+    fileEnded(ok, record.SourceFile, ok ? record.DestinationFile.str() : reason,
+              conversion->job->warning());
     conversion->job->disconnect(this);
     conversion->job->deleteLater();
     delete conversion;
@@ -167,10 +169,11 @@ void BatchRun::onConversionEnded(Conversion *conversion, bool ok, const QString 
     finishWhenIdle();
 }
 
-void BatchRun::fileEnded(bool ok, const QString &source, const QString &outcome)
+void BatchRun::fileEnded(bool ok, const QString &source, const QString &outcome,
+                         const QString &warning)
 {
     clearLiveLine();
-    m_out << ClosingLine(m_console.terminal, ok, source, outcome) << '\n';
+    m_out << ClosingLine(m_console.terminal, ok, source, outcome, warning) << '\n';
     m_out.flush();
     ++(ok ? m_done : m_failed);
     showLiveLine();
