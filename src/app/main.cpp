@@ -31,10 +31,13 @@ namespace {
 // The preview embeds the player's X11 window, so the program runs on X11
 // wherever there is one (XWayland on a Wayland desktop). Without an X
 // display Qt's own choice stays, and a platform the caller chose is kept.
-void PreferX11WhenAvailable()
+// True when the choice was made here.
+bool PreferX11WhenAvailable()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
 }
 
 // Qt ends the program with exit() when the X connection breaks, past the
@@ -77,11 +80,16 @@ int main(int argc, char *argv[])
     if (early.action != vidlark::AppCommandLine::Action::Open)
         return AnswerCommandLine(early);
 
-    PreferX11WhenAvailable();
+    const bool choseX11 = PreferX11WhenAvailable();
     // Only the preview panel needs a native window of its own (it hosts the
     // player); its siblings stay plain widgets.
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
+    // The platform is chosen once the application exists. The programs the
+    // window starts (file manager, browser, help viewer) get the user's
+    // environment, not the window's choice.
+    if (choseX11)
+        qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("Vidlark"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vidlark"));
     // Ties the window to the desktop entry (its icon, the dock's progress).

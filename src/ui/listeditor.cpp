@@ -4,7 +4,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <optional>
 
+#include "convertarea.h"
+#include "convert/convertqueue.h"
 #include "jobitem.h"
 #include "mainfrm.h"
 #include "prompter.h"
@@ -82,32 +85,46 @@ void ListEditor::listEditExit() {
     ListJobs &jobs = m_form.jobs();
     // The row being converted keeps its name: no question may be asked
     // about, nor any file removed in place of, the output being written.
-    if (jobs.isHeld(row)) {
+    const auto refuse = [&](JobItem *refused) {
         m_row = QPersistentModelIndex();
-        edit->setText(row->text(ColDestination));
-        jobs.logRefusal(row);
+        edit->setText(refused->text(ColDestination));
+        jobs.logRefusal(refused);
+    };
+    if (jobs.isHeld(row)) {
+        refuse(row);
         return;
     }
-    const QString name = settleOutputName(
+    // While the user answers a question about the name, the row must not
+    // start under the name being replaced; it starts with what is stored.
+    const ConvertQueue::NextRowHold hold(m_form.convertArea().queue());
+    const std::optional<QString> name = settleOutputName(
         *row, CorrectedOutputName(edit->text(), row->text(ColSource), row->record().OutputExt));
     // The questions above let events run: the row may have gone meanwhile.
     row = editedRow();
     m_row = QPersistentModelIndex();
     if (!row)
         return;
-    const QString path = JoinDestinationPath(m_form.pathdir->text(), name);
-    if (!jobs.change(row, [&](TStartRecord &record) { record.DestinationFile = path; }))
+    if (!name) {
+        refuse(row);
         return;
-    edit->setText(name);
-    jobs.setDestinationName(jobs.rowOf(row), name);
+    }
+    const QString path = JoinDestinationPath(m_form.pathdir->text(), *name);
+    if (!jobs.change(row, [&](TStartRecord &record) { record.DestinationFile = path; })) {
+        edit->setText(row->text(ColDestination));
+        return;
+    }
+    edit->setText(*name);
+    jobs.setDestinationName(jobs.rowOf(row), *name);
     m_form.OpenBtn->setFocus(Qt::OtherFocusReason);
 }
 
 // Makes the name free in the destination folder. An existing file or link
 // of that name may be replaced once the user agrees: it is deleted only if
-// it is still the very entry asked about; a folder or other special entry
-// is never offered, nor the row's own source. Otherwise "(new)" is added.
-QString ListEditor::settleOutputName(const JobItem &row, QString name) {
+// it is still the very entry asked about and the row has not started
+// meanwhile; a folder or other special entry is never offered, nor the
+// row's own source. Otherwise "(new)" is added. Nothing when the row is
+// being converted by the time the user answers.
+std::optional<QString> ListEditor::settleOutputName(const JobItem &row, QString name) {
     const QString ext = row.record().OutputExt;
     for (;;) {
         const QString path = JoinDestinationPath(m_form.pathdir->text(), name);
@@ -118,6 +135,9 @@ QString ListEditor::settleOutputName(const JobItem &row, QString name) {
         if (offer &&
             m_form.context().prompter->confirm(&m_form, QStringLiteral("File exists,rewrite?"),
                                                m_form.confirmationTopLeft())) {
+            const JobItem *asked = editedRow();
+            if (!asked || m_form.jobs().isHeld(asked))
+                return std::nullopt;
             switch (RemoveIfUnchanged(path, entry)) {
                 case RemoveOutcome::Removed:
                     return name;

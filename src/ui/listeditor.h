@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPersistentModelIndex>
+#include <optional>
 
 class QEvent;
 class QRect;
@@ -41,7 +42,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QString settleOutputName(const JobItem &row, QString name);
+    std::optional<QString> settleOutputName(const JobItem &row, QString name);
 
     TForm1 &m_form;
     QPersistentModelIndex m_row;

@@ -191,6 +191,21 @@ private slots:
                  qPrintable(late.out));
     }
 
+    // A user who never started the window finds the starter profile in
+    // the batch all the same.
+    void starterProfileForANewUser()
+    {
+        const QString out = Path(QStringLiteral("starter"));
+        const BatchResult result =
+            RunBatch({"--profile", "MP4 - H.264 Video (*.mp4)", "--dest", out, Path("c.flv")});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.out + result.err));
+        QCOMPARE(testsupport::probeStreamField(out + QStringLiteral("/c.mp4"), QStringLiteral("v"),
+                                               QStringLiteral("codec_name")),
+                 QStringLiteral("h264"));
+        QVERIFY(QFileInfo::exists(
+            Path(QStringLiteral("home/Documents/ZOLT/Vidlark/profile/userprofile.ini"))));
+    }
+
     // Every second of each source reaches its output, sound-only sources
     // included, though the batch's times are whole seconds.
     void wholeSourcesToTheirRealEnd_data()
@@ -332,7 +347,8 @@ private slots:
         QTest::newRow("unknown profile")
             << QStringList{"--profile", "AVI (*.avi)", "c.flv"}
             << "vidlark-batch: --profile: no profile 'AVI (*.avi)'; the profiles are: "
-               "'3GP - 3GPP Video (*.3gp)', '3G2 - 3GPP2 Video (*.3g2)'";
+               "'3GP - 3GPP Video (*.3gp)', '3G2 - 3GPP2 Video (*.3g2)', "
+               "'MP4 - H.264 Video (*.mp4)'";
         QTest::newRow("folder not creatable")
             << QStringList{"--dest", "no/such/place", "c.flv"}
             << "vidlark-batch: --dest: 'no/such/place': Destination folder is not valid.";

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 // Answers message boxes from a script and records what was shown.
 class FakePrompter : public Prompter {
@@ -11,12 +12,16 @@ public:
     QStringList shown;          // every text shown, in order
     QList<bool> answers;        // answers to confirm(), taken from the front
     bool defaultAnswer = false; // when the script has run out
+    // Runs while a question is open, as the user takes time to answer.
+    std::function<void(const QString &)> whileAsked;
 
     void inform(QWidget *, const QString &text, const QString & = {}) override { shown << text; }
     void informAt(QWidget *, const QString &text, QPoint) override { shown << text; }
     bool confirm(QWidget *, const QString &text, QPoint) override
     {
         shown << text;
+        if (whileAsked)
+            whileAsked(text);
         return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
     }
 };

@@ -200,6 +200,103 @@ private slots:
         QVERIFY2(silent < normal - 30,
                  qPrintable(QStringLiteral("%1 / %2").arg(silent).arg(normal)));
     }
+
+    // The user types a new name for the next row and the row starts before
+    // Enter: the typed name is never stored nor written, and the cell shows
+    // the name the output gets from the moment the row starts.
+    void nameTypedWhileTheRowStartsIsRefused()
+    {
+        QTemporaryDir media;
+        const QString other = media.filePath(QStringLiteral("other.flv"));
+        QVERIFY(QFile::copy(m_short, other));
+        ConvertFixture c;
+        TForm1 &form = *c.form;
+        QVERIFY(c.add({m_short, other}));
+        const QString name = c.row(1)->text(vidlark::ColDestination);
+        const QString output = c.output(1);
+        QSignalSpy started(&c.area().queue(), &vidlark::ConvertQueue::rowStarted);
+        QSignalSpy done(&c.area(), &ConvertArea::queueDone);
+        QVERIFY(c.startRun());
+        form.listArea().editor().open(*c.row(1), form.listview->visualItemRect(c.row(1)));
+        form.listEdit->setText(QStringLiteral("typed.3gp"));
+        QCOMPARE(c.row(1)->text(vidlark::ColDestination), QStringLiteral("typed.3gp"));
+        QTRY_COMPARE_WITH_TIMEOUT(c.startedRows(started), QList<int>({0, 1}), 120000);
+        QCOMPARE(c.row(1)->text(vidlark::ColDestination), name);
+
+        QTest::keyClick(form.listEdit, Qt::Key_Return);
+        QCOMPARE(c.row(1)->text(vidlark::ColDestination), name);
+        QVERIFY(done.wait(120000));
+        QCOMPARE(c.status(1), QStringLiteral("100%"));
+        QCOMPARE(c.output(1), output);
+        QCOMPARE(c.row(1)->text(vidlark::ColDestination), name);
+        QVERIFY(QFileInfo(output).size() > 0);
+        QVERIFY(!QFileInfo::exists(QFileInfo(output).dir().filePath(QStringLiteral("typed.3gp"))));
+        QVERIFY(converttest::LogMemo(form)->toPlainText().contains(
+            QStringLiteral("other.flv: being converted now; it stays as it is.")));
+    }
+
+    // The user renames the next row to an existing file and takes his time
+    // over "File exists,rewrite?": the row waits for the answer, then
+    // converts under the name agreed to; a No keeps the user's file.
+    void rewriteQuestionHoldsTheNextRow_data()
+    {
+        QTest::addColumn<bool>("rewrite");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void rewriteQuestionHoldsTheNextRow()
+    {
+        QFETCH(bool, rewrite);
+        QTemporaryDir media;
+        const QString first = media.filePath(QStringLiteral("first.flv"));
+        testsupport::ClipSpec clipSpec;
+        clipSpec.seconds = 6;
+        QVERIFY(testsupport::makeClip(first, clipSpec));
+        ConvertFixture c;
+        TForm1 &form = *c.form;
+        QVERIFY(c.add({first, m_short}));
+        const QString mine = c.out.filePath(QStringLiteral("mine.3gp"));
+        {
+            QFile file(mine);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("the user's own file") > 0);
+        }
+        QSignalSpy started(&c.area().queue(), &vidlark::ConvertQueue::rowStarted);
+        QSignalSpy finished(&c.area().queue(), &vidlark::ConvertQueue::rowFinished);
+        QSignalSpy done(&c.area(), &ConvertArea::queueDone);
+        QVERIFY(c.startRun());
+        bool waited = false;
+        c.f.prompter.answers = {rewrite};
+        c.f.prompter.whileAsked = [&](const QString &) {
+            QVERIFY(!finished.isEmpty() || finished.wait(120000));
+            // The next row would have started within these events.
+            QTest::qWait(500);
+            QCOMPARE(c.startedRows(started), QList<int>({0}));
+            QVERIFY(QFileInfo::exists(mine));
+            waited = true;
+        };
+        form.listArea().editor().open(*c.row(1), form.listview->visualItemRect(c.row(1)));
+        form.listEdit->setText(QStringLiteral("mine.3gp"));
+        QTest::keyClick(form.listEdit, Qt::Key_Return);
+        QVERIFY(waited);
+        QCOMPARE(c.f.prompter.shown, QStringList({QStringLiteral("File exists,rewrite?")}));
+        const QString expected =
+            c.out.filePath(rewrite ? QStringLiteral("mine.3gp") : QStringLiteral("mine(new).3gp"));
+        QCOMPARE(c.output(1), expected);
+        QCOMPARE(c.row(1)->text(vidlark::ColDestination), QFileInfo(expected).fileName());
+
+        QVERIFY(done.wait(120000));
+        QCOMPARE(c.startedRows(started), QList<int>({0, 1}));
+        QCOMPARE(c.status(1), QStringLiteral("100%"));
+        QCOMPARE(testsupport::probeStreamField(expected, QStringLiteral("v"),
+                                               QStringLiteral("codec_name")),
+                 QStringLiteral("h263"));
+        if (!rewrite) {
+            QFile file(mine);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("the user's own file"));
+        }
+    }
 };
 
 QTEST_MAIN(ConvertingRowTest)

@@ -309,6 +309,54 @@ private slots:
         QCOMPARE(ReadFile(world.destinationIni()), world.home + QStringLiteral("/ZOLT\r\n"));
     }
 
+    // On an X display the window picks X11 for itself; the programs it
+    // starts get the environment the user had, without that choice.
+    void childrenGetTheUsersEnvironment()
+    {
+        ProgramWorld world;
+        QVERIFY(world.root.isValid());
+        const QString folder = world.root.filePath(QStringLiteral("program"));
+        QVERIFY(testsupport::CopyProgramFolder(folder, {QStringLiteral("vidlark")}));
+        // A stand-in encoder that writes down what it was given.
+        const QString seen = world.root.filePath(QStringLiteral("environment.txt"));
+        {
+            QFile tool(folder + QStringLiteral("/dizAredera"));
+            QVERIFY(tool.open(QIODevice::WriteOnly));
+            tool.write("#!/bin/sh\nenv > \"$0.env\"\nmv \"$0.env\" '" +
+                       QFile::encodeName(seen) + "'\n");
+            tool.close();
+            QVERIFY(tool.setPermissions(tool.permissions() | QFile::ExeOwner));
+        }
+        const QString clip = world.root.filePath(QStringLiteral("clip.flv"));
+        QVERIFY(testsupport::makeClip(clip));
+
+        QProcess xserver;
+        Reaper reapX{xserver};
+        xserver.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY(xserver.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(xserver.canReadLine(), 20000);
+        const QString display = QString::fromLatin1(xserver.readLine()).trimmed();
+        QProcessEnvironment environment = world.environment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+        environment.insert(QStringLiteral("VIDLARK_TEST_MARK"), QStringLiteral("kept"));
+        QProcess program;
+        Reaper reap{program};
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(folder + QStringLiteral("/vidlark"), {clip});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(seen), 60000);
+        const QString text = QLatin1Char('\n') + ReadFile(seen);
+        QVERIFY2(text.contains(QStringLiteral("\nVIDLARK_TEST_MARK=kept\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nDISPLAY=:") + display + QLatin1Char('\n')),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("QT_QPA_PLATFORM")), qPrintable(text));
+        QCOMPARE(::kill(program.processId(), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(20000));
+    }
+
     // Without the tools' settings every file would be refused; the start
     // says once which file is missing, before the window serves the user.
     void missingToolSettingsAreSaidAtStart()

@@ -11,6 +11,7 @@
 #include "batchsetup.h"
 #include "desktop/appinfo.h"
 #include "settings/accesstoken.h"
+#include "settings/starterprofile.h"
 #include "settings/startupfolders.h"
 #include "terminationsignals.h"
 
@@ -68,6 +69,11 @@ int main(int argc, char *argv[])
             << QString(message).replace(QLatin1String("\r\n"), QLatin1String(" ")) << '\n';
     if (startup.terminate)
         return 2;
+    // A new user finds the starter profile here as in the window.
+    QString starterError;
+    if (vidlark::CreateStarterProfile(startup.values, &starterError) ==
+        vidlark::StarterProfileOutcome::Failed)
+        err << "vidlark-batch: starter profile not created: " << starterError << '\n';
     const vidlark::EncoderTool tool{programDir, startup.values.AccessToken};
     if (tool.accessToken.isEmpty()) {
         err << "vidlark-batch: no access token in " << programDir << "/Config/tools.ini\n";

@@ -1,5 +1,7 @@
 #include "record/joblist.h"
 
+#include "record/rowpaths.h"
+
 namespace vidlark {
 
 bool JobList::changeRecord(int row, const RecordChange &change)
@@ -16,6 +18,15 @@ bool JobList::setDestinationName(int row, const QString &name)
         return false;
     showDestinationName(row, name);
     return true;
+}
+
+void JobList::holdRow(int row)
+{
+    m_heldRow = row;
+    // A name typed into the cell but not yet stored never reaches the
+    // record now: the cell must not go on showing it beside the progress.
+    if (row >= 0 && row < rowCount())
+        showDestinationName(row, FileNameOf(record(row).DestinationFile));
 }
 
 }  // namespace vidlark

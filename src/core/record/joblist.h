@@ -31,8 +31,9 @@ public:
     // The destination name the row shows; false for the held row.
     bool setDestinationName(int row, const QString &name);
 
-    // The row being converted; -1 when none.
-    void holdRow(int row) { m_heldRow = row; }
+    // The row being converted; -1 when none. From then on the row shows
+    // the name its output is written under.
+    void holdRow(int row);
     void releaseRow() { m_heldRow = -1; }
     int heldRow() const { return m_heldRow; }
     bool isHeld(int row) const { return row >= 0 && row == m_heldRow; }

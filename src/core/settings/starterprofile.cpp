@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "settings/inifile.h"
 #include "settings/userprofilesave.h"
 
 namespace vidlark {
@@ -98,14 +97,17 @@ StarterProfileOutcome CreateStarterProfile(const StartupValues &values, QString 
         QFileInfo(values.UserProfileIniPath).isSymLink())
         return StarterProfileOutcome::Kept;
 
+    // The name goes through Save As's checks; anything already standing
+    // at the library's name is the user's and is never written over.
     const QString text = StarterProfileText();
-    UserProfileTarget target;
-    target.check = UserProfileTarget::Usable;
-    target.shortName = text.left(text.indexOf(QLatin1String(" (*."))).trimmed();
-    target.profileText = text;
-    target.libraryPath = values.ProfileDir + QLatin1Char('/') + target.shortName;
-    if (target.libraryPath.size() > IniFile::PathMaxChars)
+    const qsizetype marker = text.indexOf(QLatin1String("(*."));
+    const UserProfileTarget target =
+        PlanUserProfile(text.left(marker), text.mid(marker), QStringList(), values);
+    if (target.check == UserProfileTarget::TooLong)
         return fail(QStringLiteral("The profile folder's path is too long for a library path."));
+    if (target.check != UserProfileTarget::Usable || target.replaces)
+        return fail(QStringLiteral("%1 is there already; it is left as it is.")
+                        .arg(target.libraryPath));
 
     // Written beside the real name and moved there when complete, so that
     // a failure half-way never leaves a profile file without all its keys.

@@ -19,7 +19,8 @@ enum class StarterProfileOutcome {
 // Gives a new user the starter profile: when no userprofile.ini exists, it
 // is created with that one profile and its library file is written to the
 // profile folder, as Save As would have written them. The file appears
-// complete or not at all, and an existing one is never touched.
+// complete or not at all, and an existing one is never touched; nor is
+// anything that stands at the library's name (the user's own file).
 StarterProfileOutcome CreateStarterProfile(const StartupValues &values, QString *error = nullptr);
 
 }  // namespace vidlark

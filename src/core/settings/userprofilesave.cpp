@@ -1,6 +1,7 @@
 #include "settings/userprofilesave.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "record/replaceablefile.h"
@@ -157,6 +158,9 @@ ProfileKeysWriter IniKeysWriter(const QString &iniPath) {
 bool WriteUserProfile(const UserProfileTarget &target, const ProfilePresets &presets,
                       const SettingTexts &texts, const LibraryState &library,
                       const QString &iniPath, const ProfileKeysWriter &writeKeys, QString *error) {
+    // A library made for a profile that cannot be stored would be a stray
+    // file nobody asked for; one that was there already is the profile's.
+    const bool libraryWasThere = InspectPath(target.libraryPath).kind != PathEntry::Nothing;
     QString why;
     if (!SaveLibraryFile(target.libraryPath, library, &why)) {
         if (error)
@@ -184,6 +188,8 @@ bool WriteUserProfile(const UserProfileTarget &target, const ProfilePresets &pre
     const int written = writeKeys(target.profileText, keys);
     if (written >= keys.size())
         return true;
+    if (!libraryWasThere)
+        QFile::remove(target.libraryPath);
     if (error)
         *error = QStringLiteral("The profile could not be written to %1 (key %2).")
                      .arg(iniPath, keys.at(qMax(written, 0)).first);

@@ -88,7 +88,8 @@ struct ProfilePresets {
 // the keys of the target's section in one write (the presets, the box
 // texts, ResolutionMuti, the library path), stopping at the first key that
 // cannot be stored. True when everything was written; otherwise `error` says what
-// failed (naming `iniPath`), and what was written so far stays.
+// failed (naming `iniPath`), and a library file this call created is removed
+// again (keys written so far stay).
 bool WriteUserProfile(const UserProfileTarget &target, const ProfilePresets &presets,
                       const SettingTexts &texts, const LibraryState &library,
                       const QString &iniPath, const ProfileKeysWriter &writeKeys,
@@ -96,7 +97,7 @@ bool WriteUserProfile(const UserProfileTarget &target, const ProfilePresets &pre
 
 // Saves a user profile: WriteUserProfile with the presets and
 // ResolutionMuti copied from the edited profile. True when everything was written; otherwise `error`
-// says what failed, and what was written so far stays.
+// says what failed, as WriteUserProfile leaves it.
 bool SaveUserProfile(const UserProfileSave &save, const StartupValues &values,
                      const ProfileKeysWriter &writeKeys, QString *error = nullptr);
 

@@ -181,6 +181,32 @@ private slots:
         QCOMPARE(QFileInfo(v.UserProfileIniPath).symLinkTarget(), target);
     }
 
+    // Without a userprofile.ini, whatever stands at the library's name is
+    // still the user's: nothing is written over it, nor a profile made that
+    // would lead to it, and the reason names it.
+    void fileAtTheLibraryNameIsNeverTouched_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("user's document") << QByteArray("notes the user keeps\n");
+        QTest::newRow("empty file") << QByteArray();
+    }
+    void fileAtTheLibraryNameIsNeverTouched()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir root;
+        const StartupValues v = ValuesIn(root.path());
+        QVERIFY(QDir().mkpath(v.ProfileDir));
+        const QString library = v.ProfileDir + QStringLiteral("/MP4 - H.264 Video");
+        QVERIFY(WriteBytes(library, content));
+
+        QString error;
+        QCOMPARE(CreateStarterProfile(v, &error), StarterProfileOutcome::Failed);
+        QVERIFY2(error.contains(library), qPrintable(error));
+        QCOMPARE(ReadBytes(library), content);
+        QCOMPARE(QDir(v.ProfileDir).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"MP4 - H.264 Video"});
+    }
+
     // No profile folder to write to: a reason, and no file anywhere.
     void unwritableFolderFailsCleanly()
     {

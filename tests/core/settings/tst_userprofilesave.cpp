@@ -291,8 +291,8 @@ private slots:
         QVERIFY(!SaveUserProfile(saveOf(QStringLiteral("Half"), Builtin3gp, 0), m_values,
                                  stopsAtVbr, &error));
         QVERIFY2(error.contains(QLatin1String("(key VBR)")), qPrintable(error));
-        // The library written before the keys stays.
-        QVERIFY(QFileInfo::exists(m_values.ProfileDir + "/Half"));
+        // The library written before the keys goes again: no stray file.
+        QVERIFY(!QFileInfo::exists(m_values.ProfileDir + "/Half"));
     }
 
     void savesIntoTheUserProfileFile() {
@@ -326,6 +326,20 @@ private slots:
         QVERIFY(!SaveUserProfile(saveOf(QStringLiteral("Blocked"), Builtin3gp, 0), values,
                                  IniKeysWriter(values.UserProfileIniPath), &error));
         QVERIFY(error.contains(QLatin1String("VBRH")));
+        QVERIFY(!QFileInfo::exists(m_values.ProfileDir + "/Blocked"));
+    }
+
+    // A library file that was there already is the profile's: a failed
+    // save of its keys does not remove it.
+    void failedSaveKeepsALibraryThatWasThere() {
+        const UserProfileSave first = saveOf(QStringLiteral("Kept"), Builtin3gp, 0);
+        QVERIFY(SaveUserProfile(first, m_values, IniKeysWriter(m_values.UserProfileIniPath)));
+        StartupValues values = m_values;
+        values.UserProfileIniPath = m_values.ConfigIniPath + QStringLiteral("/userprofile.ini");
+        const UserProfileSave again = saveOf(QStringLiteral("Kept"), Builtin3gp, 0);
+        QVERIFY(again.target.replaces);
+        QVERIFY(!SaveUserProfile(again, values, IniKeysWriter(values.UserProfileIniPath)));
+        QVERIFY(IsLibraryFile(m_values.ProfileDir + "/Kept"));
     }
 
     void unwritableLibraryWritesNoKey() {
