@@ -175,7 +175,7 @@ private:
         auto *reply = xcb_intern_atom_reply(
             m_connection, xcb_intern_atom(m_connection, 0, quint16(std::strlen(name)), name),
             nullptr);
-        const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return value;
     }

@@ -17,7 +17,12 @@ namespace vidlark {
 
 namespace {
 
-const QString FormatName = QStringLiteral("Vidlark list");
+// No static objects here: the list is also written from an exit handler
+// (the display went away), after such objects may have been destroyed.
+QString FormatName()
+{
+    return QStringLiteral("Vidlark list");
+}
 constexpr int FormatVersion = 1;
 
 struct TextField {
@@ -42,9 +47,9 @@ struct NumberField {
 };
 
 // Every field of the record; a row that lacks one is no row of ours.
-const QList<TextField> &textFields()
+QList<TextField> textFields()
 {
-    static const QList<TextField> fields = {
+    return {
         textField("SourceFile", &TStartRecord::SourceFile),
         textField("Duration", &TStartRecord::Duration),
         textField("StartTime", &TStartRecord::StartTime),
@@ -65,12 +70,11 @@ const QList<TextField> &textFields()
         textField("CropBottom", &TStartRecord::CropBottom),
         textField("DestinationFile", &TStartRecord::DestinationFile),
     };
-    return fields;
 }
 
-const QList<NumberField> &numberFields()
+QList<NumberField> numberFields()
 {
-    static const QList<NumberField> fields = {
+    return {
         {QStringLiteral("SourceWidth"), &TStartRecord::SourceWidth, 0,
          std::numeric_limits<qint32>::max()},
         {QStringLiteral("SourceHeight"), &TStartRecord::SourceHeight, 0,
@@ -78,7 +82,6 @@ const QList<NumberField> &numberFields()
         {QStringLiteral("ZoomMode"), &TStartRecord::ZoomMode, ZoomFullScreen, Zoom4x3},
         {QStringLiteral("Volume"), &TStartRecord::Volume, 0, 400},
     };
-    return fields;
 }
 
 QJsonObject recordObject(const TStartRecord &record)
@@ -134,7 +137,7 @@ SavedListRead parse(const QByteArray &bytes)
                            .arg(parseError.errorString())
                            .arg(parseError.offset));
     const QJsonObject top = document.object();
-    if (top.value(QStringLiteral("format")).toString() != FormatName ||
+    if (top.value(QStringLiteral("format")).toString() != FormatName() ||
         top.value(QStringLiteral("version")).toInt(-1) != FormatVersion)
         return damaged(QStringLiteral("not a list of this version of Vidlark"));
     SavedListRead read;
@@ -212,7 +215,7 @@ QByteArray SavedListBytes(const SavedList &list)
                                 {QStringLiteral("record"), recordObject(row.record)}});
     }
     const QJsonObject top{
-        {QStringLiteral("format"), FormatName},
+        {QStringLiteral("format"), FormatName()},
         {QStringLiteral("version"), FormatVersion},
         {QStringLiteral("saved"), list.savedAt.toUTC().toString(Qt::ISODateWithMs)},
         {QStringLiteral("rows"), rows},
