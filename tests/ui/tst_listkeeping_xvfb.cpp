@@ -365,7 +365,10 @@ private slots:
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("long.3gp")});
         QVERIFY(testsupport::probeDuration(output) > 59);
-        QVERIFY2(next.log().contains(QStringLiteral("gone.flv: ")), qPrintable(next.log()));
+        const QString log = next.log();
+        const qsizetype reason = log.lastIndexOf(QStringLiteral("gone.flv: "));
+        QVERIFY2(reason >= 0 && log.indexOf(QStringLiteral("does not exist"), reason) > reason,
+                 qPrintable(log));
     }
 
     // The built program: killed, it brings its list back at the next
