@@ -86,13 +86,20 @@ QString LiveLine(const QList<FileProgress> &running, int filesEnded, int filesTo
     return parts.join(QStringLiteral(" | ")).left(std::max(0, width));
 }
 
-QString ClosingLine(bool forTerminal, bool ok, const QString &source, const QString &outcome)
+QString ClosingLine(bool forTerminal, bool ok, const QString &source, const QString &outcome,
+                    const QString &warning)
 {
+    const bool warned = ok && !warning.isEmpty();
     if (forTerminal) {
-        return ok ? QStringLiteral("done    %1 -> %2").arg(source, outcome)
-                  : QStringLiteral("failed  %1: %2").arg(source, outcome);
+        if (!ok)
+            return QStringLiteral("failed  %1: %2").arg(source, outcome);
+        const QString line = QStringLiteral("done    %1 -> %2").arg(source, outcome);
+        return warned ? line + QStringLiteral("  (") + warning + QLatin1Char(')') : line;
     }
-    return QStringLiteral("%1\t%2\t%3")
-        .arg(ok ? QStringLiteral("done") : QStringLiteral("failed"), Escaped(source),
-             Escaped(outcome));
+    QString line = QStringLiteral("%1\t%2\t%3")
+                       .arg(ok ? QStringLiteral("done") : QStringLiteral("failed"), Escaped(source),
+                            Escaped(outcome));
+    if (warned)
+        line += QLatin1Char('\t') + Escaped(warning);
+    return line;
 }

@@ -32,5 +32,8 @@ QString LiveLine(const QList<FileProgress> &running, int filesEnded, int filesTo
 // The line printed when a file ends. For a script (`forTerminal` false):
 // "done<TAB>source<TAB>output" or "failed<TAB>source<TAB>reason", with
 // backslash, tab, carriage return and newline inside the fields written
-// \\, \t, \r and \n so that every file takes exactly one line.
-QString ClosingLine(bool forTerminal, bool ok, const QString &source, const QString &outcome);
+// \\, \t, \r and \n so that every file takes exactly one line. A file
+// converted with the encoder's `warning` (its source ended early) has it
+// as a further field, and on a terminal after the output.
+QString ClosingLine(bool forTerminal, bool ok, const QString &source, const QString &outcome,
+                    const QString &warning = QString());

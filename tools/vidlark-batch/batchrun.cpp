@@ -160,7 +160,8 @@ void BatchRun::onConversionEnded(Conversion *conversion, bool ok, const QString 
     m_running.removeOne(conversion);
     m_mediaSecondsDone += ok ? conversion->totalSeconds : conversion->convertedSeconds;
     const TStartRecord &record = conversion->row.record(0);
-    fileEnded(ok, record.SourceFile, ok ? record.DestinationFile.str() : reason);
+    fileEnded(ok, record.SourceFile, ok ? record.DestinationFile.str() : reason,
+              conversion->job->warning());
     conversion->job->disconnect(this);
     conversion->job->deleteLater();
     delete conversion;
@@ -168,10 +169,11 @@ void BatchRun::onConversionEnded(Conversion *conversion, bool ok, const QString 
     finishWhenIdle();
 }
 
-void BatchRun::fileEnded(bool ok, const QString &source, const QString &outcome)
+void BatchRun::fileEnded(bool ok, const QString &source, const QString &outcome,
+                         const QString &warning)
 {
     clearLiveLine();
-    m_out << ClosingLine(m_console.terminal, ok, source, outcome) << '\n';
+    m_out << ClosingLine(m_console.terminal, ok, source, outcome, warning) << '\n';
     m_out.flush();
     ++(ok ? m_done : m_failed);
     showLiveLine();

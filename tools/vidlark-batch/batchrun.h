@@ -56,7 +56,8 @@ private:
     void startWaitingFiles();
     void launch(const vidlark::TStartRecord &record);
     void onConversionEnded(Conversion *conversion, bool ok, const QString &reason);
-    void fileEnded(bool ok, const QString &source, const QString &outcome);
+    void fileEnded(bool ok, const QString &source, const QString &outcome,
+                   const QString &warning = QString());
     void finishWhenIdle();
     void showLiveLine();
     void clearLiveLine();
