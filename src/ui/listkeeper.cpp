@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "convert/partfiles.h"
 #include "jobitem.h"
 #include "listarea.h"
 #include "mainfrm.h"
@@ -91,6 +92,10 @@ void ListKeeper::restore()
     const QList<SavedRow> rows = RowsToRestore(read.list.rows);
     for (const SavedRow &row : rows)
         m_form.listArea().appendRow(row.record, row.status);
+    // The cut-off conversion's part file is no output; a part whose writer
+    // still runs is left to it.
+    for (const QString &folder : FoldersOfConvertingRows(read.list.rows))
+        RemoveAbandonedParts(folder);
     if (!rows.isEmpty())
         m_form.appendLog(RestoredListLogLine(read.list.rows, read.list.savedAt), false);
 }
