@@ -15,6 +15,7 @@
 #include "desktopshell.h"
 #include "laterstarts.h"
 #include "listarea.h"
+#include "listkeeper.h"
 #include "mainfrm.h"
 #include "platformfactory.h"
 #include "powerservice.h"
@@ -174,6 +175,9 @@ int main(int argc, char *argv[])
         &app, &QGuiApplication::commitDataRequest, &form,
         [&form](QSessionManager &manager) { form.convertArea().commitDataRequest(manager); });
     form.show();
+    // Files handed over, now or by later starts, join after the rows that
+    // came back.
+    form.listKeeper().restore();
     form.listArea().addFiles(files);
     return app.exec();
 }

@@ -16,6 +16,7 @@
 #include "desktopshell.h"
 #include "destinationarea.h"
 #include "jobitem.h"
+#include "listkeeper.h"
 #include "mainfrm.h"
 #include "powerservice.h"
 #include "previewarea.h"
@@ -270,6 +271,7 @@ bool ConvertArea::allowSessionEnd(bool mayInteract)
     if (!isConverting()) {
         m_form.previewArea().stopBtnClick();
         m_form.destinationArea().saveHistory();
+        m_form.listKeeper().keepForNextStart();
         return true;
     }
     Prompter *prompter = m_form.context().prompter;

@@ -28,8 +28,9 @@ public:
 
     // The session is about to end. While converting it may not: the user
     // is warned and false comes back. Otherwise the preview stops, the
-    // destination history is saved (the session may end the program
-    // without closing its window) and the answer is true.
+    // destination history and the list are saved (the session may end the
+    // program without closing its window; its list comes back at the next
+    // start) and the answer is true.
     bool allowSessionEnd(bool mayInteract = true);
     // The session manager's request: allowSessionEnd, and a refusal
     // cancels the session's end.

@@ -11,6 +11,7 @@
 #include "prompter.h"
 #include "record/listcolumns.h"
 #include "record/rowpaths.h"
+#include "settings/damagedfile.h"
 #include "settings/destinationfolder.h"
 #include "skinbutton.h"
 
@@ -35,7 +36,7 @@ void DestinationArea::loadHistory() {
 void DestinationArea::keepDamagedHistory(DestinationHistory::LoadResult result) {
     const QString &path = m_form.context().values.DestinationIniPath;
     QString why;
-    const QString kept = vidlark::KeepDamagedHistory(path, &why);
+    const QString kept = vidlark::KeepDamagedFile(path, &why);
     if (kept.isEmpty()) {
         // Writing over it at the end would lose what could not be kept.
         m_leaveHistoryFile = true;

@@ -57,6 +57,12 @@ void ListJobs::showDestinationName(int row, const QString &name)
     item(row)->setText(vidlark::ColDestination, name);
 }
 
+void ListJobs::recordChanged(int)
+{
+    if (m_recordChanged)
+        m_recordChanged();
+}
+
 void ListJobs::logRefusal(const JobItem *row) const
 {
     if (m_log && row) {

@@ -39,6 +39,12 @@ public:
     // Where a line for the log goes when a change the user aimed at the
     // row being converted alone is refused.
     void setRefusalLog(std::function<void(const QString &)> log) { m_log = std::move(log); }
+    // Told after a row's record has changed (the list's model tells about
+    // its rows and texts).
+    void setRecordChangeListener(std::function<void()> listener)
+    {
+        m_recordChanged = std::move(listener);
+    }
 
     // Changes one row, the row the user acted on; a refusal is logged. A
     // new DestinationFile shows its file name in the row.
@@ -64,10 +70,12 @@ public:
 protected:
     vidlark::TStartRecord &writableRecord(int row) override;
     void showDestinationName(int row, const QString &name) override;
+    void recordChanged(int row) override;
 
 private:
     bool apply(JobItem *row, const RecordChange &change);
 
     QTreeWidget *m_list;
     std::function<void(const QString &)> m_log;
+    std::function<void()> m_recordChanged;
 };

@@ -138,13 +138,16 @@ void ListArea::appendProbedRow(const QString &path, const ProbeReport &report,
     const QString destination =
         ComposeDestination(source.fileName(), record.OutputExt, m_form.pathdir->text());
     record.DestinationFile = destination;
+    appendRow(record, statusReady());
+}
 
+void ListArea::appendRow(const TStartRecord &record, const QString &status) {
     auto *row = new JobItem(record);
-    row->setText(ColSource, source.fileName());
+    row->setText(ColSource, FileNameOf(record.SourceFile));
     row->setText(ColFileSize, FileSizeText(FileSizeOf(record.SourceFile)));
-    row->setText(ColDuration, report.durationText);
-    row->setText(ColDestination, FileNameOf(destination));
-    row->setText(ColStatus, statusReady());
+    row->setText(ColDuration, record.Duration);
+    row->setText(ColDestination, FileNameOf(record.DestinationFile));
+    row->setText(ColStatus, status);
     for (int column = ColFileSize; column < ColumnCount; ++column)
         row->setTextAlignment(column, Qt::AlignCenter);
     m_form.listview->addTopLevelItem(row);

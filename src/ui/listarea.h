@@ -28,6 +28,9 @@ public:
     // Queues each file for its probe, in order; the accepted ones become
     // new last rows as their probes end. Returns at once.
     void addFiles(const QStringList &paths);
+    // A new last row of `record`, showing `status`, as an accepted file
+    // becomes one.
+    void appendRow(const vidlark::TStartRecord &record, const QString &status);
     // True while files wait for or undergo their probe.
     bool isProbing() const;
 

@@ -14,6 +14,7 @@
 #include "dialogarea.h"
 #include "jobitem.h"
 #include "listarea.h"
+#include "listkeeper.h"
 #include "previewarea.h"
 #include "processtable.h"
 #include "profilearea.h"
@@ -39,6 +40,7 @@ TForm1::TForm1(const AppContext &context, QWidget *parent)
     m_listArea = new ListArea(*this);
     m_convertArea = new ConvertArea(*this);
     m_dialogArea = new DialogArea(*this);
+    m_listKeeper = new ListKeeper(*this, context.values.SavedListPath);
 
     connect(suiImagePanel1, &SkinPanel::backgroundPressed, this, &TForm1::suiImagePanel1MouseDown);
     connect(closeBtn, &SkinButton::clicked, this, &TForm1::closeBtnClick);
@@ -117,6 +119,7 @@ void TForm1::saveWithoutDisplay()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    m_listKeeper->programEnds(false);
     endTools();
     m_destinationArea->saveHistory();
 }
@@ -150,9 +153,13 @@ void TForm1::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
-        m_convertArea->abort();
     }
     m_shutDown = true;
+    // Before the run is ended, so that a list kept for the next start still
+    // knows which row was being converted.
+    m_listKeeper->programEnds(m_askBeforeAbort);
+    if (m_convertArea->isConverting())
+        m_convertArea->abort();
     m_previewArea->quitPlayer();
     endTools();
     m_destinationArea->saveHistory();

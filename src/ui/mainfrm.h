@@ -24,6 +24,7 @@ class ConvertArea;
 class TlogFrm;
 class TaboutFrm;
 class DialogArea;
+class ListKeeper;
 
 // The main window. It owns the controls and hands each area of the window
 // to a class of its own; its own handlers cover only the window itself.
@@ -41,6 +42,7 @@ public:
     DestinationArea &destinationArea() const { return *m_destinationArea; }
     ConvertArea &convertArea() const { return *m_convertArea; }
     DialogArea &dialogArea() const { return *m_dialogArea; }
+    ListKeeper &listKeeper() const { return *m_listKeeper; }
 
     // Top-left corner of the confirmations that belong to this window.
     QPoint confirmationTopLeft() const;
@@ -52,11 +54,11 @@ public:
     void bringToFront();
     // Leaves through the normal exit without asking: a running conversion
     // is ended (the program is being ended from outside, nobody may be
-    // there to answer).
+    // there to answer). The list stays for the next start.
     void closeWithoutQuestion();
     // The last step when the program is ending without its display (the X
-    // connection broke): ends the tools and saves the history, touching no
-    // window.
+    // connection broke): ends the tools and saves the history and the list,
+    // touching no window.
     void saveWithoutDisplay();
 
     // The log window (created with the main window, kept until the end).
@@ -150,6 +152,7 @@ private:
     DestinationArea *m_destinationArea = nullptr;
     ConvertArea *m_convertArea = nullptr;
     DialogArea *m_dialogArea = nullptr;
+    ListKeeper *m_listKeeper = nullptr;
     TlogFrm *m_log = nullptr;
     TaboutFrm *m_about = nullptr;
     bool m_shutDown = false;

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QtGlobal>
 #include <cstdlib>
+#include <cstring>
 
 // The X server's view of a window, asked on a connection of the test's own
 // so that the checks do not go through the code under test.
@@ -125,6 +126,38 @@ public:
         return window;
     }
 
+    // The top-level windows of process `pid` that are shown now.
+    QList<quint32> shownWindowsOf(qint64 pid)
+    {
+        QList<quint32> shown;
+        for (quint32 window : childrenOf(root())) {
+            auto *attributes = xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+            const bool viewable =
+                attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (viewable && processOf(window) == pid)
+                shown << window;
+        }
+        return shown;
+    }
+
+    // Asks a window to close as a window manager's close button does
+    // (WM_DELETE_WINDOW).
+    void askToClose(quint32 window)
+    {
+        xcb_client_message_event_t event = {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom("WM_PROTOCOLS");
+        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&event));
+        xcb_flush(m_connection);
+    }
+
     // Gives the keyboard focus to a viewable window.
     bool focus(quint32 window)
     {
@@ -137,6 +170,16 @@ public:
     }
 
 private:
+    xcb_atom_t atom(const char *name)
+    {
+        auto *reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, quint16(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    }
+
     xcb_window_t root() { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
 
     xcb_connection_t *m_connection;

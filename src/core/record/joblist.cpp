@@ -9,6 +9,7 @@ bool JobList::changeRecord(int row, const RecordChange &change)
     if (isHeld(row))
         return false;
     change(writableRecord(row));
+    recordChanged(row);
     return true;
 }
 

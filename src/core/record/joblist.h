@@ -41,6 +41,8 @@ public:
 protected:
     virtual TStartRecord &writableRecord(int row) = 0;
     virtual void showDestinationName(int row, const QString &name) = 0;
+    // A row's record has been changed through changeRecord().
+    virtual void recordChanged(int /*row*/) {}
 
 private:
     int m_heldRow = -1;

@@ -1,16 +1,10 @@
 #include "settings/destinationhistory.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "settings/settingsfile.h"
@@ -62,23 +56,6 @@ std::optional<QString> DecodeLine(const QByteArray &line) {
     if (decoder.hasError())
         return std::nullopt;
     return text;
-}
-
-// Kept copies of damaged histories stop somewhere; past this many the
-// history file is left as it is.
-constexpr int MaxDamagedCopies = 100;
-
-// Renames `from` to `to` unless `to` exists; 0 or the error number. Where
-// the file system has no rename that refuses to replace, a hard link
-// made and the old name removed do the same.
-int MoveWithoutReplacing(const QByteArray &from, const QByteArray &to) {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    if (::link(from.constData(), to.constData()) != 0)
-        return errno;
-    return ::unlink(from.constData()) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -146,28 +123,6 @@ QString DestinationHistory::completion(const QString &prefix) const {
         if (AsciiUpper(entry).startsWith(upperPrefix) && SortsBefore(prefix, entry))
             return entry;
     }
-    return QString();
-}
-
-QString DamagedHistoryPrefix(const QString &historyPath) {
-    return QFileInfo(historyPath).fileName() + QStringLiteral(".bad");
-}
-
-QString KeepDamagedHistory(const QString &historyPath, QString *error) {
-    const QString prefix = QFileInfo(historyPath).absolutePath() + QLatin1Char('/') +
-                           DamagedHistoryPrefix(historyPath);
-    const QByteArray from = QFile::encodeName(historyPath);
-    int err = 0;
-    for (int n = 1; n <= MaxDamagedCopies; ++n) {
-        const QString target = n == 1 ? prefix : prefix + QStringLiteral("-%1").arg(n);
-        err = MoveWithoutReplacing(from, QFile::encodeName(target));
-        if (err == 0)
-            return target;
-        if (err != EEXIST)
-            break;
-    }
-    if (error)
-        *error = QString::fromLocal8Bit(std::strerror(err));
     return QString();
 }
 

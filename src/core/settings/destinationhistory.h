@@ -49,14 +49,4 @@ private:
 // when a file exists afterwards.
 bool CreateEmptyFileIfMissing(const QString &path);
 
-// The start of the names under which damaged histories are kept beside
-// the history file `historyPath` ("destination.ini.bad", "destination.ini.bad-2", ...).
-QString DamagedHistoryPrefix(const QString &historyPath);
-
-// Moves whatever is at `historyPath` aside under the first free damaged
-// history name, never over an earlier one, so that a fresh history can be
-// written in its place. The new path, or empty (with the reason in `error`)
-// when it could not be moved.
-QString KeepDamagedHistory(const QString &historyPath, QString *error = nullptr);
-
 }  // namespace vidlark

@@ -100,6 +100,7 @@ StartupOutcome ComputeStartupValues(const StartupPlaces &places) {
     v.ConfigIniPath = v.ProgramDir + QStringLiteral("/Config/config.ini");
     v.UserProfileIniPath = v.ProfileDir + QStringLiteral("/userprofile.ini");
     v.DestinationIniPath = v.ProfileDir + QStringLiteral("/destination.ini");
+    v.SavedListPath = v.ProfileDir + QStringLiteral("/filelist.json");
     v.DefaultDestination = home + QStringLiteral("/ZOLT");
     v.AccessToken = ReadAccessToken(v.ProgramDir);
     // Each is read as missing; one message names them all.

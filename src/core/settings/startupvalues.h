@@ -13,6 +13,7 @@ struct StartupValues {
     QString ProfileDir;          // UserAppDir + "/profile" or its fall-back
     QString UserProfileIniPath;  // ProfileDir + "/userprofile.ini"
     QString DestinationIniPath;  // ProfileDir + "/destination.ini"
+    QString SavedListPath;       // ProfileDir + "/filelist.json"; empty: the list is not kept
     QString DefaultDestination;  // home + "/ZOLT"
     QString AccessToken;         // first argument of both bundled tools
 };

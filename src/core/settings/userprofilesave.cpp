@@ -6,7 +6,7 @@
 
 #include "record/replaceablefile.h"
 #include "record/startrecord.h"
-#include "settings/destinationhistory.h"
+#include "settings/damagedfile.h"
 #include "settings/inifile.h"
 #include "settings/profilefiles.h"
 
@@ -35,12 +35,20 @@ bool sameFileName(const QString &a, const QString &b) {
 }
 
 // The program's own files in the profile folder: the user profile file,
-// the destination history and the copies of a damaged history.
+// the destination history, the saved list and the damaged copies of the
+// last two.
 bool isOwnFileName(const QString &name, const StartupValues &values) {
     const QString profiles = QFileInfo(values.UserProfileIniPath).fileName();
-    const QString history = QFileInfo(values.DestinationIniPath).fileName();
-    return sameFileName(name, profiles) || sameFileName(name, history) ||
-           name.startsWith(DamagedHistoryPrefix(values.DestinationIniPath), Qt::CaseInsensitive);
+    if (sameFileName(name, profiles))
+        return true;
+    for (const QString &path : {values.DestinationIniPath, values.SavedListPath}) {
+        if (path.isEmpty())
+            continue;
+        if (sameFileName(name, QFileInfo(path).fileName()) ||
+            name.startsWith(DamagedFilePrefix(path), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 // The library file of a listed user profile, when its "filename" names a

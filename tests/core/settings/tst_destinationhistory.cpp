@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "record/replaceablefile.h"
+#include "settings/damagedfile.h"
 #include "settings/destinationhistory.h"
 
 using namespace vidlark;
@@ -198,7 +199,7 @@ private slots:
             file.write(bytes);
             file.close();
             QString why;
-            kept << KeepDamagedHistory(ini, &why);
+            kept << KeepDamagedFile(ini, &why);
             QVERIFY2(!kept.last().isEmpty(), qPrintable(why));
             QVERIFY(!QFileInfo::exists(ini));
         }
@@ -206,16 +207,16 @@ private slots:
                                     dir.filePath(QStringLiteral("destination.ini.bad-2"))}));
         QCOMPARE(readBytes(kept.at(0)), first);
         QCOMPARE(readBytes(kept.at(1)), second);
-        QCOMPARE(DamagedHistoryPrefix(ini), QStringLiteral("destination.ini.bad"));
+        QCOMPARE(DamagedFilePrefix(ini), QStringLiteral("destination.ini.bad"));
 
         // A FIFO is moved aside as it is, never opened.
         QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
-        const QString fifo = KeepDamagedHistory(ini);
+        const QString fifo = KeepDamagedFile(ini);
         QCOMPARE(fifo, dir.filePath(QStringLiteral("destination.ini.bad-3")));
         QCOMPARE(InspectPath(fifo).kind, PathEntry::Special);
 
         // Nothing to move: nothing is made.
-        QVERIFY(KeepDamagedHistory(ini).isEmpty());
+        QVERIFY(KeepDamagedFile(ini).isEmpty());
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("destination.ini.bad-4"))));
     }
 };

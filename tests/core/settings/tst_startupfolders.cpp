@@ -161,6 +161,7 @@ private slots:
         QCOMPARE(v.ConfigIniPath, r + QStringLiteral("/prog/Config/config.ini"));
         QCOMPARE(v.UserProfileIniPath, v.ProfileDir + QStringLiteral("/userprofile.ini"));
         QCOMPARE(v.DestinationIniPath, v.ProfileDir + QStringLiteral("/destination.ini"));
+        QCOMPARE(v.SavedListPath, v.ProfileDir + QStringLiteral("/filelist.json"));
         QCOMPARE(v.DefaultDestination, r + QStringLiteral("/home/u/ZOLT"));
         QCOMPARE(v.AccessToken, QStringLiteral("zlt"));
         QCOMPARE(v.UserAppDir, r + QStringLiteral("/home/u/Docs/ZOLT/Vidlark"));

@@ -61,6 +61,7 @@ private slots:
         m_values.ProfileDir = m_dir.filePath(QStringLiteral("profile"));
         m_values.UserProfileIniPath = m_values.ProfileDir + QStringLiteral("/userprofile.ini");
         m_values.DestinationIniPath = m_values.ProfileDir + QStringLiteral("/destination.ini");
+        m_values.SavedListPath = m_values.ProfileDir + QStringLiteral("/filelist.json");
         QVERIFY(QDir().mkpath(m_values.ProfileDir));
         QFile config(m_values.ConfigIniPath);
         QVERIFY(config.open(QIODevice::WriteOnly));
@@ -119,6 +120,12 @@ private slots:
         QTest::newRow("a kept damaged history")
             << "destination.ini.bad-2" << Builtin3gp << int(UserProfileTarget::OwnFileName)
             << "destination.ini.bad-2 (*.3gp)";
+        QTest::newRow("the saved list")
+            << "FileList.json" << Builtin3gp << int(UserProfileTarget::OwnFileName)
+            << "FileList.json (*.3gp)";
+        QTest::newRow("a kept damaged list")
+            << "filelist.json.bad" << Builtin3gp << int(UserProfileTarget::OwnFileName)
+            << "filelist.json.bad (*.3gp)";
         QTest::newRow("dots and more")
             << "..a" << Builtin3gp << int(UserProfileTarget::Usable) << "..a (*.3gp)";
         QTest::newRow("edited without extension")

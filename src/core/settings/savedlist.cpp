@@ -1,0 +1,296 @@
+#include "settings/savedlist.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "record/joblist.h"
+#include "record/listcolumns.h"
+#include "record/rowpaths.h"
+#include "settings/settingsfile.h"
+
+namespace vidlark {
+
+namespace {
+
+// No static objects here: the list is also written from an exit handler
+// (the display went away), after such objects may have been destroyed.
+QString FormatName()
+{
+    return QStringLiteral("Vidlark list");
+}
+constexpr int FormatVersion = 1;
+
+struct TextField {
+    QString name;
+    std::function<QString(const TStartRecord &)> get;
+    std::function<void(TStartRecord &, const QString &)> set;
+};
+
+template <typename T>
+TextField textField(const char *name, T TStartRecord::*member)
+{
+    return {QString::fromLatin1(name),
+            [member](const TStartRecord &r) { return static_cast<const QString &>(r.*member); },
+            [member](TStartRecord &r, const QString &value) { r.*member = value; }};
+}
+
+struct NumberField {
+    QString name;
+    qint32 TStartRecord::*member;
+    qint32 lowest;
+    qint32 highest;
+};
+
+// Every field of the record; a row that lacks one is no row of ours.
+QList<TextField> textFields()
+{
+    return {
+        textField("SourceFile", &TStartRecord::SourceFile),
+        textField("Duration", &TStartRecord::Duration),
+        textField("StartTime", &TStartRecord::StartTime),
+        textField("ClipLength", &TStartRecord::ClipLength),
+        textField("ProfileName", &TStartRecord::ProfileName),
+        textField("OutputExt", &TStartRecord::OutputExt),
+        textField("VideoSize", &TStartRecord::VideoSize),
+        textField("FrameRate", &TStartRecord::FrameRate),
+        textField("VideoCodec", &TStartRecord::VideoCodec),
+        textField("VideoBitRate", &TStartRecord::VideoBitRate),
+        textField("SampleRate", &TStartRecord::SampleRate),
+        textField("Channels", &TStartRecord::Channels),
+        textField("AudioCodec", &TStartRecord::AudioCodec),
+        textField("AudioBitRate", &TStartRecord::AudioBitRate),
+        textField("CropTop", &TStartRecord::CropTop),
+        textField("CropLeft", &TStartRecord::CropLeft),
+        textField("CropRight", &TStartRecord::CropRight),
+        textField("CropBottom", &TStartRecord::CropBottom),
+        textField("DestinationFile", &TStartRecord::DestinationFile),
+    };
+}
+
+QList<NumberField> numberFields()
+{
+    return {
+        {QStringLiteral("SourceWidth"), &TStartRecord::SourceWidth, 0,
+         std::numeric_limits<qint32>::max()},
+        {QStringLiteral("SourceHeight"), &TStartRecord::SourceHeight, 0,
+         std::numeric_limits<qint32>::max()},
+        {QStringLiteral("ZoomMode"), &TStartRecord::ZoomMode, ZoomFullScreen, Zoom4x3},
+        {QStringLiteral("Volume"), &TStartRecord::Volume, 0, 400},
+    };
+}
+
+QJsonObject recordObject(const TStartRecord &record)
+{
+    QJsonObject object;
+    for (const TextField &field : textFields())
+        object.insert(field.name, field.get(record));
+    for (const NumberField &field : numberFields())
+        object.insert(field.name, record.*field.member);
+    return object;
+}
+
+// The record of `object`, or an empty `error` naming what is wrong.
+TStartRecord recordOf(const QJsonObject &object, QString *error)
+{
+    TStartRecord record;
+    for (const TextField &field : textFields()) {
+        const QJsonValue value = object.value(field.name);
+        if (!value.isString()) {
+            *error = QStringLiteral("%1 is missing or no text").arg(field.name);
+            return record;
+        }
+        field.set(record, value.toString());
+    }
+    for (const NumberField &field : numberFields()) {
+        const double value = object.value(field.name).toDouble(std::nan(""));
+        if (!(value >= field.lowest && value <= field.highest) || std::floor(value) != value) {
+            *error = QStringLiteral("%1 is missing or not a whole number from %2 to %3")
+                         .arg(field.name)
+                         .arg(field.lowest)
+                         .arg(field.highest);
+            return record;
+        }
+        record.*field.member = qint32(value);
+    }
+    return record;
+}
+
+SavedListRead damaged(const QString &why)
+{
+    SavedListRead read;
+    read.status = SavedListRead::Damaged;
+    read.error = why;
+    return read;
+}
+
+SavedListRead parse(const QByteArray &bytes)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return damaged(QStringLiteral("not JSON: %1 at byte %2")
+                           .arg(parseError.errorString())
+                           .arg(parseError.offset));
+    const QJsonObject top = document.object();
+    if (top.value(QStringLiteral("format")).toString() != FormatName() ||
+        top.value(QStringLiteral("version")).toInt(-1) != FormatVersion)
+        return damaged(QStringLiteral("not a list of this version of Vidlark"));
+    SavedListRead read;
+    read.list.savedAt =
+        QDateTime::fromString(top.value(QStringLiteral("saved")).toString(), Qt::ISODateWithMs);
+    if (!read.list.savedAt.isValid())
+        return damaged(QStringLiteral("no time of saving"));
+    const QJsonValue rows = top.value(QStringLiteral("rows"));
+    if (!rows.isArray())
+        return damaged(QStringLiteral("no rows"));
+    for (const QJsonValue &value : rows.toArray()) {
+        const QJsonObject row = value.toObject();
+        const QJsonValue status = row.value(QStringLiteral("status"));
+        const QJsonValue converting = row.value(QStringLiteral("converting"));
+        const QJsonValue record = row.value(QStringLiteral("record"));
+        const int number = int(read.list.rows.size()) + 1;
+        if (!status.isString() || !converting.isBool() || !record.isObject())
+            return damaged(QStringLiteral("row %1 is incomplete").arg(number));
+        SavedRow saved;
+        QString error;
+        saved.record = recordOf(record.toObject(), &error);
+        if (!error.isEmpty())
+            return damaged(QStringLiteral("row %1: %2").arg(number).arg(error));
+        saved.status = status.toString();
+        saved.converting = converting.toBool();
+        read.list.rows << saved;
+    }
+    read.status = SavedListRead::Read;
+    return read;
+}
+
+}  // namespace
+
+QList<SavedRow> SavedRowsOf(const JobList &rows)
+{
+    QList<SavedRow> saved;
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        SavedRow row;
+        row.record = rows.record(i);
+        row.converting = rows.isHeld(i);
+        row.status = row.converting ? statusReady() : rows.status(i);
+        saved << row;
+    }
+    return saved;
+}
+
+QList<SavedRow> RowsToRestore(const QList<SavedRow> &saved)
+{
+    QList<SavedRow> rows = saved;
+    for (SavedRow &row : rows) {
+        if (row.converting)
+            row.status = statusReady();
+        row.converting = false;
+    }
+    return rows;
+}
+
+QStringList FoldersOfConvertingRows(const QList<SavedRow> &rows)
+{
+    QStringList folders;
+    for (const SavedRow &row : rows) {
+        const QString folder = FolderWithSlashOf(row.record.DestinationFile);
+        if (row.converting && !folder.isEmpty() && !folders.contains(folder))
+            folders << folder;
+    }
+    return folders;
+}
+
+QByteArray SavedListBytes(const SavedList &list)
+{
+    QJsonArray rows;
+    for (const SavedRow &row : list.rows) {
+        rows.append(QJsonObject{{QStringLiteral("status"), row.status},
+                                {QStringLiteral("converting"), row.converting},
+                                {QStringLiteral("record"), recordObject(row.record)}});
+    }
+    const QJsonObject top{
+        {QStringLiteral("format"), FormatName()},
+        {QStringLiteral("version"), FormatVersion},
+        {QStringLiteral("saved"), list.savedAt.toUTC().toString(Qt::ISODateWithMs)},
+        {QStringLiteral("rows"), rows},
+    };
+    return QJsonDocument(top).toJson(QJsonDocument::Indented);
+}
+
+bool WriteSavedList(const QString &path, const SavedList &list, QString *error)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = SavedListBytes(list);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+SavedListRead ReadSavedList(const QString &path)
+{
+    const SettingsFileRead file = ReadSettingsFile(path);
+    if (file.status == SettingsFileRead::Missing)
+        return SavedListRead();
+    if (!file.isRead())
+        return damaged(file.error);
+    return parse(file.bytes);
+}
+
+bool SameRows(const QList<SavedRow> &a, const QList<SavedRow> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].status != b[i].status || a[i].converting != b[i].converting ||
+            recordObject(a[i].record) != recordObject(b[i].record))
+            return false;
+    }
+    return true;
+}
+
+QString RestoredListLogLine(const QList<SavedRow> &saved, const QDateTime &savedAt)
+{
+    const QString when = savedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QString text = saved.size() == 1
+                       ? QStringLiteral(
+                             "\nVidlark did not end normally: 1 row came back from the list "
+                             "saved at %1.\n")
+                             .arg(when)
+                       : QStringLiteral(
+                             "\nVidlark did not end normally: %1 rows came back from the list "
+                             "saved at %2.\n")
+                             .arg(saved.size())
+                             .arg(when);
+    for (const SavedRow &row : saved) {
+        if (row.converting)
+            text += QStringLiteral(
+                        "%1: its conversion was cut off; it is ready to be converted "
+                        "again.\n")
+                        .arg(FileNameOf(row.record.SourceFile));
+    }
+    return text;
+}
+
+QString DamagedListMessage(const QString &path, const QString &keptAs, const QString &why)
+{
+    if (keptAs.isEmpty())
+        return QStringLiteral(
+                   "The list saved when Vidlark last ended cannot be read whole and cannot be "
+                   "moved aside (%1). The list starts empty and is not saved this time; the "
+                   "file %2 is left as it is.")
+            .arg(why, path);
+    return QStringLiteral(
+               "The list saved when Vidlark last ended cannot be read whole; it is kept as "
+               "%1 and the list starts empty.")
+        .arg(keptAs);
+}
+
+}  // namespace vidlark

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include "record/startrecord.h"
+
+namespace vidlark {
+
+class JobList;
+
+// One row of the list as it is kept on disk: its record with every edit,
+// its Status, and whether its encoder was running.
+struct SavedRow {
+    TStartRecord record;
+    QString status;
+    bool converting = false;
+};
+
+// The list kept beside the destination history while the program runs, so
+// that an end the program did not choose (a kill, a crash, a lost display,
+// a session end, a power cut) does not lose it. It is written whole on each
+// change and removed by the normal exit.
+struct SavedList {
+    QDateTime savedAt;  // UTC
+    QList<SavedRow> rows;
+};
+
+// The rows of `rows` as they are kept. The row being converted is kept as
+// "ready": its progress is of no use to a later start, which converts it
+// again from its beginning, and a list whose only change is that progress
+// stays the same list.
+QList<SavedRow> SavedRowsOf(const JobList &rows);
+
+// The rows as a later start shows them: converted rows stay done, failed
+// and waiting rows keep their Status, and the row that was being converted
+// is ready again.
+QList<SavedRow> RowsToRestore(const QList<SavedRow> &saved);
+
+// The folders in which the encoders of `rows` were writing when the list
+// was saved: abandoned part files may lie there.
+QStringList FoldersOfConvertingRows(const QList<SavedRow> &rows);
+
+// The file's content: JSON, one object per row, the record's fields under
+// their own names.
+QByteArray SavedListBytes(const SavedList &list);
+
+// Writes the list whole through a temporary file renamed over `path`, so
+// that an end at any moment leaves the last complete list. False, with the
+// reason in `error`, when it cannot be written.
+bool WriteSavedList(const QString &path, const SavedList &list, QString *error = nullptr);
+
+// What reading a saved list found. A list is read whole or not at all.
+struct SavedListRead {
+    enum Status {
+        Read,     // `list` holds every row
+        Missing,  // nothing at the path: the last run ended normally
+        Damaged,  // something is there that is not a whole list; `error` says why
+    };
+    Status status = Missing;
+    SavedList list;
+    QString error;
+};
+
+SavedListRead ReadSavedList(const QString &path);
+
+// True when both hold the same rows with the same records and Status.
+bool SameRows(const QList<SavedRow> &a, const QList<SavedRow> &b);
+
+// The log's lines about the rows of `saved` that came back and the row
+// whose conversion was cut off; `savedAt` is told in the machine's local
+// time.
+QString RestoredListLogLine(const QList<SavedRow> &saved, const QDateTime &savedAt);
+
+// The message when a saved list cannot be read whole and was kept aside as
+// `keptAs` (or, when `keptAs` is empty, could not be moved for `why`).
+QString DamagedListMessage(const QString &path, const QString &keptAs, const QString &why);
+
+}  // namespace vidlark

@@ -1,0 +1,259 @@
+// The list kept on disk while the program runs: written whole, read whole
+// or not at all, and what a later start makes of it.
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "record/listcolumns.h"
+#include "record/vectorjoblist.h"
+#include "settings/damagedfile.h"
+#include "settings/savedlist.h"
+
+using namespace vidlark;
+
+namespace {
+
+TStartRecord recordOf(const QString &source)
+{
+    TStartRecord r;
+    r.SourceFile = source;
+    r.Duration = QStringLiteral("00:01:00");
+    r.ClipLength = QStringLiteral("00:01:00");
+    r.ProfileName = QStringLiteral("3GP - 3GPP Video (*.3gp)");
+    r.OutputExt = QStringLiteral(".3gp");
+    r.SourceWidth = 320;
+    r.SourceHeight = 240;
+    r.VideoSize = QStringLiteral("176*144");
+    r.FrameRate = QStringLiteral("15");
+    r.VideoCodec = QStringLiteral("h263");
+    r.VideoBitRate = QStringLiteral("120 kbps");
+    r.SampleRate = QStringLiteral("8000 Hz");
+    r.Channels = QStringLiteral("1 Channel Mono");
+    r.AudioCodec = QStringLiteral("libfaac");
+    r.AudioBitRate = QStringLiteral("12.2 kbps");
+    r.DestinationFile =
+        QStringLiteral("/out/") + QFileInfo(source).completeBaseName() + QStringLiteral(".3gp");
+    return r;
+}
+
+// Three rows as a user leaves them: one trimmed, one cropped with a
+// changed volume and an odd name, one converted.
+QList<SavedRow> editedRows()
+{
+    SavedRow trimmed{recordOf(QStringLiteral("/in/a.flv")), statusReady(), false};
+    trimmed.record.StartTime = QStringLiteral("00:00:10");
+    trimmed.record.ClipLength = QStringLiteral("00:00:20");
+    SavedRow cropped{recordOf(QStringLiteral("/in/\u00e9t\u00e9 \"b\"\n\\x.flv")), statusFailed(),
+                     false};
+    cropped.record.ZoomMode = Zoom16x9;
+    cropped.record.CropTop = QStringLiteral("8");
+    cropped.record.CropLeft = QStringLiteral("4");
+    cropped.record.CropRight = QStringLiteral("4");
+    cropped.record.CropBottom = QStringLiteral("8");
+    cropped.record.Volume = 250;
+    SavedRow done{recordOf(QStringLiteral("/in/c.flv")), statusDone(), false};
+    return {trimmed, cropped, done};
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A whole list file with one row whose record member `field` holds
+// `value` (a JSON text).
+QByteArray listWithField(const QString &field, const QByteArray &value)
+{
+    QByteArray bytes = SavedListBytes({QDateTime::currentDateTimeUtc(), editedRows().mid(0, 1)});
+    const QByteArray key = "\"" + field.toUtf8() + "\": ";
+    const qsizetype at = bytes.indexOf(key);
+    Q_ASSERT(at >= 0);
+    const qsizetype start = at + key.size();
+    qsizetype end = start;
+    while (bytes.at(end) != ',' && bytes.at(end) != '\n')
+        ++end;
+    return bytes.replace(start, end - start, value);
+}
+
+}  // namespace
+
+class SavedListTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Every field of every row, the order of the rows and the time of
+    // saving come back as written.
+    void writtenListReadsBackWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("filelist.json"));
+        const QDateTime when = QDateTime(QDate(2026, 12, 15), QTime(18, 40, 12, 345), Qt::UTC);
+        const QList<SavedRow> rows = editedRows();
+        QString error;
+        QVERIFY2(WriteSavedList(path, {when, rows}, &error), qPrintable(error));
+        // Nothing but the list is left in the folder.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{QStringLiteral("filelist.json")});
+
+        const SavedListRead read = ReadSavedList(path);
+        QCOMPARE(read.status, SavedListRead::Read);
+        QCOMPARE(read.list.savedAt, when);
+        QVERIFY(SameRows(read.list.rows, rows));
+        QCOMPARE(read.list.rows.at(0).record.StartTime, QStringLiteral("00:00:10"));
+        QCOMPARE(read.list.rows.at(1).record.SourceFile, rows.at(1).record.SourceFile);
+        QCOMPARE(read.list.rows.at(1).record.Volume, 250);
+        QCOMPARE(read.list.rows.at(1).record.CropBottom.str(), QStringLiteral("8"));
+        QCOMPARE(read.list.rows.at(2).status, statusDone());
+
+        // An edit is a different list.
+        QList<SavedRow> edited = rows;
+        edited[2].record.Volume = 99;
+        QVERIFY(!SameRows(edited, rows));
+    }
+
+    // The row being converted is kept as "ready" and marked, whatever its
+    // progress showed; a later start converts it again while converted,
+    // failed and waiting rows keep their Status.
+    void convertingRowComesBackReady_data()
+    {
+        QTest::addColumn<QString>("progress");
+        QTest::newRow("starting") << QStringLiteral("0%");
+        QTest::newRow("half way") << QStringLiteral("50%");
+        // Progress may reach 100% before the encoder has finished.
+        QTest::newRow("progress at 100%") << QStringLiteral("100%");
+        QTest::newRow("progress past the clip") << QStringLiteral("103%");
+    }
+    void convertingRowComesBackReady()
+    {
+        QFETCH(QString, progress);
+        VectorJobList list;
+        for (const char *name : {"a", "b", "c", "d"})
+            list.append(recordOf(QStringLiteral("/in/%1.flv").arg(name)), QString());
+        list.setStatus(0, statusDone());
+        list.setStatus(1, statusFailed());
+        list.setStatus(2, progress);
+        list.holdRow(2);
+
+        const QList<SavedRow> saved = SavedRowsOf(list);
+        QCOMPARE(saved.size(), 4);
+        QCOMPARE(saved.at(2).converting, true);
+        QCOMPARE(saved.at(2).status, statusReady());
+        // Its progress alone does not make another list to write.
+        list.setStatus(2, QStringLiteral("77%"));
+        QVERIFY(SameRows(SavedRowsOf(list), saved));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("filelist.json"));
+        QVERIFY(WriteSavedList(path, {QDateTime::currentDateTimeUtc(), saved}));
+        const SavedListRead read = ReadSavedList(path);
+        QCOMPARE(read.status, SavedListRead::Read);
+        QCOMPARE(FoldersOfConvertingRows(read.list.rows), QStringList{QStringLiteral("/out/")});
+        const QList<SavedRow> restored = RowsToRestore(read.list.rows);
+        QStringList statuses;
+        for (const SavedRow &row : restored) {
+            statuses << row.status;
+            QVERIFY(!row.converting);
+        }
+        QCOMPARE(statuses,
+                 QStringList({statusDone(), statusFailed(), statusReady(), statusReady()}));
+        QCOMPARE(restored.at(2).record.SourceFile, QStringLiteral("/in/c.flv"));
+
+        // The log says how many came back, from when, and which was cut off.
+        const QString line =
+            RestoredListLogLine(read.list.rows, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+        QVERIFY2(line.contains(QStringLiteral("4 rows came back from the list saved at "
+                                              "2026-03-04 05:06:07.")),
+                 qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("c.flv: its conversion was cut off")),
+                 qPrintable(line));
+        QVERIFY(!line.contains(QStringLiteral("a.flv")));
+    }
+
+    // Anything but a whole list is damaged, and gives no rows at all.
+    void damagedListGivesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray whole = SavedListBytes({QDateTime::currentDateTimeUtc(), editedRows()});
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("cut off") << whole.left(whole.size() * 2 / 3);
+        QTest::newRow("not JSON") << QByteArray("\xFF\xFE garbage");
+        QTest::newRow("another program's JSON") << QByteArray("{\"rows\": []}");
+        QTest::newRow("a later version")
+            << QByteArray(whole).replace("\"version\": 1", "\"version\": 2");
+        QTest::newRow("no time of saving") << QByteArray(whole).replace("\"saved\"", "\"when\"");
+        QTest::newRow("a row without its status")
+            << QByteArray(whole).replace("\"status\"", "\"state\"");
+        QTest::newRow("a field missing")
+            << QByteArray(whole).replace("\"CropLeft\"", "\"CropLeftt\"");
+        QTest::newRow("a text that is a number") << listWithField("Duration", "60");
+        QTest::newRow("volume past 400") << listWithField("Volume", "401");
+        QTest::newRow("negative volume") << listWithField("Volume", "-1");
+        QTest::newRow("no such zoom mode") << listWithField("ZoomMode", "4");
+        QTest::newRow("a width with a fraction") << listWithField("SourceWidth", "320.5");
+        QTest::newRow("a width past 32 bits") << listWithField("SourceWidth", "4294967296");
+        QTest::newRow("a row that is no object")
+            << QByteArray(whole).replace("\"rows\": [", "\"rows\": [ 7,");
+    }
+    void damagedListGivesNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("filelist.json"));
+        writeBytes(path, bytes);
+        const SavedListRead read = ReadSavedList(path);
+        QCOMPARE(read.status, SavedListRead::Damaged);
+        QVERIFY(read.list.rows.isEmpty());
+        QVERIFY(!read.error.isEmpty());
+    }
+
+    // A FIFO is never waited on; nothing at all is a normal end.
+    void strangeOrMissingFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("filelist.json"));
+        QCOMPARE(ReadSavedList(path).status, SavedListRead::Missing);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QCOMPARE(ReadSavedList(path).status, SavedListRead::Damaged);
+    }
+
+    // A damaged list goes aside beside the history's damaged copies' rule,
+    // and the message names where it went.
+    void damagedListKeptAside()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("filelist.json"));
+        writeBytes(path, "{ cut");
+        QString why;
+        const QString kept = KeepDamagedFile(path, &why);
+        QCOMPARE(kept, dir.filePath(QStringLiteral("filelist.json.bad")));
+        QCOMPARE(readBytes(kept), QByteArray("{ cut"));
+        QCOMPARE(ReadSavedList(path).status, SavedListRead::Missing);
+        QVERIFY(DamagedListMessage(path, kept, why).contains(kept));
+    }
+
+    // A list that cannot be written says why.
+    void failedWriteSaysWhy()
+    {
+        QTemporaryDir dir;
+        const QString notAFolder = dir.filePath(QStringLiteral("file"));
+        writeBytes(notAFolder, "x");
+        QString error;
+        QVERIFY(!WriteSavedList(notAFolder + QStringLiteral("/filelist.json"),
+                                {QDateTime::currentDateTimeUtc(), editedRows()}, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readBytes(notAFolder), QByteArray("x"));
+    }
+};
+
+QTEST_GUILESS_MAIN(SavedListTest)
+#include "tst_savedlist.moc"
