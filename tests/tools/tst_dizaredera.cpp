@@ -58,7 +58,7 @@ ToolResult runWithToken(const QStringList &arguments, const QString &workingDir 
 
 ToolResult probe(const QString &source, const QString &workingDir = QString())
 {
-    return runWithToken({"-probe", "-y", "-i", source, "-t", "0.001", programDir() + "/inadd.wmv"},
+    return runWithToken({"-y", "-i", source, "-t", "0.001", programDir() + "/inadd.wmv"},
                         workingDir);
 }
 
@@ -410,14 +410,15 @@ private slots:
         QFile::remove(fifo);
     }
 
-    // Only the explicit probe command is a probe: a conversion into a file
-    // named like the old scratch file converts.
+    // Only the probe's own line is a probe: a conversion of the program's
+    // shape into a file named like the scratch file converts.
     void conversionToTheScratchNameConverts()
     {
         const QString output = path("inadd.wmv");
         QFile::remove(output);
-        const ToolResult result =
-            runWithToken({"-y", "-i", path("flv1.flv"), "-t", "0.001", output});
+        const ToolResult result = runWithToken({"-y", "-i", path("flv1.flv"), "-ss", "00:00:00",
+                                                "-t", "00:00:01", "-vcodec", "wmv2", "-vol",
+                                                "100", output});
         verifySuccessText(result);
         QVERIFY(QFileInfo(output).size() > 0);
         QVERIFY(!probeStreamField(output, "v", "codec_name").isEmpty());

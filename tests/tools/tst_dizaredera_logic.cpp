@@ -83,23 +83,35 @@ private slots:
         QTest::addColumn<int>("form");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("output");
-        QTest::newRow("probe") << QStringList{"-probe",
-                                              "-y",
-                                              "-i",
-                                              "/in/a b.flv",
-                                              "-t",
-                                              "0.001",
-                                              "/opt/vidlark/inadd.wmv"}
-                               << int(CommandForm::Probe) << "/in/a b.flv"
-                               << "/opt/vidlark/inadd.wmv";
-        QTest::newRow("conversion to the old scratch name")
+        QTest::newRow("probe")
             << QStringList{"-y", "-i", "/in/a b.flv", "-t", "0.001", "/opt/vidlark/inadd.wmv"}
+            << int(CommandForm::Probe) << "/in/a b.flv"
+            << "/opt/vidlark/inadd.wmv";
+        QTest::newRow("probe with the command text's blanks")
+            << QStringList{"-y", "-i", "/in/a.flv", "-t", "0.001", "", "/p/inadd.wmv", ""}
+            << int(CommandForm::Probe) << "/in/a.flv"
+            << "/p/inadd.wmv";
+        QTest::newRow("probe of a source named like an option")
+            << QStringList{"-y", "-i", "-t", "-t", "0.001", "/p/inadd.wmv"}
+            << int(CommandForm::Probe) << "-t"
+            << "/p/inadd.wmv";
+        QTest::newRow("conversion to the scratch name")
+            << QStringList{"-y",     "-i",   "/in/a b.flv", "-ss", "00:00:00", "-t",
+                           "0.001",  "-vcodec", "wmv2",     "-vol", "100",     "/opt/vidlark/inadd.wmv"}
             << int(CommandForm::Conversion) << "/in/a b.flv"
             << "/opt/vidlark/inadd.wmv";
-        QTest::newRow("probe marker anywhere but first")
-            << QStringList{"-y", "-i", "-probe", "-vol", "100", "/out/x.3gp"}
-            << int(CommandForm::Conversion) << "-probe"
-            << "/out/x.3gp";
+        QTest::newRow("probe shape with another length")
+            << QStringList{"-y", "-i", "/in/a.flv", "-t", "0.002", "/p/inadd.wmv"}
+            << int(CommandForm::Conversion) << "/in/a.flv"
+            << "/p/inadd.wmv";
+        QTest::newRow("probe shape to another name")
+            << QStringList{"-y", "-i", "/in/a.flv", "-t", "0.001", "/p/inadd.wmv.3gp"}
+            << int(CommandForm::Conversion) << "/in/a.flv"
+            << "/p/inadd.wmv.3gp";
+        QTest::newRow("probe shape without -y")
+            << QStringList{"-i", "/in/a.flv", "-t", "0.001", "/p/inadd.wmv"}
+            << int(CommandForm::Conversion) << "/in/a.flv"
+            << "/p/inadd.wmv";
         QTest::newRow("conversion") << conversionArguments("h263", "/out/clip.3gp")
                                     << int(CommandForm::Conversion) << "/in/clip.flv"
                                     << "/out/clip.3gp";

@@ -1,5 +1,7 @@
 #include "legacycommand.h"
 
+#include <QFileInfo>
+
 #include "probe/encodercommands.h"
 
 namespace dizaredera {
@@ -23,6 +25,19 @@ bool isOption(const QString &argument) {
     return argument == QLatin1String("-y") || valuedOptions().contains(argument);
 }
 
+// The probe of the program: "-y -i SOURCE -t 0.001 DIR/inadd.wmv" and
+// nothing else. Every conversion the program builds also names a start, a
+// video codec and a volume, so a conversion to the scratch name still
+// converts.
+bool isProbeLine(const QStringList &arguments) {
+    QStringList words = arguments;
+    words.removeAll(QString());
+    return words.size() == 6 && words.at(0) == QLatin1String("-y") &&
+           words.at(1) == QLatin1String("-i") && words.at(3) == QLatin1String("-t") &&
+           words.at(4) == QLatin1String("0.001") &&
+           QFileInfo(words.at(5)).fileName() == vidlark::ProbeScratchName();
+}
+
 CommandForm formOf(const LegacyCommand &command) {
     if (command.value(QStringLiteral("-f")) == QLatin1String("image2"))
         return CommandForm::Snapshot;
@@ -36,8 +51,8 @@ ParsedCommand ParseLegacyCommand(QStringList arguments) {
         arguments.removeLast();
 
     LegacyCommand command;
-    const bool probe = !arguments.isEmpty() && arguments.first() == vidlark::ProbeMarker();
-    for (int i = probe ? 1 : 0; i < arguments.size(); ++i) {
+    const bool probe = isProbeLine(arguments);
+    for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (argument.isEmpty())
             continue;

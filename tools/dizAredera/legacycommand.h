@@ -33,9 +33,9 @@ struct ParsedCommand {
 
 // Reads the arguments after the access token.
 //
-// A probe is asked for explicitly: the program's probe marker comes first. Whatever the
-// output is named, any other command is a conversion or a snapshot, so a
-// real conversion to the old scratch name writes its file.
+// A probe is the program's probe line exactly: "-y -i SOURCE -t 0.001" and an
+// output named "inadd.wmv". Any other command is a conversion or a
+// snapshot, so a real conversion to the scratch name writes its file.
 // The last argument is the output unless an option consumed it. Any option
 // of the set takes the next argument as its value, except that an option
 // whose value was left out (the program writes "-vcodec" with an empty codec)

@@ -6,6 +6,7 @@
 #include "clipselection.h"
 #include "convert/convertcommand.h"
 #include "probe/probedrecord.h"
+#include "record/clipend.h"
 #include "record/rowpaths.h"
 #include "record/timetext.h"
 
@@ -164,7 +165,7 @@ void BatchRun::launch(const TStartRecord &record)
     EncoderJob *job = conversion->job;
     connect(job, &EncoderJob::started, this, [conversion] { conversion->clock.start(); });
     connect(job, &EncoderJob::progress, this, [this, conversion](int seconds) {
-        conversion->convertedSeconds = seconds;
+        conversion->convertedSeconds = ShownProgressSeconds(conversion->row.record(0), seconds);
         showLiveLine();
     });
     if (m_settings.echoEncoderText)

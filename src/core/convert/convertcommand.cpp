@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "convert/outputsize.h"
+#include "record/clipend.h"
 #include "record/rowpaths.h"
 #include "record/startrecord.h"
 #include "tools/commandbuilder.h"
@@ -63,8 +64,12 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobLi
     const QString videoCodec = r.VideoCodec;
     const bool h263 = videoCodec == QLatin1String("h263");
 
+    // A source whose probe found no picture holds sound only: it is
+    // converted without any picture options, into a file of sound alone.
+    const bool soundOnly = r.SourceWidth == 0 && r.SourceHeight == 0;
     const SizeOptionsResult size =
-        BuildSizeOptions(r.VideoSize, r.SourceWidth, r.SourceHeight, r.ZoomMode);
+        soundOnly ? SizeOptionsResult{SizeOptions{{}, {}, {}, {}, r.VideoSize}, QString()}
+                  : BuildSizeOptions(r.VideoSize, r.SourceWidth, r.SourceHeight, r.ZoomMode);
     if (!size.options)
         return {std::nullopt, size.error};
     const std::optional<QString> destination = UniqueOutputPath(r.DestinationFile, r.OutputExt);
@@ -77,7 +82,9 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobLi
           {tool.accessToken, QStringLiteral("-y"), QStringLiteral("-i")});
     b.add(Quoted(r.SourceFile), {r.SourceFile});
     AddOption(b, QStringLiteral("-ss"), r.StartTime);
-    AddOption(b, QStringLiteral("-t"), r.ClipLength.left(8));
+    // Without a length the encoder goes on to the source's real end.
+    if (!RunsToSourceEnd(r))
+        AddOption(b, QStringLiteral("-t"), r.ClipLength.left(8));
     AddOption(b, QStringLiteral("-vcodec"), videoCodec);
     if (const auto videoRate = BitRateNumber(r.VideoBitRate))
         b.add(QStringLiteral("  -b ") + *videoRate + QLatin1Char('k'),
@@ -102,7 +109,7 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobLi
     if (!h263)
         b.add(QStringLiteral(" -threads 3"), {QStringLiteral("-threads"), QStringLiteral("3")});
     b.add(size.options->text, size.options->arguments);
-    if (videoCodec == QLatin1String("xvid"))
+    if (videoCodec == QLatin1String("xvid") && !soundOnly)
         AddOption(b, QStringLiteral("-aspect"),
                   size.options->width + QLatin1Char(':') + size.options->height);
     const std::pair<const char *, const FixedText<5> *> crops[] = {{"-croptop", &r.CropTop},
@@ -110,7 +117,7 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobLi
                                                                    {"-cropright", &r.CropRight},
                                                                    {"-cropbottom", &r.CropBottom}};
     for (const auto &[option, value] : crops) {
-        if (!value->isEmpty())
+        if (!value->isEmpty() && !soundOnly)
             AddOption(b, QLatin1String(option), *value);
     }
     b.add(QStringLiteral("   -vol  ") + QString::number(r.Volume),

@@ -20,6 +20,9 @@ struct ConvertCommandResult {
 // it had to be filled in with the source size, and DestinationFile (with
 // the Destination column) when a file already lies there: "-1" goes before
 // the first OutputExt of the name until the path is free.
+// A row whose selection reaches the source's end has no "-t": it runs to
+// the real end, not to the whole second below it. A source without a
+// picture (no known size) gets no size, aspect or crop options.
 ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobList &rows);
 
 // The number in a bit-rate text such as "120 kbps" (the text before "kbps"

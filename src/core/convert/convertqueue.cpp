@@ -4,6 +4,7 @@
 
 #include "convert/convertcommand.h"
 #include "convert/encoderjob.h"
+#include "record/clipend.h"
 #include "record/listcolumns.h"
 #include "record/rowpaths.h"
 #include "record/timetext.h"
@@ -126,10 +127,13 @@ void ConvertQueue::onJobFailedToStart(const QString &reason)
     scheduleNextRow();
 }
 
-void ConvertQueue::onJobProgress(int seconds)
+void ConvertQueue::onJobProgress(int encodedSeconds)
 {
+    if (!rowExists(m_row))
+        return;
+    const int seconds = ShownProgressSeconds(m_rows.record(m_row), encodedSeconds);
     const QString percent = ProgressPercentText(seconds, m_progressMax);
-    if (percent.isEmpty() || !rowExists(m_row))
+    if (percent.isEmpty())
         return;  // a clip of unknown length shows no percentage
     m_rows.setStatus(m_row, percent);
     emit progressChanged(seconds, percent);

@@ -9,7 +9,7 @@ namespace vidlark {
 
 QString ProbeScratchPath(const QString &programDir)
 {
-    return programDir + QStringLiteral("/inadd.wmv");
+    return programDir + QLatin1Char('/') + ProbeScratchName();
 }
 
 ToolCommand BuildProbeCommand(const EncoderTool &tool, const QString &sourceFile)
@@ -18,7 +18,6 @@ ToolCommand BuildProbeCommand(const EncoderTool &tool, const QString &sourceFile
     const QString scratch = ProbeScratchPath(tool.programDir);
     CommandBuilder b(tool.program(), EncoderToolName());
     b.add(QLatin1Char(' ') + tool.accessToken, {tool.accessToken});
-    b.add(QLatin1Char(' ') + ProbeMarker(), {ProbeMarker()});
     b.add(QStringLiteral(" -y -i ") + Quoted(source),
           {QStringLiteral("-y"), QStringLiteral("-i"), source});
     b.add(QStringLiteral(" -t 0.001  ") + Quoted(scratch),

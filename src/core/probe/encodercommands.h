@@ -11,11 +11,10 @@ namespace vidlark {
 // overwrites it, and adding files removes it afterwards.
 QString ProbeScratchPath(const QString &programDir);
 
-// The first argument of a probe command: the encoder tool takes a command
-// as a probe only when it is asked so, never by the output's name.
-inline QString ProbeMarker()
+// The file name of the probe's scratch output.
+inline QString ProbeScratchName()
 {
-    return QStringLiteral("-probe");
+    return QStringLiteral("inadd.wmv");
 }
 
 // The only argument after the token of a tool run that answers many probes:
@@ -31,10 +30,10 @@ inline QString ProbeSessionMarker()
 ToolCommand BuildProbeSessionCommand(const EncoderTool &tool);
 
 // A look at a source whose report tells its duration and picture size, in
-// the form of a test conversion of a thousandth of a second. "-probe" asks
-// for the probe explicitly: without it the same options are a conversion
-// into the scratch file. The source path is made absolute.
-//   dizAredera zlt -probe -y -i "/src/clip.flv" -t 0.001  "/prog/inadd.wmv"
+// the form of a test conversion of a thousandth of a second. The encoder
+// tool knows it by this whole shape (no conversion of the program has so
+// few options). The source path is made absolute.
+//   dizAredera zlt -y -i "/src/clip.flv" -t 0.001  "/prog/inadd.wmv"
 ToolCommand BuildProbeCommand(const EncoderTool &tool, const QString &sourceFile);
 
 // One frame at `seconds` of `previewPath`, written as a bitmap named after

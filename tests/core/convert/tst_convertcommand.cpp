@@ -329,7 +329,6 @@ private slots:
         QTest::newRow("letters, full screen") << "abc*x" << 320 << 240 << 0;
         QTest::newRow("bare x") << "x" << 320 << 240 << 2;
         QTest::newRow("unknown source, keep") << "176*144" << 0 << 240 << 1;
-        QTest::newRow("no source size, keep") << "" << 0 << 0 << 1;
         QTest::newRow("zero width, 16:9") << "0*144" << 320 << 240 << 2;
         QTest::newRow("zero height, 4:3") << "176*0" << 320 << 240 << 3;
         QTest::newRow("zero height, keep") << "176*0" << 320 << 240 << 1;
@@ -359,6 +358,79 @@ private slots:
         QCOMPARE(list.record(0).VideoSize.str(), videoSize);
         QCOMPARE(list.record(0).DestinationFile.str(), taken);
         QCOMPARE(list.row(0).destinationName, QStringLiteral("clip.3gp"));
+    }
+
+    // Only the length of a selection that ends inside the source is passed:
+    // one that reaches the end runs to the source's real end, past the
+    // whole second its record keeps.
+    void lengthOnlyWhenTheSelectionEndsInside_data()
+    {
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<bool>("lengthPassed");
+        QTest::newRow("untrimmed") << "00:00:10" << "00:00:00" << "00:00:10" << false;
+        QTest::newRow("trimmed to the end") << "00:00:10" << "00:00:04" << "00:00:06" << false;
+        QTest::newRow("trimmed inside") << "00:00:10" << "00:00:01" << "00:00:02" << true;
+        QTest::newRow("unknown duration") << "" << "00:00:00" << "00:00:10" << true;
+    }
+    void lengthOnlyWhenTheSelectionEndsInside()
+    {
+        QFETCH(QString, duration);
+        QFETCH(QString, start);
+        QFETCH(QString, length);
+        QFETCH(bool, lengthPassed);
+        TStartRecord r = H263Record();
+        r.Duration = duration;
+        r.StartTime = start;
+        r.ClipLength = length;
+        VectorJobList list;
+        list.append(r, QStringLiteral("clip.3gp"));
+        const ToolCommand c = BuildOne(list);
+        CheckArgumentsMatchText(c);
+        QVERIFY(c.text.contains(QStringLiteral("  -ss  ") + start + QStringLiteral("  -vcodec")) !=
+                lengthPassed);
+        QCOMPARE(c.text.contains(QStringLiteral("  -ss  ") + start + QStringLiteral("  -t  ") +
+                                 length + QStringLiteral("  -vcodec")),
+                 lengthPassed);
+        QCOMPARE(c.arguments.contains(QStringLiteral("-t")), lengthPassed);
+    }
+
+    // A source without a picture converts into sound alone, whatever the
+    // profile says of the picture.
+    void soundOnlySourceHasNoPictureOptions_data()
+    {
+        QTest::addColumn<QString>("videoCodec");
+        QTest::addColumn<QString>("videoSize");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("3GP, 4:3") << "h263" << "176*144" << int(Zoom4x3);
+        QTest::newRow("3G2, keep proportions") << "mpeg4" << "176*144" << int(ZoomKeepOriginal);
+        QTest::newRow("MP4, source size") << "libx264" << "" << int(ZoomKeepOriginal);
+        QTest::newRow("xvid, full screen") << "xvid" << "320*240" << int(ZoomFullScreen);
+        QTest::newRow("16:9") << "mpeg4" << "320*240" << int(Zoom16x9);
+    }
+    void soundOnlySourceHasNoPictureOptions()
+    {
+        QFETCH(QString, videoCodec);
+        QFETCH(QString, videoSize);
+        QFETCH(int, zoom);
+        TStartRecord r = H263Record();
+        r.SourceWidth = 0;
+        r.SourceHeight = 0;
+        r.VideoCodec = videoCodec;
+        r.VideoSize = videoSize;
+        r.ZoomMode = zoom;
+        r.CropTop = QStringLiteral("8");
+        r.CropLeft = QStringLiteral("4");
+        VectorJobList list;
+        list.append(r, QStringLiteral("clip.3gp"));
+        const ConvertCommandResult built = BuildConvertCommand(kTool, 0, list);
+        QVERIFY2(built.command, qPrintable(built.error));
+        CheckArgumentsMatchText(*built.command);
+        for (const char *option : {"-s", "-padtop", "-padleft", "-aspect", "-croptop", "-cropleft"})
+            QVERIFY2(!built.command->arguments.contains(QLatin1String(option)), option);
+        QVERIFY(built.command->arguments.contains(QStringLiteral("-acodec")));
+        QCOMPARE(list.record(0).VideoSize.str(), videoSize);
     }
 
     void fullScreenNeedsNoSourceSize()

@@ -15,9 +15,9 @@ private slots:
         QCOMPARE(
             c.text,
             QStringLiteral(
-                "dizAredera zlt -probe -y -i \"/v/my clip.flv\" -t 0.001  \"/opt/vl/inadd.wmv\""));
+                "dizAredera zlt -y -i \"/v/my clip.flv\" -t 0.001  \"/opt/vl/inadd.wmv\""));
         QCOMPARE(c.program, QStringLiteral("/opt/vl/dizAredera"));
-        QCOMPARE(c.arguments, QStringList({"zlt", "-probe", "-y", "-i", "/v/my clip.flv", "-t",
+        QCOMPARE(c.arguments, QStringList({"zlt", "-y", "-i", "/v/my clip.flv", "-t",
                                            "0.001", "/opt/vl/inadd.wmv"}));
     }
 
