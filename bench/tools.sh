@@ -42,7 +42,7 @@ ffmpeg_3g2=(ffmpeg -hide_banner -nostdin -loglevel error -nostats -y -i "file:$c
   -t 30.000 -c:v mpeg4 -b:v 120k -r 15 -c:a aac -b:a 32k -ar 22050 -ac 1 -threads 3
   -filter:v 'scale=w=176:h=132,setsar=1,pad=w=iw+0:h=ih+12:x=0:y=6:color=black'
   "file:$work/ffmpeg.3g2")
-tool_probe=("$bin/dizAredera" "$token" -probe -y -i "$clip" -t 0.001 "$work/inadd.wmv")
+tool_probe=("$bin/dizAredera" "$token" -y -i "$clip" -t 0.001 "$work/inadd.wmv")
 ffprobe_probe=(ffprobe -hide_banner -v error -show_entries
   'format=duration:stream=codec_type,codec_name,width,height,sample_rate,duration'
   -of json "file:$clip")

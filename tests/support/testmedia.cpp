@@ -103,4 +103,31 @@ double probeDuration(const QString &path)
     return (code == 0 && ok) ? d : -1.0;
 }
 
+QStringList probeStreamKinds(const QString &path)
+{
+    int code = 0;
+    const QString out = runProgram(
+        QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+         QStringLiteral("stream=codec_type"), QStringLiteral("-of"),
+         QStringLiteral("default=noprint_wrappers=1:nokey=1"), path},
+        &code);
+    return code == 0 ? out.split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+}
+
+QString decodeProblems(const QString &path)
+{
+    int code = 0;
+    const QString out = runProgram(QStringLiteral("ffmpeg"),
+                                   {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"),
+                                    QStringLiteral("-v"), QStringLiteral("error"),
+                                    QStringLiteral("-i"), path, QStringLiteral("-map"),
+                                    QStringLiteral("0"), QStringLiteral("-f"),
+                                    QStringLiteral("null"), QStringLiteral("-")},
+                                   &code);
+    if (code != 0)
+        return QStringLiteral("ffmpeg ended with %1: %2").arg(code).arg(out);
+    return out.trimmed();
+}
+
 }  // namespace testsupport

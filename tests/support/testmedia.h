@@ -38,5 +38,10 @@ QString runProgram(const QString &program, const QStringList &args, int *exitCod
 QString probeStreamField(const QString &path, const QString &kind, const QString &field);
 // Container duration in seconds from ffprobe, -1 when unreadable.
 double probeDuration(const QString &path);
+// The kinds of the file's streams in order ("video", "audio"), from ffprobe.
+QStringList probeStreamKinds(const QString &path);
+// Decodes every stream of the file to its end as a player would; empty when
+// ffmpeg said nothing, else what it said (or why it could not run).
+QString decodeProblems(const QString &path);
 
 }  // namespace testsupport

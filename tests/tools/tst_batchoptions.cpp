@@ -105,6 +105,10 @@ private slots:
         QTest::newRow("volume negative")
             << QStringList{"--volume=-5", kFile}
             << "--volume: '-5' is not a whole percentage from 0 to 400";
+        // Past the range of a whole number it must not wrap to 0, silence.
+        QTest::newRow("volume past every int")
+            << QStringList{"--volume", "9999999999", kFile}
+            << "--volume: '9999999999' is not a whole percentage from 0 to 400";
         QTest::newRow("volume fraction")
             << QStringList{"--volume", "50.5", kFile}
             << "--volume: '50.5' is not a whole percentage from 0 to 400";
@@ -133,8 +137,9 @@ private slots:
     {
         const BatchCommandLine parsed =
             Parse({"--profile", "3g2 - 3gpp2 video (*.3g2)", "--video-quality", "high",
-                   "--audio-quality=Low", "--out", "phone", "--jobs", "3", "--start", "00:01:30",
-                   "--length=00:00:20", "--volume", "0", "--log", "a.flv", "--", "--b.flv", "-"});
+                   "--audio-quality=Low", "--out", "phone", "--jobs", "3", "-", "--start",
+                   "00:01:30", "--length=00:00:20", "--volume", "0", "--log", "a.flv", "--",
+                   "--b.flv", "-"});
         QCOMPARE(parsed.action, BatchCommandLine::Action::Run);
         const BatchOptions &o = parsed.options;
         QCOMPARE(o.profile, QStringLiteral("3g2 - 3gpp2 video (*.3g2)"));
@@ -146,7 +151,8 @@ private slots:
         QCOMPARE(o.lengthSeconds, std::optional<int>(20));
         QCOMPARE(o.volume, 0);
         QVERIFY(o.echoEncoderText);
-        QCOMPARE(o.files, QStringList({"a.flv", "--b.flv", "-"}));
+        // A lone "-" is a file by that name, among the options as after "--".
+        QCOMPARE(o.files, QStringList({"-", "a.flv", "--b.flv", "-"}));
     }
 
     void listsAndSkippingAreRead()

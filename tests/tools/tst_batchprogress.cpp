@@ -60,6 +60,31 @@ private slots:
         QVERIFY(!written.contains(QLatin1Char('\n')));
     }
 
+    // A short read is said on the file's own line, where the user looks;
+    // a failed file has its reason and nothing else.
+    void warningFollowsADoneFile_data()
+    {
+        QTest::addColumn<bool>("forTerminal");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("line");
+        const QString early = QStringLiteral("Warning: the source ended early: 3.00 s of 6.00 s");
+        QTest::newRow("script, done") << false << true << "done\t/in/a.flv\t/out/a.3gp\t" + early;
+        QTest::newRow("script, failed") << false << false << "failed\t/in/a.flv\t/out/a.3gp";
+        QTest::newRow("terminal, done")
+            << true << true << "done    /in/a.flv -> /out/a.3gp  (" + early + ")";
+        QTest::newRow("terminal, failed") << true << false << "failed  /in/a.flv: /out/a.3gp";
+    }
+    void warningFollowsADoneFile()
+    {
+        QFETCH(bool, forTerminal);
+        QFETCH(bool, ok);
+        QFETCH(QString, line);
+        QCOMPARE(ClosingLine(forTerminal, ok ? FileOutcome::Done : FileOutcome::Failed,
+                             QStringLiteral("/in/a.flv"), QStringLiteral("/out/a.3gp"),
+                             QStringLiteral("Warning: the source ended early: 3.00 s of 6.00 s")),
+                 line);
+    }
+
     void closingLinesForPeople()
     {
         QCOMPARE(ClosingLine(true, FileOutcome::Done, "/in/a.flv", "/out/a.3gp"),

@@ -3,6 +3,7 @@
 // and an interrupt that leaves no partial output and no encoder behind.
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -65,13 +66,25 @@ private:
                          const std::function<bool(QProcess &)> &whileRunning = {},
                          const QByteArray &input = QByteArray())
     {
+        return RunBatchThrough({}, arguments, whileRunning, input);
+    }
+    // The same, started through `launcher` (a program and its arguments
+    // that run the batch, such as unshare).
+    BatchResult RunBatchThrough(const QStringList &launcher, const QStringList &arguments,
+                                const std::function<bool(QProcess &)> &whileRunning = {},
+                                const QByteArray &input = QByteArray())
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), Path(m_home));
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
         QProcess batch;
         batch.setProcessEnvironment(env);
         batch.setWorkingDirectory(m_dir.path());
-        batch.start(testsupport::programDir() + QStringLiteral("/vidlark-batch"), arguments);
+        const QString program = testsupport::programDir() + QStringLiteral("/vidlark-batch");
+        if (launcher.isEmpty())
+            batch.start(program, arguments);
+        else
+            batch.start(launcher.first(), launcher.mid(1) + QStringList{program} + arguments);
         BatchResult result;
         if (!batch.waitForStarted())
             return result;
@@ -184,6 +197,138 @@ private slots:
         QCOMPARE(late.exitCode, 1);
         QVERIFY2(late.out.startsWith("failed\t" + Path("c.flv") + "\tthe start 00:00:09"),
                  qPrintable(late.out));
+    }
+
+    // Every second of each source reaches its output, sound-only sources
+    // included, though the batch's times are whole seconds.
+    void wholeSourcesToTheirRealEnd_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("3GP") << "3GP - 3GPP Video (*.3gp)"
+                             << ".3gp";
+        QTest::newRow("3G2") << "3G2 - 3GPP2 Video (*.3g2)"
+                             << ".3g2";
+    }
+    void wholeSourcesToTheirRealEnd()
+    {
+        QFETCH(QString, profile);
+        QFETCH(QString, ext);
+        struct Source {
+            const char *name;
+            double seconds;
+            bool video;
+            const char *audioCodec;
+        };
+        const Source sources[] = {{"frac596.flv", 5.96, true, "libmp3lame"},
+                                  {"frac48.flv", 4.8, true, "aac"},
+                                  {"soundmp3.flv", 4.8, false, "libmp3lame"},
+                                  {"soundaac.flv", 5.96, false, "aac"}};
+        QStringList arguments{"--profile", profile, "--dest", Path("whole" + ext)};
+        for (const Source &source : sources) {
+            testsupport::ClipSpec clip;
+            clip.seconds = source.seconds;
+            clip.video = source.video;
+            clip.audioCodec = QLatin1String(source.audioCodec);
+            QVERIFY(testsupport::makeClip(Path(QLatin1String(source.name)), clip));
+            arguments << Path(QLatin1String(source.name));
+        }
+        const BatchResult result = RunBatch(arguments);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.out + result.err));
+        const QStringList lines = Lines(result.out);
+        QCOMPARE(lines.size(), 4);
+        for (const Source &source : sources) {
+            const QString input = Path(QLatin1String(source.name));
+            const QString output =
+                Path("whole" + ext + "/" + QFileInfo(input).completeBaseName() + ext);
+            QVERIFY(lines.contains("done\t" + input + "\t" + output));
+            const double in = testsupport::probeDuration(input);
+            const double out = testsupport::probeDuration(output);
+            QVERIFY2(std::abs(out - in) <= 0.1,
+                     qPrintable(QStringLiteral("%1: %2 s from %3 s").arg(output).arg(out).arg(in)));
+            QCOMPARE(testsupport::probeStreamKinds(output),
+                     source.video ? QStringList({"video", "audio"}) : QStringList({"audio"}));
+            QCOMPARE(testsupport::decodeProblems(output), QString());
+        }
+    }
+
+    // A source that ends before its stated length still converts, and the
+    // file's own line says so, not only the encoder's log.
+    void shortReadIsSaidOnTheDoneLine()
+    {
+        QFile whole(Path(QStringLiteral("c.flv")));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QFile cut(Path(QStringLiteral("cut.flv")));
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.read(whole.size() / 3));
+        cut.close();
+        const QString out = Path(QStringLiteral("short"));
+        const BatchResult result = RunBatch({"--dest", out, cut.fileName()});
+        QCOMPARE(result.exitCode, 0);
+        const QStringList fields = Lines(result.out).value(0).split(QLatin1Char('\t'));
+        QCOMPARE(fields.size(), 4);
+        QCOMPARE(fields.at(0), QStringLiteral("done"));
+        QCOMPARE(fields.at(2), out + QStringLiteral("/cut.3gp"));
+        QVERIFY2(fields.at(3).startsWith(QStringLiteral("Warning: the source ended early: ")),
+                 qPrintable(fields.at(3)));
+    }
+
+    // A source the user may not read is there, only closed to them.
+    void unreadableSourceIsNotCalledMissing()
+    {
+        const QString locked = Path(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(locked));
+        QVERIFY(QFile::copy(Path(QStringLiteral("c.flv")), locked + QStringLiteral("/c.flv")));
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
+        // The superuser reads everything; in a user namespace of its own it
+        // is held to the permissions like anyone else.
+        const QStringList launcher =
+            ::geteuid() == 0 ? QStringList{QStringLiteral("unshare"), QStringLiteral("--user")}
+                             : QStringList();
+        if (!launcher.isEmpty()) {
+            int code = -1;
+            testsupport::runProgram(launcher.first(), launcher.mid(1) + QStringList{"true"}, &code);
+            if (code != 0) {
+                QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+                QSKIP("the superuser cannot leave its rights in a user namespace here");
+            }
+        }
+        const BatchResult result = RunBatchThrough(
+            launcher,
+            {"--dest", Path(QStringLiteral("unread")), locked + QStringLiteral("/c.flv")});
+        QFile::setPermissions(
+            locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.out.contains(QStringLiteral("permission denied")), qPrintable(result.out));
+        QVERIFY(!result.out.contains(QStringLiteral("does not exist")));
+    }
+
+    // A destination without room fails the file with that reason and keeps
+    // nothing, though ffmpeg itself ends with success when only the end of
+    // the file could not be written.
+    void fullDiskIsCalledFull()
+    {
+        const QString small = Path(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(small));
+        int code = -1;
+        const QString mounted = testsupport::runProgram(
+            QStringLiteral("mount"),
+            {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+             QStringLiteral("size=48k"), QStringLiteral("tmpfs"), small},
+            &code);
+        if (code != 0)
+            QSKIP(
+                qPrintable(QStringLiteral("no small file system can be mounted here: ") + mounted));
+        const BatchResult result = RunBatch({"--dest", small, Path(QStringLiteral("c.flv"))});
+        const QStringList left = QDir(small).entryList(QDir::Files | QDir::Hidden);
+        testsupport::runProgram(QStringLiteral("umount"), {small});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(Lines(result.out),
+                 QStringList{"failed\t" + Path(QStringLiteral("c.flv")) +
+                             "\tthe encoder reported an error: Error: Unable to write the output "
+                             "file: the destination's disk is full."});
+        QCOMPARE(left, QStringList());
     }
 
     void wrongCommandLineOrSetUpExitsWithTwo_data()
@@ -378,6 +523,71 @@ private slots:
             QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
         QVERIFY2(left.isEmpty() || left == QStringList{QStringLiteral("c.3gp")},
                  qPrintable(left.join(QLatin1Char(' '))));
+    }
+
+    // A batch killed outright cannot stop its encoders: they end with it
+    // and remove what they were writing. An encoder killed outright cannot
+    // clean up: the next run that writes into the folder removes its part.
+    void killedRunsLeaveNoHiddenParts()
+    {
+        const QString out = Path(QStringLiteral("killed"));
+        const auto parts = [&] {
+            return QDir(out).entryList({QStringLiteral(".vidlark-*.part")},
+                                       QDir::Files | QDir::Hidden);
+        };
+        // An encoder of this round has written into a part of its own.
+        const auto writing = [&](const QStringList &before) {
+            for (const QFileInfo &part : QDir(out).entryInfoList(
+                     {QStringLiteral(".vidlark-*.part")}, QDir::Files | QDir::Hidden)) {
+                if (part.size() > 0 && !before.contains(part.fileName()))
+                    return true;
+            }
+            return false;
+        };
+        for (int round = 0; round < 20; ++round) {
+            const bool killEncoder = round % 4 == 3;
+            const QStringList before = parts();
+            QList<qint64> tools;
+            const BatchResult result =
+                RunBatch({"--jobs", "2", "--dest", out, Path("long.flv"), Path("long.flv")},
+                         [&](QProcess &batch) {
+                             if (!writing(before))
+                                 return true;
+                             const QList<qint64> encoders = ConversionsOf(batch.processId());
+                             if (encoders.isEmpty())
+                                 return true;
+                             tools = encoders;
+                             // Held still, the batch cannot see its encoders end
+                             // and finish by itself before it is killed.
+                             if (killEncoder)
+                                 ::kill(pid_t(batch.processId()), SIGSTOP);
+                             for (const qint64 pid : encoders) {
+                                 tools += testsupport::ChildProcesses(pid);
+                                 if (killEncoder)
+                                     ::kill(pid_t(pid), SIGKILL);
+                             }
+                             ::kill(pid_t(batch.processId()), SIGKILL);
+                             return false;
+                         });
+            QVERIFY(!tools.isEmpty());
+            QVERIFY2(result.exitCode == -1,
+                     qPrintable(QString::number(round) + result.out + result.err));
+            for (const qint64 pid : tools)
+                QVERIFY(testsupport::WaitUntilProcessEnded(pid, 10000));
+            // Parts an earlier round's killed encoder left went as this
+            // round's encoders began; an encoder that was still starting
+            // when the batch died removes its part as it ends.
+            if (!killEncoder)
+                QTRY_VERIFY2_WITH_TIMEOUT(
+                    parts().isEmpty(),
+                    qPrintable(QString::number(round) + QLatin1Char(' ') + parts().join(' ')),
+                    10000);
+        }
+        QVERIFY(!parts().isEmpty());
+        const BatchResult later = RunBatch({"--dest", out, Path("c.flv")});
+        QVERIFY2(later.exitCode == 0, qPrintable(later.out + later.err));
+        QCOMPARE(parts(), QStringList());
+        QVERIFY(!QFileInfo::exists(out + QStringLiteral("/long.3gp")));
     }
 };
 

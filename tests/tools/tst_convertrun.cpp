@@ -22,6 +22,7 @@
 #include "record/vectorjoblist.h"
 #include "settings/accesstoken.h"
 #include "settings/profilefiles.h"
+#include "settings/starterprofile.h"
 #include "testmedia.h"
 #include "testpaths.h"
 
@@ -58,11 +59,26 @@ private:
     EncoderTool m_tool;
 
     QString Source(const QString &name) const { return m_dir.filePath(name); }
+
+    // The built-in profiles live in the program's config.ini, the MP4
+    // starter in a user profile file made as for a new user.
+    QString ProfileFileOf(const QString &profile) const
+    {
+        if (profile != StarterProfileText())
+            return m_tool.programDir + QStringLiteral("/Config/config.ini");
+        return m_dir.filePath(QStringLiteral("profile/userprofile.ini"));
+    }
     QString OutDir() const { return m_dir.filePath(QStringLiteral("out")); }
 
     // A file added as the window adds it: probed by the tool, its report
     // read, the profile's settings at normal quality.
     bool Add(VectorJobList &list, const QString &path, const QString &profile)
+    {
+        return AddWith(list, path, profile,
+                       m_tool.programDir + QStringLiteral("/Config/config.ini"));
+    }
+    bool AddWith(VectorJobList &list, const QString &path, const QString &profile,
+                 const QString &profileFile)
     {
         ProbeRun probe;
         QSignalSpy finished(&probe, &ProbeRun::finished);
@@ -77,8 +93,7 @@ private:
         TStartRecord r;
         r.ProfileName = profile;
         r.OutputExt = ExtFromProfileName(profile);
-        ReadProfileForAdd(m_tool.programDir + QStringLiteral("/Config/config.ini"), profile,
-                          QualityNormal, QualityNormal, r);
+        ReadProfileForAdd(profileFile, profile, QualityNormal, QualityNormal, r);
         r.SourceFile = path;
         r.Duration = report.durationText;
         r.ClipLength = report.durationText;
@@ -121,6 +136,12 @@ private slots:
         clip.size = QSize(320, 240);
         clip.seconds = 6;
         QVERIFY(testsupport::makeClip(Source(QStringLiteral("long.flv")), clip));
+        StartupValues user;
+        user.ProfileDir = m_dir.filePath(QStringLiteral("profile"));
+        user.UserProfileIniPath = ProfileFileOf(StarterProfileText());
+        QVERIFY(QDir().mkpath(user.ProfileDir));
+        QString why;
+        QCOMPARE(CreateStarterProfile(user, &why), StarterProfileOutcome::Created);
         // Long enough that the encoder is still at work when a test ends it.
         clip.seconds = 60;
         QVERIFY(testsupport::makeClip(Source(QStringLiteral("minute.flv")), clip));
@@ -223,21 +244,21 @@ private slots:
         QCOMPARE(Statuses(list), QStringList({statusFailed(), "100%"}));
         QVERIFY(log.text.contains(QStringLiteral("minute.flv: the encoder")));
         QVERIFY(!QFileInfo::exists(firstTry));
-        const QStringList temporary =
-            QDir(OutDir()).entryList({".vidlark-*.part"}, QDir::Hidden | QDir::Files);
+        const auto temporary = [this] {
+            return QDir(OutDir()).entryList({".vidlark-*.part"}, QDir::Hidden | QDir::Files);
+        };
         if (signalNumber != SIGKILL)
-            QCOMPARE(temporary, QStringList());
-        for (const QString &left : temporary)
-            QFile::remove(QDir(OutDir()).filePath(left));
+            QCOMPARE(temporary(), QStringList());
 
         // A second run converts only the row that is not "100%", under the
-        // name it had.
+        // name it had, and removes the part a SIGKILL left.
         log.startedRows.clear();
         QVERIFY(queue.start());
         QTRY_COMPARE_WITH_TIMEOUT(log.ends, 2, 120000);
         QCOMPARE(log.startedRows, QList<int>({0}));
         QCOMPARE(Statuses(list), QStringList({"100%", "100%"}));
         QCOMPARE(list.record(0).DestinationFile.str(), firstTry);
+        QCOMPARE(temporary(), QStringList());
         QCOMPARE(testsupport::probeStreamField(firstTry, QStringLiteral("v"),
                                                QStringLiteral("codec_name")),
                  QStringLiteral("h263"));
@@ -265,7 +286,92 @@ private slots:
         QCOMPARE(Statuses(list), QStringList({"100%"}));
         QVERIFY2(log.text.contains(QStringLiteral("Warning: the source ended early: ")),
                  qPrintable(log.text));
-        QVERIFY(log.text.contains(QStringLiteral(" s of 6.00 s were converted.")));
+        // The source's own length, to the hundredth, is what was expected.
+        QVERIFY(log.text.contains(QRegularExpression(QStringLiteral(" s of 6\\.\\d\\d s were converted\\."))));
+    }
+
+    // The record keeps whole seconds; the output still holds every second of
+    // the source, in every stream, to its real end, and its row never passes
+    // 100 %.
+    void wholeSourceToItsRealEnd_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<QString>("audioCodec");
+        QTest::newRow("3GP, 5.96 s") << k3gp << 5.96 << true << "libmp3lame";
+        QTest::newRow("3G2, 4.8 s") << k3g2 << 4.8 << true << "libmp3lame";
+        QTest::newRow("MP4, 5.96 s") << StarterProfileText() << 5.96 << true << "libmp3lame";
+        QTest::newRow("3GP, 61.7 s") << k3gp << 61.7 << true << "libmp3lame";
+        QTest::newRow("sound only, MP3, 3GP") << k3gp << 4.8 << false << "libmp3lame";
+        QTest::newRow("sound only, MP3, 3G2") << k3g2 << 4.8 << false << "libmp3lame";
+        QTest::newRow("sound only, MP3, MP4") << StarterProfileText() << 4.8 << false
+                                              << "libmp3lame";
+        QTest::newRow("sound only, AAC, 3GP") << k3gp << 5.96 << false << "aac";
+        QTest::newRow("sound only, AAC, 3G2") << k3g2 << 5.96 << false << "aac";
+        QTest::newRow("sound only, AAC, MP4") << StarterProfileText() << 5.96 << false << "aac";
+    }
+    void wholeSourceToItsRealEnd()
+    {
+        QFETCH(QString, profile);
+        QFETCH(double, seconds);
+        QFETCH(bool, video);
+        QFETCH(QString, audioCodec);
+        testsupport::ClipSpec clip;
+        clip.seconds = seconds;
+        clip.video = video;
+        clip.audioCodec = audioCodec;
+        const QString source = Source(QStringLiteral("whole-%1.flv").arg(QTest::currentDataTag()));
+        QVERIFY(testsupport::makeClip(source, clip));
+        const double sourceSeconds = testsupport::probeDuration(source);
+        // Only a source that ends well past a whole second tells a cut end.
+        QVERIFY2(sourceSeconds - qFloor(sourceSeconds) > 0.2, qPrintable(QString::number(sourceSeconds)));
+
+        VectorJobList list;
+        QVERIFY(AddWith(list, source, profile, ProfileFileOf(profile)));
+        ConvertQueue queue(list, m_tool);
+        RunLog log;
+        Follow(queue, log);
+        QStringList percents;
+        connect(&queue, &ConvertQueue::progressChanged, this,
+                [&percents](int, const QString &percent) { percents << percent; });
+        QVERIFY(queue.start());
+        QTRY_COMPARE_WITH_TIMEOUT(log.ends, 1, 300000);
+        QVERIFY2(Statuses(list) == QStringList({"100%"}), qPrintable(log.text));
+        for (const QString &percent : std::as_const(percents))
+            QVERIFY2(percent.chopped(1).toInt() <= 100, qPrintable(percents.join(' ')));
+
+        const QString out = list.record(0).DestinationFile;
+        const double outSeconds = testsupport::probeDuration(out);
+        QVERIFY2(qAbs(outSeconds - sourceSeconds) <= 0.1,
+                 qPrintable(QStringLiteral("%1 s from %2 s").arg(outSeconds).arg(sourceSeconds)));
+        QCOMPARE(testsupport::probeStreamKinds(out),
+                 video ? QStringList({"video", "audio"}) : QStringList({"audio"}));
+        QCOMPARE(testsupport::decodeProblems(out), QString());
+        QVERIFY(QFile::remove(out));
+    }
+
+    // A Trim that ends inside the source keeps exactly its length.
+    void trimInsideKeepsItsLength()
+    {
+        testsupport::ClipSpec clip;
+        clip.seconds = 5.96;
+        const QString source = Source(QStringLiteral("trimmed.flv"));
+        QVERIFY(testsupport::makeClip(source, clip));
+        VectorJobList list;
+        QVERIFY(Add(list, source, k3gp));
+        list.changeRecord(0, [](TStartRecord &r) {
+            r.StartTime = QStringLiteral("00:00:01");
+            r.ClipLength = QStringLiteral("00:00:02");
+        });
+        ConvertQueue queue(list, m_tool);
+        RunLog log;
+        Follow(queue, log);
+        QVERIFY(queue.start());
+        QTRY_COMPARE_WITH_TIMEOUT(log.ends, 1, 120000);
+        QCOMPARE(Statuses(list), QStringList({"100%"}));
+        const double outSeconds = testsupport::probeDuration(list.record(0).DestinationFile);
+        QVERIFY2(qAbs(outSeconds - 2.0) <= 0.1, qPrintable(QString::number(outSeconds)));
     }
 
     void batchRunnerConvertsAndReports()

@@ -198,6 +198,10 @@ private slots:
                                      << "0:3";
         QTest::newRow("no channels") << "-ac"
                                      << "0";
+        QTest::newRow("nine channels") << "-ac"
+                                       << "9";
+        QTest::newRow("zero after the colon") << "-aspect"
+                                              << "4:0";
     }
     void wrongOptionValuesAreNamed() {
         QFETCH(QString, option);
@@ -210,6 +214,30 @@ private slots:
         QVERIFY(!result.settings);
         QVERIFY(result.error.contains(QLatin1String("Incorrect")));
         QVERIFY2(result.error.contains(option), qPrintable(result.error));
+    }
+
+    // The other side of the limits above: values just inside them reach
+    // ffmpeg as given, under the same option name.
+    void goodOptionValuesReachFfmpeg_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("one channel") << "-ac"
+                                     << "1";
+        QTest::newRow("eight channels") << "-ac"
+                                        << "8";
+        QTest::newRow("aspect 4:3") << "-aspect"
+                                    << "4:3";
+        QTest::newRow("aspect ending in zero") << "-aspect"
+                                               << "16:10";
+    }
+    void goodOptionValuesReachFfmpeg() {
+        QFETCH(QString, option);
+        QFETCH(QString, value);
+        const LegacyCommand command = parsed({"-i", "a.flv", option, value, "-vol", "100", "o.flv"});
+        const SettingsResult result = ReadEncodeSettings(command);
+        QVERIFY2(result.settings, qPrintable(result.error));
+        const QStringList args = ConversionArguments(command, *result.settings).arguments;
+        QCOMPARE(valueAfter(args, option), value);
     }
 
     void timeValues_data() {
@@ -363,16 +391,30 @@ private slots:
         QVERIFY(qAbs(pads->left - pads->right) <= 1);
     }
 
+    // The crops cut the 320x240 source first; the picture left is padded
+    // into the smallest H.263 frame that holds it.
+    void h263WithoutSizeUsesTheSourcePicture_data() {
+        QTest::addColumn<QStringList>("crops");
+        QTest::addColumn<QString>("filter");
+        // 320x220, which only 352x288 holds.
+        QTest::newRow("top and bottom")
+            << QStringList{"-croptop", "10", "-cropbottom", "10"}
+            << "crop=w=iw-0:h=ih-20:x=0:y=10,pad=w=iw+32:h=ih+68:x=16:y=34:color=black";
+        // 296x200: each edge cuts only its own side.
+        QTest::newRow("every edge its own margin")
+            << QStringList{"-croptop", "10", "-cropbottom", "30", "-cropleft", "4", "-cropright",
+                           "20"}
+            << "crop=w=iw-24:h=ih-40:x=4:y=10,pad=w=iw+56:h=ih+88:x=28:y=44:color=black";
+    }
     void h263WithoutSizeUsesTheSourcePicture() {
-        const LegacyCommand command = parsed({"-i", "a.flv", "-vcodec", "h263", "-croptop", "10",
-                                              "-cropbottom", "10", "-vol", "100", "o.3gp"});
+        QFETCH(QStringList, crops);
+        QFETCH(QString, filter);
+        const LegacyCommand command = parsed(QStringList{"-i", "a.flv", "-vcodec", "h263"} + crops +
+                                             QStringList{"-vol", "100", "o.3gp"});
         const EncodeSettings settings = *ReadEncodeSettings(command).settings;
         QVERIFY(NeedsSourcePicture(settings));
-        // 320x240 less the crops is 320x220, which only 352x288 holds.
         const QStringList args = ConversionArguments(command, settings, QSize(320, 240)).arguments;
-        QVERIFY2(
-            valueAfter(args, "-filter:v").endsWith("pad=w=iw+32:h=ih+68:x=16:y=34:color=black"),
-            qPrintable(valueAfter(args, "-filter:v")));
+        QCOMPARE(valueAfter(args, "-filter:v"), filter);
         const ArgumentsResult tooBig = ConversionArguments(command, settings, QSize(1920, 1080));
         QVERIFY(tooBig.arguments.isEmpty());
         QVERIFY(tooBig.error.contains(QLatin1String("Unsupported")));
@@ -535,6 +577,35 @@ private slots:
                                      "<output>: No such file or directory"}));
     }
 
+    // ffmpeg ends with success when only the end of the file could not be
+    // written: its text alone tells the cut file from a good one.
+    void outputWriteFailures_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("line");
+        const QString full =
+            QStringLiteral("Error: Unable to write the output file: the destination's disk is full.");
+        QTest::newRow("trailer on a full disk")
+            << QByteArray("Error writing trailer of file:/o/.x.part: No space left on device\n")
+            << full;
+        QTest::newRow("frame on a full disk")
+            << QByteArray("av_interleaved_write_frame(): No space left on device\n") << full;
+        QTest::newRow("quota") << QByteArray("Error closing file x: Disk quota exceeded\n") << full;
+        QTest::newRow("trailer, other cause")
+            << QByteArray("Error writing trailer of x: Input/output error\n")
+            << "Error: Unable to write the output file.";
+        QTest::newRow("closing, other cause")
+            << QByteArray("Error closing file x: Input/output error\n")
+            << "Error: Unable to write the output file.";
+        QTest::newRow("decoder complaint") << QByteArray("[h264 @ 0x1] error while decoding MB\n")
+                                           << QString();
+        QTest::newRow("nothing") << QByteArray() << QString();
+    }
+    void outputWriteFailures() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, line);
+        QCOMPARE(OutputWriteFailure(text), line);
+    }
+
     void expectedOutputSeconds_data() {
         QTest::addColumn<double>("start");
         QTest::addColumn<double>("length");  // < 0: not trimmed
@@ -657,6 +728,27 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, muxer);
         QVERIFY(!CommonOutputFormat(name, muxer));
+    }
+
+    // A taken final name: the number goes in front of the extension, so
+    // the kept file is still of the format its name tells.
+    void numberedNamesKeepTheExtension_data() {
+        QTest::addColumn<QString>("finalPath");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("numbered");
+        QTest::newRow("first") << "/out/clip.3gp" << 1 << "/out/clip-1.3gp";
+        QTest::newRow("extension in capitals") << "/out/clip.MP4" << 2 << "/out/clip-2.MP4";
+        QTest::newRow("named .MP4 only") << "/out/.MP4" << 1 << "/out/-1.MP4";
+        QTest::newRow("dots in the name") << "/out/my.clip.flv-42.bmp" << 3
+                                          << "/out/my.clip.flv-42-3.bmp";
+        QTest::newRow("no extension") << "/out/clip" << 1 << "/out/clip-1";
+    }
+    void numberedNamesKeepTheExtension() {
+        QFETCH(QString, finalPath);
+        QFETCH(int, n);
+        QFETCH(QString, numbered);
+        QCOMPARE(NumberedName(finalPath, n), numbered);
+        QCOMPARE(CommonOutputFormat(numbered), CommonOutputFormat(finalPath));
     }
 };
 

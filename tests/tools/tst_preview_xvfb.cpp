@@ -187,6 +187,29 @@ private slots:
         QCOMPARE(findShownWindow(m_display, "Preview"), Window(0));
     }
 
+    // A source of sound alone plays in the same window (ffplay draws its
+    // sound there) until it is told to quit. This machine has no sound
+    // card: SDL's silent output stands in for the user's.
+    void soundOnlySourcePlaysInTheWindow() {
+        ClipSpec sound;
+        sound.seconds = 20;
+        sound.video = false;
+        const QString file = m_dir.filePath("sound.flv");
+        QVERIFY(makeClip(file, sound));
+        QProcess preview;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        preview.setProcessEnvironment(env);
+        startPreview(preview, previewArguments(file));
+        const Window window = waitForShownWindow(m_display, "Preview", 10000);
+        QVERIFY2(window, "no window titled Preview appeared");
+        QVERIFY2(!preview.waitForFinished(1500), "the player ended by itself");
+        sendKey(m_display, window, XK_q);
+        QVERIFY2(preview.waitForFinished(10000), "'q' did not end the player");
+        QCOMPARE(preview.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(preview.exitCode(), 0);
+    }
+
     void endingPreviewEndsFfplay_data() {
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << int(SIGTERM);

@@ -31,7 +31,10 @@ void InstallStopHandlers() {
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+    // A reader that went away (the program was killed) is a stop as well:
+    // by default the next console line would end the tool by SIGPIPE on the
+    // spot, before it could end its child and remove what it was writing.
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGPIPE})
         sigaction(signalNumber, &action, nullptr);
 }
 

@@ -6,8 +6,8 @@
 
 namespace vidlark::tools {
 
-// Makes SIGTERM, SIGINT and SIGHUP end the tool's running child at once and
-// remembers which signal came. The tool then finishes its own report and
+// Makes SIGTERM, SIGINT, SIGHUP and SIGPIPE (the tool's reader is gone) end
+// the tool's running child at once and remembers which signal came. The tool then finishes its own report and
 // leaves through RaiseStopSignal(). Call once, before the first start.
 void InstallStopHandlers();
 

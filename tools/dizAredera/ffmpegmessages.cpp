@@ -1,6 +1,8 @@
 #include "ffmpegmessages.h"
 
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
 
 #include "ffmpegarguments.h"
 
@@ -41,6 +43,29 @@ QStringList SafeFfmpegMessages(const QByteArray &errorText, const QString &input
         lines << printable;
     }
     return lines.mid(std::max<qsizetype>(0, lines.size() - maxLines));
+}
+
+QString WriteErrorText(int error) {
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("the destination's disk is full");
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString OutputWriteFailure(const QByteArray &errorText) {
+    const QByteArray noRoom[] = {std::strerror(ENOSPC), std::strerror(EDQUOT)};
+    for (const QByteArray &text : noRoom) {
+        if (errorText.contains(text)) {
+            return QStringLiteral("Error: Unable to write the output file: %1.")
+                .arg(WriteErrorText(ENOSPC));
+        }
+    }
+    const char *const failedWrites[] = {"Error writing trailer", "Error closing file",
+                                        "av_interleaved_write_frame()"};
+    for (const char *text : failedWrites) {
+        if (errorText.contains(text))
+            return QStringLiteral("Error: Unable to write the output file.");
+    }
+    return QString();
 }
 
 }  // namespace dizaredera

@@ -54,4 +54,14 @@ QStringList CommonOutputExtensions()
     return commonFormats().keys();
 }
 
+QString NumberedName(const QString &finalPath, int n)
+{
+    const QFileInfo info(finalPath);
+    const QString suffix = info.suffix();
+    QString name = info.completeBaseName() + QLatin1Char('-') + QString::number(n);
+    if (!suffix.isEmpty())
+        name += QLatin1Char('.') + suffix;
+    return info.path() + QLatin1Char('/') + name;
+}
+
 }  // namespace dizaredera

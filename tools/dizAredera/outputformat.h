@@ -31,4 +31,9 @@ std::optional<OutputFormat> CommonOutputFormat(const QString &fileName,
 // The extensions CommonOutputFormat() answers for, in lower case.
 QStringList CommonOutputExtensions();
 
+// "<folder>/<base>-<n>.<ext>" for "<folder>/<base>.<ext>": the n-th free
+// name tried when the final name is taken. The number goes in front of the
+// extension, whatever its letter case, so the name still tells the format.
+QString NumberedName(const QString &finalPath, int n);
+
 }  // namespace dizaredera

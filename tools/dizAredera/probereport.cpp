@@ -1,18 +1,25 @@
 #include "probereport.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
 
 namespace dizaredera {
 
 std::optional<SourceProblem> ProblemOfSourcePath(const QString &path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return SourceProblem::Missing;
-    if (!info.isFile())
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info = {};
+    if (stat(name.constData(), &info) != 0) {
+        // A file in a folder the user may not enter is there all the same.
+        return errno == EACCES ? SourceProblem::Unreadable : SourceProblem::Missing;
+    }
+    if (!S_ISREG(info.st_mode))
         return SourceProblem::NotAFile;
-    if (!info.isReadable())
+    if (access(name.constData(), R_OK) != 0)
         return SourceProblem::Unreadable;
-    if (info.size() == 0)
+    if (info.st_size == 0)
         return SourceProblem::Empty;
     return std::nullopt;
 }

@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "convert/partfiles.h"
+#include "ffmpegmessages.h"
 #include "guardedchild.h"
+#include "outputformat.h"
 
 namespace dizaredera {
 
@@ -36,10 +39,6 @@ mode_t currentUmask()
     return mask;
 }
 
-QString errorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // Moves `from` to `to` only when nothing stands at `to`. Where the file
 // system lacks the no-replace rename, the name is first reserved with an
@@ -65,21 +64,6 @@ bool moveWithoutReplacing(const QByteArray &from, const QByteArray &to)
 
 }  // namespace
 
-QString TemporaryOutputPattern()
-{
-    return QStringLiteral(".vidlark-??????.part");
-}
-
-QString NumberedName(const QString &finalPath, int n)
-{
-    const QFileInfo info(finalPath);
-    const QString suffix = info.suffix();
-    QString name = info.completeBaseName() + QLatin1Char('-') + QString::number(n);
-    if (!suffix.isEmpty())
-        name += QLatin1Char('.') + suffix;
-    return info.path() + QLatin1Char('/') + name;
-}
-
 StagedOutput::StagedOutput(const QString &finalPath)
     : m_final(QFileInfo(finalPath).absoluteFilePath())
 {
@@ -93,10 +77,12 @@ StagedOutput::StagedOutput(const QString &finalPath)
 
 StagedOutput::~StagedOutput()
 {
-    if (m_temporary.isEmpty() || m_placed)
-        return;
-    unlink(encoded(m_temporary).constData());
-    vidlark::tools::RemoveOnStop(QString());
+    if (!m_temporary.isEmpty() && !m_placed) {
+        unlink(encoded(m_temporary).constData());
+        vidlark::tools::RemoveOnStop(QString());
+    }
+    if (m_lock >= 0)
+        close(m_lock);
 }
 
 bool StagedOutput::finalNameTaken() const
@@ -107,18 +93,21 @@ bool StagedOutput::finalNameTaken() const
 
 bool StagedOutput::create(QString *reason)
 {
-    QByteArray name = encoded(QFileInfo(m_final).path() + QStringLiteral("/.vidlark-XXXXXX.part"));
-    const int fd = mkostemps(name.data(), 5, O_CLOEXEC);
-    if (fd < 0) {
-        *reason = errorText(errno);
+    const QString folder = QFileInfo(m_final).path();
+    // Parts left by runs that were killed outright would stay hidden in
+    // the user's folder for good; this run is the one that looks there.
+    vidlark::RemoveAbandonedParts(folder);
+    const vidlark::HeldPart part = vidlark::CreateHeldPart(folder);
+    if (part.fd < 0) {
+        *reason = WriteErrorText(part.error);
         return false;
     }
-    m_temporary = QFile::decodeName(name);
+    m_lock = part.fd;
+    m_temporary = part.path;
     vidlark::tools::RemoveOnStop(m_temporary);
-    // mkstemp makes the file private; an output is an ordinary file of the
+    // The part is made private; an output is an ordinary file of the
     // user, readable as the umask allows.
-    fchmod(fd, 0666 & ~currentUmask());
-    close(fd);
+    fchmod(part.fd, 0666 & ~currentUmask());
     return true;
 }
 
@@ -135,7 +124,7 @@ StagedOutput::Placement StagedOutput::place(bool replaceStartFile)
         placement.path = m_final;
         placement.atFinalName = true;
     } else if (errno != EEXIST && errno != ENOTEMPTY && errno != EISDIR) {
-        placement.failure = errorText(errno);
+        placement.failure = WriteErrorText(errno);
     } else {
         placement.failure = QStringLiteral("no free name beside it");
         for (int n = 1; n <= kMaxNumberedNames; ++n) {
@@ -147,7 +136,7 @@ StagedOutput::Placement StagedOutput::place(bool replaceStartFile)
                 break;
             }
             if (errno != EEXIST && errno != ENOTEMPTY && errno != EISDIR) {
-                placement.failure = errorText(errno);
+                placement.failure = WriteErrorText(errno);
                 break;
             }
         }
@@ -155,6 +144,8 @@ StagedOutput::Placement StagedOutput::place(bool replaceStartFile)
     if (!placement.path.isEmpty()) {
         m_placed = true;
         vidlark::tools::RemoveOnStop(QString());
+        close(m_lock);
+        m_lock = -1;
     }
     return placement;
 }

@@ -15,8 +15,9 @@ namespace dizaredera {
 // "<name>-1.<ext>", "<name>-2.<ext>", ...
 //
 // The temporary file is removed when this object ends unless it was
-// placed, and by the tool's stop signal handling while it exists; only a
-// SIGKILL or a power cut can leave one behind.
+// placed, and by the tool's stop signal handling while it exists. One left
+// by a SIGKILL or a power cut is removed by the next run that writes into
+// that folder (see convert/partfiles.h).
 class StagedOutput {
 public:
     explicit StagedOutput(const QString &finalPath);
@@ -48,16 +49,11 @@ private:
     QString m_final;
     QString m_temporary;
     bool m_placed = false;
+    int m_lock = -1;  // holds the part's lock while it exists
     bool m_startFileIsPlain = false;
     dev_t m_startDevice = 0;
     ino_t m_startInode = 0;
 };
 
-// "<folder>/<base>-<n>.<ext>" for "<folder>/<base>.<ext>": the n-th free
-// name tried when the final name is taken.
-QString NumberedName(const QString &finalPath, int n);
-
-// The pattern every temporary output of the tool matches.
-QString TemporaryOutputPattern();
 
 }  // namespace dizaredera

@@ -81,16 +81,21 @@ void printUnableToStart(const QString &program)
     PrintLine(QStringLiteral("Error: Unable to start %1; is it installed?").arg(program));
 }
 
+void printFfmpegMessages(const ChildRun &run, const LegacyCommand &command)
+{
+    QStringList messages = SafeFfmpegMessages(run.errors, command.input, command.output);
+    for (QString &message : messages)
+        message.prepend(QStringLiteral("ffmpeg: "));
+    PrintLines(messages);
+}
+
 void printFfmpegFailure(const QString &what, const ChildRun &run, const LegacyCommand &command)
 {
     PrintLine(run.crashed ? QStringLiteral("Error: %1 failed: ffmpeg ended abnormally.").arg(what)
                           : QStringLiteral("Error: %1 failed (ffmpeg exit code %2).")
                                 .arg(what)
                                 .arg(run.exitCode));
-    QStringList messages = SafeFfmpegMessages(run.errors, command.input, command.output);
-    for (QString &message : messages)
-        message.prepend(QStringLiteral("ffmpeg: "));
-    PrintLines(messages);
+    printFfmpegMessages(run, command);
 }
 
 bool reportSourceProblem(const QString &input)
@@ -121,12 +126,18 @@ CheckedSettings checkSourceAndSettings(const LegacyCommand &command)
     return {read.settings, 0};
 }
 
-// Reports an ffmpeg run that could not start or did not end well; true when
-// it ended well.
+// Reports an ffmpeg run that could not start, could not write its output or
+// did not end well; true when it ended well.
 bool ffmpegEndedWell(const QString &what, const ChildRun &run, const LegacyCommand &command)
 {
     if (!run.started) {
         printUnableToStart(QStringLiteral("ffmpeg"));
+        return false;
+    }
+    const QString writeFailure = OutputWriteFailure(run.errors);
+    if (!writeFailure.isEmpty()) {
+        PrintLine(writeFailure);
+        printFfmpegMessages(run, command);
         return false;
     }
     if (!run.succeeded) {
@@ -234,6 +245,11 @@ int RunConversion(const LegacyCommand &command)
     std::optional<QSize> sourcePicture;
     if (NeedsSourcePicture(*encode) && sourceFacts())
         sourcePicture = sourceFacts()->picture;
+    // A conversion without a length runs to the source's end. ffmpeg is
+    // told where that end lies: a new frame rate would otherwise stretch
+    // the last picture past it.
+    if (!encode->length && sourceFacts() && sourceFacts()->duration)
+        encode->length = std::max(0.0, *sourceFacts()->duration - encode->start);
     LegacyCommand toTemporary = command;
     QString reason;
     if (!output.create(&reason)) {

@@ -172,12 +172,15 @@ QString LiveLine(const QList<FileProgress> &running, int filesEnded, int filesTo
 }
 
 QString ClosingLine(bool forTerminal, FileOutcome outcome, const QString &source,
-                    const QString &detail)
+                    const QString &detail, const QString &warning)
 {
+    const bool warned = outcome == FileOutcome::Done && !warning.isEmpty();
     if (forTerminal) {
         switch (outcome) {
-            case FileOutcome::Done:
-                return QStringLiteral("done    %1 -> %2").arg(source, detail);
+            case FileOutcome::Done: {
+                const QString line = QStringLiteral("done    %1 -> %2").arg(source, detail);
+                return warned ? line + QStringLiteral("  (") + warning + QLatin1Char(')') : line;
+            }
             case FileOutcome::Failed:
                 return QStringLiteral("failed  %1: %2").arg(source, detail);
             case FileOutcome::Stopped:
@@ -187,8 +190,12 @@ QString ClosingLine(bool forTerminal, FileOutcome outcome, const QString &source
         }
     }
     switch (outcome) {
-        case FileOutcome::Done:
-            return QStringLiteral("done\t%1\t%2").arg(Escaped(source), Escaped(detail));
+        case FileOutcome::Done: {
+            QString line = QStringLiteral("done\t%1\t%2").arg(Escaped(source), Escaped(detail));
+            if (warned)
+                line += QLatin1Char('\t') + Escaped(warning);
+            return line;
+        }
         case FileOutcome::Failed:
             return QStringLiteral("failed\t%1\t%2").arg(Escaped(source), Escaped(detail));
         case FileOutcome::Stopped:

@@ -44,6 +44,8 @@ enum class FileOutcome {
 // "done<TAB>source<TAB>output", "failed<TAB>source<TAB>reason",
 // "stopped<TAB>source" or "skipped<TAB>source<TAB>output", with backslash,
 // tab, carriage return and newline inside the fields written \\, \t, \r
-// and \n so that every file takes exactly one line.
+// and \n so that every file takes exactly one line. A file converted with
+// the encoder's `warning` (its source ended early) has it as a further
+// field, and on a terminal after the output.
 QString ClosingLine(bool forTerminal, FileOutcome outcome, const QString &source,
-                    const QString &detail);
+                    const QString &detail, const QString &warning = QString());

@@ -193,7 +193,8 @@ void BatchRun::onConversionEnded(Conversion *conversion, bool ok, const QString 
     m_mediaSecondsDone += ok ? conversion->totalSeconds : conversion->convertedSeconds;
     const TStartRecord &record = conversion->row.record(0);
     if (ok)
-        fileEnded(FileOutcome::Done, record.SourceFile, record.DestinationFile.str());
+        fileEnded(FileOutcome::Done, record.SourceFile, record.DestinationFile.str(),
+                  conversion->job->warning());
     else if (m_interruptSignal)
         fileEnded(FileOutcome::Stopped, record.SourceFile, QString());
     else
@@ -205,10 +206,11 @@ void BatchRun::onConversionEnded(Conversion *conversion, bool ok, const QString 
     finishWhenIdle();
 }
 
-void BatchRun::fileEnded(FileOutcome outcome, const QString &source, const QString &detail)
+void BatchRun::fileEnded(FileOutcome outcome, const QString &source, const QString &detail,
+                         const QString &warning)
 {
     clearLiveLine();
-    m_out << ClosingLine(m_console.terminal, outcome, source, detail) << '\n';
+    m_out << ClosingLine(m_console.terminal, outcome, source, detail, warning) << '\n';
     m_out.flush();
     ++m_ended[int(outcome)];
     showLiveLine();

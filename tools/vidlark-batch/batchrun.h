@@ -60,7 +60,8 @@ private:
     void startWaitingFiles();
     void launch(const vidlark::TStartRecord &record);
     void onConversionEnded(Conversion *conversion, bool ok, const QString &reason);
-    void fileEnded(FileOutcome outcome, const QString &source, const QString &detail);
+    void fileEnded(FileOutcome outcome, const QString &source, const QString &detail,
+                   const QString &warning = QString());
     int endedAs(FileOutcome outcome) const;
     int filesEnded() const;
     void finishWhenIdle();

@@ -25,6 +25,8 @@ public:
     // Terminates the encoder, then kills it after the grace period.
     void stop();
     bool isRunning() const { return m_process.isRunning(); }
+    // The encoder's first warning of the conversion so far, if it gave one.
+    QString warning() const { return m_parser.warningLine(); }
 
     void setStopGracePeriod(int milliseconds) { m_process.setStopGracePeriod(milliseconds); }
     // How long an encoder may keep running after it printed its end or an error.

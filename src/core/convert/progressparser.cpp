@@ -49,6 +49,8 @@ std::optional<int> ProgressParser::evaluate(const QString &line)
         m_sawError = true;
         m_errorLine = line.trimmed();
     }
+    if (m_warningLine.isEmpty() && line.startsWith(QLatin1String("Warning:")))
+        m_warningLine = line.trimmed();
     return ProgressSecondsOf(line);
 }
 

@@ -27,6 +27,9 @@ public:
     bool sawError() const { return m_sawError; }
     // The first line that carried an error word.
     QString errorLine() const { return m_errorLine; }
+    // The first of the encoder's "Warning:" lines (a source that ended
+    // early): the conversion is still done, but the user must hear of it.
+    QString warningLine() const { return m_warningLine; }
 
 private:
     std::optional<int> evaluate(const QString &line);
@@ -35,6 +38,7 @@ private:
     bool m_sawEnd = false;
     bool m_sawError = false;
     QString m_errorLine;
+    QString m_warningLine;
 };
 
 // The seconds of one progress line, as the parser reads them.

@@ -298,14 +298,26 @@ private slots:
         QCOMPARE(list.row(0).destinationName, QStringLiteral("clip-1-1-1.3gp"));
     }
 
+    // The index goes in front of the first occurrence of the extension.
+    void uniqueNameCutsBeforeFirstExtension_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("unique");
+        QTest::newRow("extension inside the name") << "my.3gp.video.3gp" << ".3gp" << "my-1.3gp";
+        QTest::newRow("extension in capitals") << "clip.MP4" << ".MP4" << "clip-1.MP4";
+        QTest::newRow("named .MP4 only") << ".MP4" << ".MP4" << "-1.MP4";
+    }
     void uniqueNameCutsBeforeFirstExtension()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, ext);
+        QFETCH(QString, unique);
         QTemporaryDir dir;
-        const QString taken = dir.path() + QStringLiteral("/my.3gp.video.3gp");
+        const QString taken = dir.path() + QLatin1Char('/') + name;
         QFile f(taken);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(UniqueOutputPath(taken, QStringLiteral(".3gp")),
-                 dir.path() + QStringLiteral("/my-1.3gp"));
+        QCOMPARE(UniqueOutputPath(taken, ext), dir.path() + QLatin1Char('/') + unique);
     }
 
     void freeDestinationIsLeftAlone()

@@ -36,6 +36,8 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("finished") << "ok" << true << "";
         QTest::newRow("error word") << "error" << false << "Error while opening encoder";
+        QTest::newRow("first of several errors")
+            << "errors" << false << "the encoder reported an error: Unknown encoder 'xyz'";
         QTest::newRow("ends saying nothing") << "silent" << false << "ended without finishing";
         QTest::newRow("end without output file") << "global-nofile" << false << "does not exist";
         QTest::newRow("end and error") << "both" << false << "Could not write header";

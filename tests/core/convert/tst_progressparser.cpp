@@ -13,6 +13,7 @@ struct Reading {
     QList<int> progress;
     bool end = false;
     bool error = false;
+    QString errorLine;
 };
 
 // Feeds `text` in chunks of `chunkSize` characters, as the pipe may cut it.
@@ -28,6 +29,7 @@ Reading ReadInChunks(const QString &text, int chunkSize)
         reading.progress << *seconds;
     reading.end = parser.sawEnd();
     reading.error = parser.sawError();
+    reading.errorLine = parser.errorLine();
     return reading;
 }
 
@@ -107,24 +109,67 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("end");
         QTest::addColumn<bool>("error");
+        QTest::addColumn<QString>("errorLine");  // the reason a failed row shows
         QTest::newRow("global") << "time=1.00 bitrate=\nvideo:10kB global headers:0kB\n"
-                                << true << false;
-        QTest::newRow("global without line break") << "time=1.00 bitrate=\rglobal" << true << false;
-        QTest::newRow("Error") << "Error while opening encoder\n" << false << true;
-        QTest::newRow("Could not") << "Could not write header\n" << false << true;
-        QTest::newRow("incorrect") << "incorrect codec parameters\n" << false << true;
-        QTest::newRow("no file") << "there is no file\n" << false << true;
-        QTest::newRow("both in one line") << "Could not write global headers\n" << true << true;
-        QTest::newRow("words are case-sensitive") << "error unable GLOBAL\n" << false << false;
+                                << true << false << "";
+        QTest::newRow("global without line break")
+            << "time=1.00 bitrate=\rglobal" << true << false << "";
+        QTest::newRow("Error") << "Error while opening encoder\n" << false << true
+                               << "Error while opening encoder";
+        QTest::newRow("Could not") << "Could not write header\n" << false << true
+                                   << "Could not write header";
+        QTest::newRow("incorrect") << "incorrect codec parameters\n" << false << true
+                                   << "incorrect codec parameters";
+        QTest::newRow("no file") << "there is no file\n" << false << true << "there is no file";
+        QTest::newRow("both in one line") << "Could not write global headers\n" << true << true
+                                          << "Could not write global headers";
+        QTest::newRow("words are case-sensitive")
+            << "error unable GLOBAL\n" << false << false << "";
+        // The first error is the cause; what follows is its aftermath.
+        QTest::newRow("first of several errors")
+            << "time=1.00 bitrate=\r  Unknown encoder 'xyz'  \nError while opening encoder\n"
+               "Could not write header\n"
+            << false << true << "Unknown encoder 'xyz'";
     }
     void outcome()
     {
         QFETCH(QString, text);
         QFETCH(bool, end);
         QFETCH(bool, error);
+        QFETCH(QString, errorLine);
         const Reading r = ReadInChunks(text, 3);
         QCOMPARE(r.end, end);
         QCOMPARE(r.error, error);
+        QCOMPARE(r.errorLine, errorLine);
+    }
+
+    // The tool's own warning of a source that ended early reaches the
+    // user beside a conversion that is still done; ffmpeg's relayed lines
+    // and words inside a line are not such a warning.
+    void warningLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("warning");
+        const QString early =
+            QStringLiteral("Warning: the source ended early: 3.00 s of 6.00 s were converted.");
+        QTest::newRow("before the end") << "time=3.00 bitrate=9\n" + early +
+                                               "\nglobal: finished, 9 kB written\n"
+                                        << early;
+        QTest::newRow("first of two") << early + "\nWarning: later\n" << early;
+        QTest::newRow("last line without a break") << "time=1.00 bitrate=\r" + early << early;
+        QTest::newRow("relayed from ffmpeg") << "ffmpeg: Warning: odd packet\n" << QString();
+        QTest::newRow("none") << "time=1.00 bitrate=9\nglobal\n" << QString();
+    }
+    void warningLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, warning);
+        ProgressParser parser;
+        for (qsizetype at = 0; at < text.size(); at += 5)
+            parser.feed(text.mid(at, 5));
+        parser.finish();
+        QCOMPARE(parser.warningLine(), warning);
+        QVERIFY(!parser.sawError());
     }
 
     // Transcripts recorded from the encoder read the same however the pipe

@@ -93,10 +93,26 @@ private slots:
         QCOMPARE(ComposeDestination("clip.flv", ".3gp", folder), folder + "/clip(new).3gp");
     }
 
-    void markedNameWithoutExtensionStillGrows()
+    // The marker goes in front of the extension, so the name keeps its type.
+    void markedName_data()
     {
-        QCOMPARE(MarkedName("clip", "", "(new)"), QStringLiteral("clip(new)"));
-        QCOMPARE(MarkedName("clip.3gp", ".3gp", "-1"), QStringLiteral("clip-1.3gp"));
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<QString>("marked");
+        QTest::newRow("without extension still grows") << "clip" << "" << "(new)" << "clip(new)";
+        QTest::newRow("index") << "clip.3gp" << ".3gp" << "-1" << "clip-1.3gp";
+        QTest::newRow("extension in capitals") << "clip.MP4" << ".MP4" << "-1" << "clip-1.MP4";
+        QTest::newRow("capitals, (new)") << "clip.MP4" << ".MP4" << "(new)" << "clip(new).MP4";
+        QTest::newRow("named .MP4 only") << ".MP4" << ".MP4" << "-1" << "-1.MP4";
+    }
+    void markedName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, ext);
+        QFETCH(QString, marker);
+        QFETCH(QString, marked);
+        QCOMPARE(MarkedName(name, ext, marker), marked);
     }
 
     void pathParts()

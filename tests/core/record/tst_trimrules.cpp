@@ -111,7 +111,12 @@ private slots:
         QFETCH(int, from);
         QFETCH(int, to);
         const auto moved = TimeBoxBackspace(from);
-        QCOMPARE(moved.has_value() ? *moved : -1, to);
+        if (to < 0) {
+            QVERIFY2(!moved.has_value(), "the selection must not move at all");
+            return;
+        }
+        QVERIFY(moved.has_value());
+        QCOMPARE(*moved, to);
     }
 
     void oversizedTens_data() {
@@ -213,6 +218,16 @@ private slots:
             << "00:00:00"
             << "00:04:00" << true << 4 << QChar('5') << "00:05:00"
             << "00:05:00" << 300 << false;
+        QTest::newRow("end equal to the start")
+            << "00:05:00"
+            << "00:01:00"
+            << "00:01:00" << true << 4 << QChar('1') << "00:01:00"
+            << "00:00:00" << 60 << false;
+        QTest::newRow("start at the file's end")
+            << "00:05:00"
+            << "00:04:00"
+            << "00:01:00" << false << 4 << QChar('5') << "00:05:00"
+            << "00:00:00" << 300 << false;
         QTest::newRow("end before the start is undone")
             << "00:05:00"
             << "00:01:00"
