@@ -13,6 +13,7 @@
 #include "convert/convertcommand.h"
 #include "probe/probedrecord.h"
 #include "record/vectorjoblist.h"
+#include "settings/profilefiles.h"
 #include "testpaths.h"
 
 using namespace vidlark;
@@ -86,13 +87,17 @@ private slots:
         QTest::newRow("jobs too many") << QStringList{"--jobs", "65", kFile}
                                        << "--jobs: '65' is not a whole number from 1 to 64";
         QTest::newRow("start hours") << QStringList{"--start", "24:00:00", kFile}
-                                     << "--start: '24:00:00' is not a valid time.";
+                                     << "--start: '24:00:00' is not a valid time. Expected "
+                                        "HH:MM:SS, from 00:00:00 to 23:59:59.";
         QTest::newRow("start minutes") << QStringList{"--start", "00:60:00", kFile}
-                                       << "--start: '00:60:00' is not a valid time.";
+                                       << "--start: '00:60:00' is not a valid time. Expected "
+                                          "HH:MM:SS, from 00:00:00 to 23:59:59.";
         QTest::newRow("start short") << QStringList{"--start", "1:00:00", kFile}
-                                     << "--start: '1:00:00' is not a valid time.";
+                                     << "--start: '1:00:00' is not a valid time. Expected "
+                                        "HH:MM:SS, from 00:00:00 to 23:59:59.";
         QTest::newRow("length form")
-            << QStringList{"--length", "90", kFile} << "--length: '90' is not a valid time.";
+            << QStringList{"--length", "90", kFile}
+            << "--length: '90' is not a valid time. Expected HH:MM:SS, from 00:00:00 to 23:59:59.";
         QTest::newRow("length zero") << QStringList{"--length", "00:00:00", kFile}
                                      << "--length: '00:00:00' selects nothing to convert";
         QTest::newRow("volume high") << QStringList{"--volume", "401", kFile}
@@ -113,6 +118,10 @@ private slots:
             << QStringList{"--out", "", kFile} << "--dest: the folder name is empty";
         QTest::newRow("no file") << QStringList{"--jobs", "2"} << "no FILE to convert was given";
         QTest::newRow("only after --") << QStringList{"--"} << "no FILE to convert was given";
+        QTest::newRow("null without a list")
+            << QStringList{"--null", kFile} << "--null needs --files-from";
+        QTest::newRow("empty list name")
+            << QStringList{"--files-from=", kFile} << "--files-from: the list's file name is empty";
     }
 
     void badValuesAreRefusedWithTheirReason()
@@ -146,13 +155,43 @@ private slots:
         QCOMPARE(o.files, QStringList({"-", "a.flv", "--b.flv", "-"}));
     }
 
+    void listsAndSkippingAreRead()
+    {
+        const BatchCommandLine parsed = Parse(
+            {"--files-from", "list.txt", "--null", "--files-from=-", "--skip-existing", kFile});
+        QCOMPARE(parsed.action, BatchCommandLine::Action::Run);
+        QCOMPARE(parsed.options.fileLists, QStringList({"list.txt", "-"}));
+        QVERIFY(parsed.options.nullSeparated);
+        QVERIFY(parsed.options.skipExisting);
+        QCOMPARE(parsed.options.files, QStringList{kFile});
+        // A list alone is enough; what it holds is read later.
+        const BatchCommandLine listOnly = Parse({"--files-from", "list.txt"});
+        QCOMPARE(listOnly.action, BatchCommandLine::Action::Run);
+        QVERIFY(listOnly.options.files.isEmpty());
+        QVERIFY(!listOnly.options.skipExisting);
+        QCOMPARE(Settle({"--skip-existing", kFile}).skipExisting, true);
+    }
+
     void helpAndVersionWinOverEverythingBefore()
     {
         QCOMPARE(Parse({"--jobs", "0", "--help"}).action, BatchCommandLine::Action::Error);
         QCOMPARE(Parse({kFile, "-h"}).action, BatchCommandLine::Action::Help);
         QCOMPARE(Parse({"--version"}).action, BatchCommandLine::Action::Version);
+        QCOMPARE(Parse({"--list-profiles", "--jobs", "0"}).action,
+                 BatchCommandLine::Action::ListProfiles);
         QCOMPARE(Parse({"--", "--help"}).action, BatchCommandLine::Action::Run);
-        QVERIFY(BatchHelpText().contains(QStringLiteral("--video-quality")));
+        QVERIFY(BatchHelpText({}).contains(QStringLiteral("--video-quality")));
+    }
+
+    void helpListsTheProfiles()
+    {
+        const QString help = BatchHelpText(AllProfiles(m_values));
+        QVERIFY(
+            help.endsWith(QStringLiteral("\nProfiles for --profile (built-in, then yours):\n"
+                                         "  3GP - 3GPP Video (*.3gp)\n"
+                                         "  3G2 - 3GPP2 Video (*.3g2)\n"
+                                         "  My phone (*.mp4)\n")));
+        QVERIFY(!BatchHelpText({}).contains(QStringLiteral("Profiles for")));
     }
 
     void profileIsFoundAsTheWindowFindsIt_data()

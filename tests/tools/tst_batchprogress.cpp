@@ -10,6 +10,7 @@
 #include "batchprogress.h"
 #include "clipselection.h"
 #include "outputnames.h"
+#include "terminaltext.h"
 
 using namespace vidlark;
 
@@ -18,35 +19,44 @@ class BatchProgressTest : public QObject {
 private slots:
     void closingLinesForScripts_data()
     {
-        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("source");
-        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("line");
-        QTest::newRow("done") << true << "/in/a b.flv"
+        QTest::addColumn<int>("fields");
+        QTest::newRow("done") << int(FileOutcome::Done) << "/in/a b.flv"
                               << "/out/a b.3gp"
-                              << "done\t/in/a b.flv\t/out/a b.3gp";
-        QTest::newRow("failed") << false << "/in/x.flv"
+                              << "done\t/in/a b.flv\t/out/a b.3gp" << 3;
+        QTest::newRow("failed") << int(FileOutcome::Failed) << "/in/x.flv"
                                 << "the encoder reported an error: boom"
-                                << "failed\t/in/x.flv\tthe encoder reported an error: boom";
+                                << "failed\t/in/x.flv\tthe encoder reported an error: boom" << 3;
+        QTest::newRow("stopped") << int(FileOutcome::Stopped) << "/in/long.flv" << QString()
+                                 << "stopped\t/in/long.flv" << 2;
+        QTest::newRow("skipped") << int(FileOutcome::Skipped) << "/in/c.flv"
+                                 << "/out/c.3gp"
+                                 << "skipped\t/in/c.flv\t/out/c.3gp" << 3;
         QTest::newRow("tab and newline in a name")
-            << false << "/in/a\tb\nc.flv"
+            << int(FileOutcome::Failed) << "/in/a\tb\nc.flv"
             << "line one\r\nline two"
-            << "failed\t/in/a\\tb\\nc.flv\tline one\\r\\nline two";
+            << "failed\t/in/a\\tb\\nc.flv\tline one\\r\\nline two" << 3;
+        QTest::newRow("tab in a stopped name") << int(FileOutcome::Stopped) << "/in/a\tb.flv"
+                                               << QString() << "stopped\t/in/a\\tb.flv" << 2;
         QTest::newRow("backslash kept apart from an escape")
-            << true << "/in/back\\tslash.flv"
+            << int(FileOutcome::Done) << "/in/back\\tslash.flv"
             << "/out/o.3gp"
-            << "done\t/in/back\\\\tslash.flv\t/out/o.3gp";
+            << "done\t/in/back\\\\tslash.flv\t/out/o.3gp" << 3;
     }
 
     void closingLinesForScripts()
     {
-        QFETCH(bool, ok);
+        QFETCH(int, outcome);
         QFETCH(QString, source);
-        QFETCH(QString, outcome);
+        QFETCH(QString, detail);
         QFETCH(QString, line);
-        const QString written = ClosingLine(false, ok, source, outcome);
+        QFETCH(int, fields);
+        const QString written = ClosingLine(false, FileOutcome(outcome), source, detail);
         QCOMPARE(written, line);
-        QCOMPARE(written.split(QLatin1Char('\t')).size(), 3);
+        QCOMPARE(written.split(QLatin1Char('\t')).size(), fields);
         QVERIFY(!written.contains(QLatin1Char('\n')));
     }
 
@@ -58,11 +68,10 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("line");
         const QString early = QStringLiteral("Warning: the source ended early: 3.00 s of 6.00 s");
-        QTest::newRow("script, done") << false << true
-                                      << "done\t/in/a.flv\t/out/a.3gp\t" + early;
+        QTest::newRow("script, done") << false << true << "done\t/in/a.flv\t/out/a.3gp\t" + early;
         QTest::newRow("script, failed") << false << false << "failed\t/in/a.flv\t/out/a.3gp";
-        QTest::newRow("terminal, done") << true << true
-                                        << "done    /in/a.flv -> /out/a.3gp  (" + early + ")";
+        QTest::newRow("terminal, done")
+            << true << true << "done    /in/a.flv -> /out/a.3gp  (" + early + ")";
         QTest::newRow("terminal, failed") << true << false << "failed  /in/a.flv: /out/a.3gp";
     }
     void warningFollowsADoneFile()
@@ -70,18 +79,22 @@ private slots:
         QFETCH(bool, forTerminal);
         QFETCH(bool, ok);
         QFETCH(QString, line);
-        QCOMPARE(ClosingLine(forTerminal, ok, QStringLiteral("/in/a.flv"),
-                             QStringLiteral("/out/a.3gp"),
+        QCOMPARE(ClosingLine(forTerminal, ok ? FileOutcome::Done : FileOutcome::Failed,
+                             QStringLiteral("/in/a.flv"), QStringLiteral("/out/a.3gp"),
                              QStringLiteral("Warning: the source ended early: 3.00 s of 6.00 s")),
                  line);
     }
 
     void closingLinesForPeople()
     {
-        QCOMPARE(ClosingLine(true, true, "/in/a.flv", "/out/a.3gp"),
+        QCOMPARE(ClosingLine(true, FileOutcome::Done, "/in/a.flv", "/out/a.3gp"),
                  QStringLiteral("done    /in/a.flv -> /out/a.3gp"));
-        QCOMPARE(ClosingLine(true, false, "/in/a.flv", "no picture"),
+        QCOMPARE(ClosingLine(true, FileOutcome::Failed, "/in/a.flv", "no picture"),
                  QStringLiteral("failed  /in/a.flv: no picture"));
+        QCOMPARE(ClosingLine(true, FileOutcome::Stopped, "/in/a.flv", QString()),
+                 QStringLiteral("stopped /in/a.flv"));
+        QCOMPARE(ClosingLine(true, FileOutcome::Skipped, "/in/a.flv", "/out/a.3gp"),
+                 QStringLiteral("skipped /in/a.flv: /out/a.3gp exists"));
     }
 
     void speedAndTimeLeft()
@@ -105,8 +118,105 @@ private slots:
         const QString line = LiveLine(running, 3, 24, 95, 200);
         QCOMPARE(line, QStringLiteral("a.flv 25% 3.0x 00:00:30 left | b.flv 0% --:--:-- left | "
                                       "batch 3/24, 00:01:35 left"));
-        const QString cut = LiveLine(running, 3, 24, 95, 20);
-        QCOMPARE(cut, line.left(20));
+    }
+
+    // Files with long names on terminals from wide to very narrow: the
+    // line never takes more columns than given, and the batch's count and
+    // time left are always on it.
+    void liveLineFitsTheWidth_data()
+    {
+        const QString first =
+            QStringLiteral("holiday-2009-beach-with-the-whole-family-part-01.flv");
+        const QString second =
+            QStringLiteral("holiday-2009-beach-with-the-whole-family-part-02.flv");
+        const QList<FileProgress> two{{first, 30, 120, 10000}, {second, 12, 60, 6000}};
+        QTest::addColumn<QList<FileProgress>>("running");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("wide: everything")
+            << two << 200
+            << first + " 25% 3.0x 00:00:30 left | " + second + " 20% 2.0x 00:00:24 left | " +
+                   "batch 3/24, 00:01:35 left";
+        QTest::newRow("names shortened in their middle")
+            << two << 100
+            << QStringLiteral(
+                   "holid…1.flv 25% 3.0x 00:00:30 left | holid…02.flv 20% 2.0x "
+                   "00:00:24 left | batch 3/24, 00:01:35 left");
+        QTest::newRow("80 columns: the files keep their percentage")
+            << two << 79
+            << QStringLiteral(
+                   "holiday-2…art-01.flv 25% | holiday-2…art-02.flv 20% | "
+                   "batch 3/24, 00:01:35 left");
+        QTest::newRow("one file at 80 columns keeps its figures")
+            << QList<FileProgress>{two.first()} << 79
+            << QStringLiteral(
+                   "holiday-2009-…ly-part-01.flv 25% 3.0x 00:00:30 left | "
+                   "batch 3/24, 00:01:35 left");
+        QTest::newRow("the last file gives way")
+            << two << 55
+            << QStringLiteral("holida…01.flv 25% | +1 more | batch 3/24, 00:01:35 left");
+        QTest::newRow("only the batch") << two << 50 << QStringLiteral("batch 3/24, 00:01:35 left");
+        QTest::newRow("tiny") << two << 20 << QStringLiteral("3/24, 00:01:35 left");
+        QTest::newRow("a short name gives its room to the long one")
+            << QList<FileProgress>{{QStringLiteral("a.flv"), 30, 120, 10000}, two.last()} << 79
+            << QStringLiteral(
+                   "a.flv 25% | holiday-2009-beac…amily-part-02.flv 20% | "
+                   "batch 3/24, 00:01:35 left");
+        QTest::newRow("wide characters count twice")
+            << QList<FileProgress>{{QStringLiteral("日本語のビデオ-日本語のビデオ.flv"), 30, 120,
+                                    10000}}
+            << 49 << QStringLiteral("日本語の…デオ.flv 25% | batch 3/24, 00:01:35 left");
+    }
+
+    void liveLineFitsTheWidth()
+    {
+        QFETCH(QList<FileProgress>, running);
+        QFETCH(int, width);
+        QFETCH(QString, expected);
+        const QString line = LiveLine(running, 3, 24, 95, width);
+        QCOMPARE(line, expected);
+        QVERIFY(DisplayWidth(line) <= width);
+        QVERIFY(line.endsWith(QStringLiteral("3/24, 00:01:35 left")));
+    }
+
+    // Names as they come from disk: wide characters and combining marks
+    // are measured as a terminal shows them, and shortened without
+    // tearing a letter from its mark.
+    void namesAreMeasuredInColumns_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("shortened");
+        QTest::newRow("plain") << "abcdefghij.flv" << 14 << 10 << "abcd…j.flv";
+        QTest::newRow("fits") << "abc.flv" << 7 << 7 << "abc.flv";
+        QTest::newRow("wide characters")
+            << QStringLiteral("日本語のビデオ.flv") << 18 << 10 << QStringLiteral("日本….flv");
+        QTest::newRow("combining marks")
+            << QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301.flv") << 9 << 8
+            << QStringLiteral("e\u0301e\u0301e\u0301….flv");
+        QTest::newRow("no room") << "abc.flv" << 7 << 0 << "";
+    }
+
+    void namesAreMeasuredInColumns()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, columns);
+        QFETCH(int, limit);
+        QFETCH(QString, shortened);
+        QCOMPARE(DisplayWidth(name), columns);
+        const QString cut = ShortenedInMiddle(name, limit);
+        QCOMPARE(cut, shortened);
+        QVERIFY(DisplayWidth(cut) <= limit);
+    }
+
+    void controlCharactersCannotMoveTheCursor()
+    {
+        const QString line =
+            LiveLine({{QStringLiteral("a\nb\rc\td\u001b[2J.flv"), 1, 10, 1000}}, 0, 1, 9, 200);
+        QVERIFY2(line.startsWith(QStringLiteral("a?b?c?d?[2J.flv 10%")), qPrintable(line));
+        for (const QChar c : line)
+            QVERIFY(c.category() != QChar::Other_Control);
     }
 
     void clipSelectionAgainstTheFilesLength_data()

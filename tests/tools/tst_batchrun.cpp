@@ -55,23 +55,27 @@ class BatchRunTest : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
+    QString m_home = QStringLiteral("home");
 
     QString Path(const QString &name) const { return m_dir.filePath(name); }
 
-    // Runs the batch with a home folder of its own; `whileRunning` is
-    // called about every 10 ms until it returns false or the batch ends.
+    // Runs the batch with a home folder of its own and `input` on its
+    // standard input; `whileRunning` is called about every 10 ms until it
+    // returns false or the batch ends.
     BatchResult RunBatch(const QStringList &arguments,
-                         const std::function<bool(QProcess &)> &whileRunning = {})
+                         const std::function<bool(QProcess &)> &whileRunning = {},
+                         const QByteArray &input = QByteArray())
     {
-        return RunBatchThrough({}, arguments, whileRunning);
+        return RunBatchThrough({}, arguments, whileRunning, input);
     }
     // The same, started through `launcher` (a program and its arguments
     // that run the batch, such as unshare).
     BatchResult RunBatchThrough(const QStringList &launcher, const QStringList &arguments,
-                                const std::function<bool(QProcess &)> &whileRunning = {})
+                                const std::function<bool(QProcess &)> &whileRunning = {},
+                                const QByteArray &input = QByteArray())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), Path(QStringLiteral("home")));
+        env.insert(QStringLiteral("HOME"), Path(m_home));
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
         QProcess batch;
         batch.setProcessEnvironment(env);
@@ -84,6 +88,8 @@ private:
         BatchResult result;
         if (!batch.waitForStarted())
             return result;
+        batch.write(input);
+        batch.closeWriteChannel();
         QElapsedTimer clock;
         clock.start();
         bool watching = true;
@@ -115,6 +121,8 @@ private slots:
         longClip.seconds = 90;
         longClip.size = QSize(640, 480);
         QVERIFY(testsupport::makeClip(Path(QStringLiteral("long.flv")), longClip));
+        // The same clip from another folder: a second file, not a repeat.
+        QVERIFY(QFile::copy(Path(QStringLiteral("long.flv")), Path(QStringLiteral("b/long.flv"))));
     }
 
     void jobsRunAtOnceWithDistinctOutputs_data()
@@ -212,8 +220,10 @@ private slots:
     {
         QTest::addColumn<QString>("profile");
         QTest::addColumn<QString>("ext");
-        QTest::newRow("3GP") << "3GP - 3GPP Video (*.3gp)" << ".3gp";
-        QTest::newRow("3G2") << "3G2 - 3GPP2 Video (*.3g2)" << ".3g2";
+        QTest::newRow("3GP") << "3GP - 3GPP Video (*.3gp)"
+                             << ".3gp";
+        QTest::newRow("3G2") << "3G2 - 3GPP2 Video (*.3g2)"
+                             << ".3g2";
     }
     void wholeSourcesToTheirRealEnd()
     {
@@ -244,8 +254,8 @@ private slots:
         QCOMPARE(lines.size(), 4);
         for (const Source &source : sources) {
             const QString input = Path(QLatin1String(source.name));
-            const QString output = Path("whole" + ext + "/" +
-                                        QFileInfo(input).completeBaseName() + ext);
+            const QString output =
+                Path("whole" + ext + "/" + QFileInfo(input).completeBaseName() + ext);
             QVERIFY(lines.contains("done\t" + input + "\t" + output));
             const double in = testsupport::probeDuration(input);
             const double out = testsupport::probeDuration(output);
@@ -300,9 +310,10 @@ private slots:
             }
         }
         const BatchResult result = RunBatchThrough(
-            launcher, {"--dest", Path(QStringLiteral("unread")), locked + QStringLiteral("/c.flv")});
-        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
+            launcher,
+            {"--dest", Path(QStringLiteral("unread")), locked + QStringLiteral("/c.flv")});
+        QFile::setPermissions(
+            locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.out.contains(QStringLiteral("permission denied")), qPrintable(result.out));
         QVERIFY(!result.out.contains(QStringLiteral("does not exist")));
@@ -322,7 +333,8 @@ private slots:
              QStringLiteral("size=48k"), QStringLiteral("tmpfs"), small},
             &code);
         if (code != 0)
-            QSKIP(qPrintable(QStringLiteral("no small file system can be mounted here: ") + mounted));
+            QSKIP(
+                qPrintable(QStringLiteral("no small file system can be mounted here: ") + mounted));
         const BatchResult result = RunBatch({"--dest", small, Path(QStringLiteral("c.flv"))});
         const QStringList left = QDir(small).entryList(QDir::Files | QDir::Hidden);
         testsupport::runProgram(QStringLiteral("umount"), {small});
@@ -343,7 +355,11 @@ private slots:
         QTest::newRow("no file") << QStringList{"--dest", "x"}
                                  << "vidlark-batch: no FILE to convert was given";
         QTest::newRow("bad time") << QStringList{"--length", "00:99:00", "c.flv"}
-                                  << "vidlark-batch: --length: '00:99:00' is not a valid time.";
+                                  << "vidlark-batch: --length: '00:99:00' is not a valid time. "
+                                     "Expected HH:MM:SS, from 00:00:00 to 23:59:59.";
+        QTest::newRow("missing list")
+            << QStringList{"--files-from", "nolist.txt", "c.flv"}
+            << "vidlark-batch: --files-from: 'nolist.txt': No such file or directory";
         QTest::newRow("unknown profile")
             << QStringList{"--profile", "AVI (*.avi)", "c.flv"}
             << "vidlark-batch: --profile: no profile 'AVI (*.avi)'; the profiles are: "
@@ -374,6 +390,90 @@ private slots:
         QVERIFY(version.out.contains(QStringLiteral("2.58.12")));
     }
 
+    // The profiles a user can give to --profile, for people in --help and
+    // for scripts one per line; a profile saved in the window is among them.
+    void profilesAreListed()
+    {
+        m_home = QStringLiteral("home-with-profile");
+        const QString profileDir = Path(m_home + QStringLiteral("/Documents/ZOLT/Vidlark/profile"));
+        QVERIFY(QDir().mkpath(profileDir));
+        QFile user(profileDir + QStringLiteral("/userprofile.ini"));
+        QVERIFY(user.open(QIODevice::WriteOnly));
+        user.write("[My phone (*.mp4)]\r\nVideoCodec=mpeg4\r\nAudioCodec=aac\r\n");
+        user.close();
+        const BatchResult list = RunBatch({"--list-profiles"});
+        const BatchResult help = RunBatch({"--help"});
+        m_home = QStringLiteral("home");
+        QCOMPARE(list.exitCode, 0);
+        QCOMPARE(list.out, QStringLiteral("3GP - 3GPP Video (*.3gp)\n3G2 - 3GPP2 Video (*.3g2)\n"
+                                          "My phone (*.mp4)\n"));
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY2(help.out.endsWith(QStringLiteral("\n  3GP - 3GPP Video (*.3gp)\n"
+                                                  "  3G2 - 3GPP2 Video (*.3g2)\n"
+                                                  "  My phone (*.mp4)\n")),
+                 qPrintable(help.out));
+    }
+
+    // Names from standard input, NUL-separated, after those of the command
+    // line; a file named twice, under any name, is converted once.
+    void listOnStandardInputConvertsEachFileOnce()
+    {
+        const QString out = Path(QStringLiteral("listed"));
+        QByteArray list;
+        for (const QString &name :
+             {QStringLiteral("c.flv"), Path("d.flv"), QStringLiteral("./c.flv")})
+            list += name.toUtf8() + '\0';
+        const BatchResult result =
+            RunBatch({"--dest", out, "--files-from", "-", "--null", "d.flv"}, {}, list);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.out + result.err));
+        QCOMPARE(Lines(result.out).size(), 2);
+        QVERIFY(Lines(result.out).contains("done\t" + Path("d.flv") + "\t" + out + "/d.3gp"));
+        QVERIFY(Lines(result.out).contains("done\t" + Path("c.flv") + "\t" + out + "/c.3gp"));
+        QCOMPARE(Lines(result.err),
+                 QStringList({"vidlark-batch: '" + Path("d.flv") +
+                                  "' is given more than once; it is converted once",
+                              "vidlark-batch: './c.flv' is given more than once; it is converted "
+                              "once"}));
+        QCOMPARE(QDir(out).entryList(QDir::Files), QStringList({"c.3gp", "d.3gp"}));
+    }
+
+    // A batch stopped midway, run again over the same list with
+    // --skip-existing, converts only what is missing: the stopped file
+    // under its plain name, and the one never started.
+    void reRunAfterAStopConvertsOnlyWhatIsMissing()
+    {
+        const QString out = Path(QStringLiteral("rerun"));
+        const QStringList list{"--jobs",         "1",          "--dest", out, Path("c.flv"),
+                               Path("long.flv"), Path("d.flv")};
+        const BatchResult stopped = RunBatch(list, [&](QProcess &batch) {
+            if (!QFileInfo::exists(out + QStringLiteral("/c.3gp")) ||
+                ConversionsOf(batch.processId()).isEmpty())
+                return true;
+            ::kill(pid_t(batch.processId()), SIGTERM);
+            return false;
+        });
+        QCOMPARE(stopped.exitCode, 143);
+        QCOMPARE(Lines(stopped.out), QStringList({"done\t" + Path("c.flv") + "\t" + out + "/c.3gp",
+                                                  "stopped\t" + Path("long.flv")}));
+        QVERIFY2(stopped.err.endsWith(QStringLiteral("; 1 converted, 0 failed, 1 stopped, "
+                                                     "1 not started\n")),
+                 qPrintable(stopped.err));
+
+        const BatchResult again = RunBatch(QStringList{"--skip-existing"} + list);
+        QVERIFY2(again.exitCode == 0, qPrintable(again.out + again.err));
+        QCOMPARE(Lines(again.out),
+                 QStringList({"skipped\t" + Path("c.flv") + "\t" + out + "/c.3gp",
+                              "done\t" + Path("long.flv") + "\t" + out + "/long.3gp",
+                              "done\t" + Path("d.flv") + "\t" + out + "/d.3gp"}));
+        QVERIFY(std::abs(testsupport::probeDuration(out + "/long.3gp") - 90.0) < 1.0);
+
+        const BatchResult nothingLeft = RunBatch(QStringList{"--skip-existing"} + list);
+        QCOMPARE(nothingLeft.exitCode, 0);
+        QCOMPARE(Lines(nothingLeft.out).filter(QRegularExpression("^skipped\t")).size(), 3);
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"c.3gp", "d.3gp", "long.3gp"}));
+    }
+
     void interruptLeavesNoPartialOutput_data()
     {
         QTest::addColumn<int>("signalNumber");
@@ -389,7 +489,7 @@ private slots:
         QList<qint64> ffmpegs;
         qint64 writtenBeforeStop = 0;
         const BatchResult result = RunBatch(
-            {"--jobs", "2", "--dest", out, Path("long.flv"), Path("c.flv"), Path("long.flv")},
+            {"--jobs", "2", "--dest", out, Path("long.flv"), Path("c.flv"), Path("b/long.flv")},
             [&](QProcess &batch) {
                 if (encoders.isEmpty()) {
                     encoders = ConversionsOf(batch.processId());
@@ -418,13 +518,21 @@ private slots:
             QVERIFY(testsupport::WaitUntilProcessEnded(pid, 5000));
         QVERIFY2(result.err.contains(QStringLiteral("stopped by signal %1").arg(signalNumber)),
                  qPrintable(result.err));
-        // The long files were cut short: failed, and nothing of theirs is
+        // The long files were cut short: stopped, and nothing of theirs is
         // left under an output name, nor a leftover hidden file.
         const QStringList lines = Lines(result.out);
-        for (const QString &line : lines) {
-            if (line.contains(Path("long.flv")))
-                QVERIFY2(line.startsWith(QStringLiteral("failed\t")), qPrintable(line));
+        const QStringList longLines = lines.filter(QStringLiteral("long.flv"));
+        QVERIFY(!longLines.isEmpty());
+        for (const QString &line : longLines) {
+            QVERIFY2(
+                line == "stopped\t" + Path("long.flv") || line == "stopped\t" + Path("b/long.flv"),
+                qPrintable(line));
         }
+        // The summary counts every stopped file apart from the failures.
+        const qsizetype stopped =
+            lines.filter(QRegularExpression(QStringLiteral("^stopped\t"))).size();
+        QVERIFY2(result.err.contains(QStringLiteral(", 0 failed, %1 stopped, ").arg(stopped)),
+                 qPrintable(result.err));
         QVERIFY(!QFileInfo::exists(out + QStringLiteral("/long.3gp")));
         QVERIFY(!QFileInfo::exists(out + QStringLiteral("/long(new).3gp")));
         const QStringList left =
@@ -456,27 +564,27 @@ private slots:
             const bool killEncoder = round % 4 == 3;
             const QStringList before = parts();
             QList<qint64> tools;
-            const BatchResult result = RunBatch(
-                {"--jobs", "2", "--dest", out, Path("long.flv"), Path("long.flv")},
-                [&](QProcess &batch) {
-                    if (!writing(before))
-                        return true;
-                    const QList<qint64> encoders = ConversionsOf(batch.processId());
-                    if (encoders.isEmpty())
-                        return true;
-                    tools = encoders;
-                    // Held still, the batch cannot see its encoders end
-                    // and finish by itself before it is killed.
-                    if (killEncoder)
-                        ::kill(pid_t(batch.processId()), SIGSTOP);
-                    for (const qint64 pid : encoders) {
-                        tools += testsupport::ChildProcesses(pid);
-                        if (killEncoder)
-                            ::kill(pid_t(pid), SIGKILL);
-                    }
-                    ::kill(pid_t(batch.processId()), SIGKILL);
-                    return false;
-                });
+            const BatchResult result =
+                RunBatch({"--jobs", "2", "--dest", out, Path("long.flv"), Path("long.flv")},
+                         [&](QProcess &batch) {
+                             if (!writing(before))
+                                 return true;
+                             const QList<qint64> encoders = ConversionsOf(batch.processId());
+                             if (encoders.isEmpty())
+                                 return true;
+                             tools = encoders;
+                             // Held still, the batch cannot see its encoders end
+                             // and finish by itself before it is killed.
+                             if (killEncoder)
+                                 ::kill(pid_t(batch.processId()), SIGSTOP);
+                             for (const qint64 pid : encoders) {
+                                 tools += testsupport::ChildProcesses(pid);
+                                 if (killEncoder)
+                                     ::kill(pid_t(pid), SIGKILL);
+                             }
+                             ::kill(pid_t(batch.processId()), SIGKILL);
+                             return false;
+                         });
             QVERIFY(!tools.isEmpty());
             QVERIFY2(result.exitCode == -1,
                      qPrintable(QString::number(round) + result.out + result.err));

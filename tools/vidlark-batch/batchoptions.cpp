@@ -50,7 +50,8 @@ QString ReadTime(const QString &option, const QString &value, std::optional<int>
 {
     const auto seconds = vidlark::TimeOfDayToSeconds(value);
     if (!seconds)
-        return option + QStringLiteral(": ") + vidlark::InvalidTimeMessage(value);
+        return option + QStringLiteral(": ") + vidlark::InvalidTimeMessage(value) +
+               QStringLiteral(" Expected HH:MM:SS, from 00:00:00 to 23:59:59.");
     target = *seconds;
     return QString();
 }
@@ -105,6 +106,13 @@ const QList<ValueOption> &ValueOptions()
              if (error.isEmpty() && o.lengthSeconds == 0)
                  return QStringLiteral("--length: '%1' selects nothing to convert").arg(v);
              return error;
+         }},
+        {QStringLiteral("--files-from"),
+         [](const QString &v, BatchOptions &o) {
+             if (v.isEmpty())
+                 return QStringLiteral("--files-from: the list's file name is empty");
+             o.fileLists.append(v);
+             return QString();
          }},
         {QStringLiteral("--volume"),
          [](const QString &v, BatchOptions &o) {
@@ -163,8 +171,20 @@ BatchCommandLine ParseBatchCommandLine(const QStringList &arguments)
             result.action = BatchCommandLine::Action::Version;
             return result;
         }
+        if (argument == QLatin1String("--list-profiles")) {
+            result.action = BatchCommandLine::Action::ListProfiles;
+            return result;
+        }
         if (argument == QLatin1String("--log")) {
             result.options.echoEncoderText = true;
+            continue;
+        }
+        if (argument == QLatin1String("--skip-existing")) {
+            result.options.skipExisting = true;
+            continue;
+        }
+        if (argument == QLatin1String("--null")) {
+            result.options.nullSeparated = true;
             continue;
         }
         const int equals = argument.indexOf(QLatin1Char('='));
@@ -184,7 +204,9 @@ BatchCommandLine ParseBatchCommandLine(const QStringList &arguments)
         if (!error.isEmpty())
             return Failure(error);
     }
-    if (result.options.files.isEmpty())
+    if (result.options.nullSeparated && result.options.fileLists.isEmpty())
+        return Failure(QStringLiteral("--null needs --files-from"));
+    if (result.options.files.isEmpty() && result.options.fileLists.isEmpty())
         return Failure(QStringLiteral("no FILE to convert was given"));
     return result;
 }
@@ -194,10 +216,17 @@ QString BatchTryHelpLine()
     return QStringLiteral("Try 'vidlark-batch --help'");
 }
 
-QString BatchHelpText()
+QString BatchHelpText(const QStringList &profiles)
 {
-    return QStringLiteral(
+    QString profileLines;
+    for (const QString &profile : profiles)
+        profileLines += QStringLiteral("  ") + profile + QLatin1Char('\n');
+    if (!profileLines.isEmpty())
+        profileLines =
+            QStringLiteral("\nProfiles for --profile (built-in, then yours):\n") + profileLines;
+    const QString usage = QStringLiteral(
         "Usage: vidlark-batch [OPTION]... FILE...\n"
+        "  or:  vidlark-batch [OPTION]... --files-from LIST [FILE]...\n"
         "Converts video files with Vidlark's profiles, without a window.\n"
         "\n"
         "  --profile TEXT           profile, built-in or saved by you, as Vidlark lists it\n"
@@ -211,16 +240,24 @@ QString BatchHelpText()
         "  --start HH:MM:SS         convert every file from this time on\n"
         "  --length HH:MM:SS        convert at most this much of every file\n"
         "  --volume PERCENT         audio volume, 0 to 400 (default: 100, unchanged)\n"
+        "  --files-from LIST        also convert the files named in LIST, one per line\n"
+        "                           (- for standard input); may be given more than once\n"
+        "  --null                   the names in LIST end with NUL, not a newline\n"
+        "  --skip-existing          leave out a file whose output name (without \"(new)\")\n"
+        "                           already exists in the output folder\n"
         "  --log                    copy the encoder's text to standard error\n"
+        "  --list-profiles          print the profiles, one per line, and exit\n"
         "  -h, --help               show this help and exit\n"
         "  --version                show the version and exit\n"
         "  --                       end of options: every later argument is a FILE\n"
         "\n"
         "On a terminal a live line follows the conversions. Otherwise one line per file\n"
-        "is printed as it ends: done<TAB>source<TAB>output or failed<TAB>source<TAB>reason;\n"
+        "is printed as it ends: done<TAB>source<TAB>output, failed<TAB>source<TAB>reason,\n"
+        "stopped<TAB>source (cut short by a stop signal) or skipped<TAB>source<TAB>output;\n"
         "a source that ended early adds <TAB>warning to its done line.\n"
         "\n"
         "Exit status: 0 every file converted, 1 at least one file failed,\n"
         "2 a wrong command line or set-up, 128 + the signal when stopped by one\n"
         "(130 for Ctrl-C, 143 for SIGTERM).\n");
+    return usage + profileLines;
 }

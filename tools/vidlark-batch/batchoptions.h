@@ -16,11 +16,14 @@ struct BatchOptions {
     std::optional<int> lengthSeconds;
     int volume = 100;  // percent of the source's volume
     bool echoEncoderText = false;
+    bool skipExisting = false;  // leave out sources whose output is there
     QStringList files;
+    QStringList fileLists;       // --files-from: list files, "-" for standard input
+    bool nullSeparated = false;  // the lists' names end with NUL, not newline
 };
 
 struct BatchCommandLine {
-    enum class Action { Run, Help, Version, Error };
+    enum class Action { Run, Help, Version, ListProfiles, Error };
     Action action = Action::Run;
     BatchOptions options;
     QString error;  // one line naming the option and the value at fault
@@ -30,8 +33,8 @@ struct BatchCommandLine {
 // later text that starts with '-' is a file.
 BatchCommandLine ParseBatchCommandLine(const QStringList &arguments);
 
-// The text of --help.
-QString BatchHelpText();
+// The text of --help, with the profiles this user can choose.
+QString BatchHelpText(const QStringList &profiles);
 
 // The line that follows every command-line error.
 QString BatchTryHelpLine();

@@ -24,16 +24,28 @@ std::optional<int> BatchSecondsLeft(double mediaSecondsLeft, double mediaSeconds
                                     qint64 batchElapsedMs);
 
 // The live line on a terminal: each running file with its percentage,
-// speed and time left, then the batch's count and time left; cut to
-// `width` characters so that it never wraps onto a second line.
+// speed and time left, then the batch's count and time left, in at most
+// `width` columns so that it never wraps onto a second line. As the line
+// narrows, names are shortened in their middle, then the files lose their
+// speed and time left, then the last files give way to "+N more"; the
+// batch's count and time left are always there.
 QString LiveLine(const QList<FileProgress> &running, int filesEnded, int filesTotal,
                  std::optional<int> batchSecondsLeft, int width);
 
+// How a file of the batch ended.
+enum class FileOutcome {
+    Done,     // converted; the detail is the output
+    Failed,   // the detail is the reason
+    Stopped,  // its conversion was stopped by a stop signal; no detail
+    Skipped,  // its output was there already; the detail is the output
+};
+
 // The line printed when a file ends. For a script (`forTerminal` false):
-// "done<TAB>source<TAB>output" or "failed<TAB>source<TAB>reason", with
-// backslash, tab, carriage return and newline inside the fields written
-// \\, \t, \r and \n so that every file takes exactly one line. A file
-// converted with the encoder's `warning` (its source ended early) has it
-// as a further field, and on a terminal after the output.
-QString ClosingLine(bool forTerminal, bool ok, const QString &source, const QString &outcome,
-                    const QString &warning = QString());
+// "done<TAB>source<TAB>output", "failed<TAB>source<TAB>reason",
+// "stopped<TAB>source" or "skipped<TAB>source<TAB>output", with backslash,
+// tab, carriage return and newline inside the fields written \\, \t, \r
+// and \n so that every file takes exactly one line. A file converted with
+// the encoder's `warning` (its source ended early) has it as a further
+// field, and on a terminal after the output.
+QString ClosingLine(bool forTerminal, FileOutcome outcome, const QString &source,
+                    const QString &detail, const QString &warning = QString());

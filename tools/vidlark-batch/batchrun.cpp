@@ -1,8 +1,8 @@
 #include "batchrun.h"
 
 #include <QFileInfo>
+#include <numeric>
 
-#include "batchprogress.h"
 #include "clipselection.h"
 #include "convert/convertcommand.h"
 #include "probe/probedrecord.h"
@@ -38,22 +38,35 @@ BatchRun::BatchRun(const BatchSettings &settings, const EncoderTool &tool,
     m_probes.setProbeSessions(true);
     m_liveTimer.setInterval(1000);
     connect(&m_liveTimer, &QTimer::timeout, this, &BatchRun::showLiveLine);
-    connect(&m_probes, &ProbeQueue::accepted, this, &BatchRun::onAccepted);
-    connect(&m_probes, &ProbeQueue::rejected, this,
-            [this](const QString &path, const ProbeReport &report) {
-                --m_probesPending;
-                if (!m_interruptSignal)
-                    fileEnded(false, path, report.rejection);
-            });
-    connect(&m_probes, &ProbeQueue::failedToStart, this, [this](const QString &path) {
-        --m_probesPending;
-        if (!m_interruptSignal)
-            fileEnded(false, path, QStringLiteral("the encoder could not be started"));
-    });
-    connect(&m_probes, &ProbeQueue::drained, this, [this] {
-        m_probesDrained = true;
-        finishWhenIdle();
-    });
+    // Ctrl-C on a terminal reaches the encoders together with the batch,
+    // so an encoder may report its end before the batch has read its own
+    // stop signal (whose handler has run by then). Queued, every end is
+    // judged after that signal: the file counts as stopped, not failed.
+    connect(&m_probes, &ProbeQueue::accepted, this, &BatchRun::onAccepted, Qt::QueuedConnection);
+    connect(
+        &m_probes, &ProbeQueue::rejected, this,
+        [this](const QString &path, const ProbeReport &report) {
+            --m_probesPending;
+            if (!m_interruptSignal)
+                fileEnded(FileOutcome::Failed, path, report.rejection);
+        },
+        Qt::QueuedConnection);
+    connect(
+        &m_probes, &ProbeQueue::failedToStart, this,
+        [this](const QString &path) {
+            --m_probesPending;
+            if (!m_interruptSignal)
+                fileEnded(FileOutcome::Failed, path,
+                          QStringLiteral("the encoder could not be started"));
+        },
+        Qt::QueuedConnection);
+    connect(
+        &m_probes, &ProbeQueue::drained, this,
+        [this] {
+            m_probesDrained = true;
+            finishWhenIdle();
+        },
+        Qt::QueuedConnection);
 }
 
 BatchRun::~BatchRun()
@@ -71,9 +84,18 @@ void BatchRun::start()
     for (const QString &file : m_settings.files) {
         const QFileInfo info(file);
         if (info.isDir()) {
-            fileEnded(false, info.absoluteFilePath(),
+            fileEnded(FileOutcome::Failed, info.absoluteFilePath(),
                       QStringLiteral("is a folder; folders are not searched"));
             continue;
+        }
+        if (m_settings.skipExisting) {
+            const QString output =
+                PlainOutputPath(info.fileName(), draft.OutputExt, m_settings.destination);
+            const QFileInfo existing(output);
+            if (existing.exists() || existing.isSymLink()) {
+                fileEnded(FileOutcome::Skipped, info.absoluteFilePath(), output);
+                continue;
+            }
         }
         ++m_probesPending;
         m_probes.enqueue(info.absoluteFilePath(), draft);
@@ -95,6 +117,12 @@ void BatchRun::interrupt(int signalNumber)
     finishWhenIdle();
 }
 
+void BatchRun::setWidth(int columns)
+{
+    m_console.width = columns;
+    showLiveLine();
+}
+
 void BatchRun::onAccepted(const QString &path, const ProbeReport &report, const TStartRecord &draft)
 {
     --m_probesPending;
@@ -104,7 +132,7 @@ void BatchRun::onAccepted(const QString &path, const ProbeReport &report, const 
     const QString refusal =
         ApplyClipSelection(record, m_settings.startSeconds, m_settings.lengthSeconds);
     if (!refusal.isEmpty()) {
-        fileEnded(false, path, refusal);
+        fileEnded(FileOutcome::Failed, path, refusal);
         return;
     }
     record.Volume = m_settings.volume;
@@ -129,7 +157,7 @@ void BatchRun::launch(const TStartRecord &record)
     const ConvertCommandResult built = BuildConvertCommand(m_tool, 0, conversion->row);
     if (!built.command) {
         delete conversion;
-        fileEnded(false, record.SourceFile, built.error);
+        fileEnded(FileOutcome::Failed, record.SourceFile, built.error);
         return;
     }
     conversion->totalSeconds = SecondsOf(record.ClipLength);
@@ -145,12 +173,16 @@ void BatchRun::launch(const TStartRecord &record)
             m_err << text;
             m_err.flush();
         });
-    connect(job, &EncoderJob::failedToStart, this, [this, conversion](const QString &reason) {
-        onConversionEnded(conversion, false, reason);
-    });
-    connect(job, &EncoderJob::finished, this, [this, conversion](bool ok, const QString &reason) {
-        onConversionEnded(conversion, ok, reason);
-    });
+    connect(
+        job, &EncoderJob::failedToStart, this,
+        [this, conversion](const QString &reason) { onConversionEnded(conversion, false, reason); },
+        Qt::QueuedConnection);
+    connect(
+        job, &EncoderJob::finished, this,
+        [this, conversion](bool ok, const QString &reason) {
+            onConversionEnded(conversion, ok, reason);
+        },
+        Qt::QueuedConnection);
     m_running.append(conversion);
     job->start(*built.command, conversion->row.record(0).DestinationFile);
 }
@@ -160,8 +192,13 @@ void BatchRun::onConversionEnded(Conversion *conversion, bool ok, const QString 
     m_running.removeOne(conversion);
     m_mediaSecondsDone += ok ? conversion->totalSeconds : conversion->convertedSeconds;
     const TStartRecord &record = conversion->row.record(0);
-    fileEnded(ok, record.SourceFile, ok ? record.DestinationFile.str() : reason,
-              conversion->job->warning());
+    if (ok)
+        fileEnded(FileOutcome::Done, record.SourceFile, record.DestinationFile.str(),
+                  conversion->job->warning());
+    else if (m_interruptSignal)
+        fileEnded(FileOutcome::Stopped, record.SourceFile, QString());
+    else
+        fileEnded(FileOutcome::Failed, record.SourceFile, reason);
     conversion->job->disconnect(this);
     conversion->job->deleteLater();
     delete conversion;
@@ -169,14 +206,19 @@ void BatchRun::onConversionEnded(Conversion *conversion, bool ok, const QString 
     finishWhenIdle();
 }
 
-void BatchRun::fileEnded(bool ok, const QString &source, const QString &outcome,
+void BatchRun::fileEnded(FileOutcome outcome, const QString &source, const QString &detail,
                          const QString &warning)
 {
     clearLiveLine();
-    m_out << ClosingLine(m_console.terminal, ok, source, outcome, warning) << '\n';
+    m_out << ClosingLine(m_console.terminal, outcome, source, detail, warning) << '\n';
     m_out.flush();
-    ++(ok ? m_done : m_failed);
+    ++m_ended[int(outcome)];
     showLiveLine();
+}
+
+int BatchRun::endedAs(FileOutcome outcome) const
+{
+    return m_ended[int(outcome)];
 }
 
 void BatchRun::finishWhenIdle()
@@ -189,26 +231,38 @@ void BatchRun::finishWhenIdle()
     m_liveTimer.stop();
     clearLiveLine();
     const int total = m_settings.files.size();
+    const int done = endedAs(FileOutcome::Done);
+    const int failed = endedAs(FileOutcome::Failed);
+    const int skipped = endedAs(FileOutcome::Skipped);
+    const QString skippedText =
+        skipped > 0 ? QStringLiteral(", %1 skipped").arg(skipped) : QString();
     if (m_interruptSignal) {
+        const int stopped = endedAs(FileOutcome::Stopped);
         m_err << QStringLiteral(
                      "vidlark-batch: stopped by signal %1; %2 converted, %3 failed, "
-                     "%4 not converted")
+                     "%4 stopped%5, %6 not started")
                      .arg(m_interruptSignal)
-                     .arg(m_done)
-                     .arg(m_failed)
-                     .arg(total - m_done - m_failed)
+                     .arg(done)
+                     .arg(failed)
+                     .arg(stopped)
+                     .arg(skippedText)
+                     .arg(total - filesEnded())
               << '\n';
         m_err.flush();
         emit finished(128 + m_interruptSignal);
         return;
     }
     if (m_console.terminal) {
-        m_out
-            << QStringLiteral("%1 of %2 converted, %3 failed").arg(m_done).arg(total).arg(m_failed)
-            << '\n';
+        m_out << QStringLiteral("%1 of %2 converted, %3 failed").arg(done).arg(total).arg(failed)
+              << skippedText << '\n';
         m_out.flush();
     }
-    emit finished(m_failed == 0 && m_done == total ? 0 : 1);
+    emit finished(failed == 0 && done + skipped == total ? 0 : 1);
+}
+
+int BatchRun::filesEnded() const
+{
+    return std::accumulate(std::begin(m_ended), std::end(m_ended), 0);
 }
 
 double BatchRun::mediaSecondsLeft() const
@@ -226,7 +280,8 @@ double BatchRun::mediaSecondsLeft() const
 
 void BatchRun::showLiveLine()
 {
-    if (!m_liveLine || m_running.isEmpty() || m_finished)
+    // Once stopping, the files' progress is no longer news.
+    if (!m_liveLine || m_running.isEmpty() || m_finished || m_interruptSignal)
         return;
     QList<FileProgress> running;
     double converted = m_mediaSecondsDone;
@@ -238,7 +293,7 @@ void BatchRun::showLiveLine()
     }
     const auto batchLeft = BatchSecondsLeft(mediaSecondsLeft(), converted, m_batchClock.elapsed());
     m_out << '\r'
-          << LiveLine(running, m_done + m_failed, m_settings.files.size(), batchLeft,
+          << LiveLine(running, filesEnded(), m_settings.files.size(), batchLeft,
                       m_console.width - 1)
           << "\033[K";
     m_out.flush();

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "batchprogress.h"
 #include "batchsetup.h"
 #include "convert/encoderjob.h"
 #include "outputnames.h"
@@ -25,7 +26,8 @@ struct BatchConsole {
 // file is accepted, converts it with the encoder, up to `jobs` at a time.
 // Each file's closing line is printed when it ends, in the order the files
 // end. finished() carries the exit status: 0 when every file was
-// converted, 1 when one failed, 128 + the signal after interrupt().
+// converted, 1 when one failed, 128 + the signal after interrupt(); the
+// files whose conversions interrupt() cut short end as stopped.
 class BatchRun : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +39,8 @@ public:
     // Stops the running conversions (terminate, then kill after a grace
     // period), starts no more, and finishes once every encoder has ended.
     void interrupt(int signalNumber);
+    // The terminal was resized: the live line is drawn again to fit.
+    void setWidth(int columns);
 
 signals:
     void finished(int exitCode);
@@ -56,8 +60,10 @@ private:
     void startWaitingFiles();
     void launch(const vidlark::TStartRecord &record);
     void onConversionEnded(Conversion *conversion, bool ok, const QString &reason);
-    void fileEnded(bool ok, const QString &source, const QString &outcome,
+    void fileEnded(FileOutcome outcome, const QString &source, const QString &detail,
                    const QString &warning = QString());
+    int endedAs(FileOutcome outcome) const;
+    int filesEnded() const;
     void finishWhenIdle();
     void showLiveLine();
     void clearLiveLine();
@@ -79,8 +85,7 @@ private:
     bool m_liveLine = false;
     bool m_liveLineShown = false;
     int m_interruptSignal = 0;
-    int m_done = 0;
-    int m_failed = 0;
+    int m_ended[4] = {};  // files ended, by FileOutcome
     int m_probesPending = 0;
     int m_probed = 0;
     double m_probedMediaSeconds = 0;

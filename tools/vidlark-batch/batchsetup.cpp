@@ -78,6 +78,7 @@ BatchSetup ResolveBatchSetup(const BatchOptions &options, const vidlark::Startup
     settings.lengthSeconds = options.lengthSeconds;
     settings.volume = options.volume;
     settings.echoEncoderText = options.echoEncoderText;
+    settings.skipExisting = options.skipExisting;
     settings.files = options.files;
     setup.settings = settings;
     return setup;

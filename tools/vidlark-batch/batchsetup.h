@@ -20,6 +20,7 @@ struct BatchSettings {
     std::optional<int> lengthSeconds;
     int volume = 100;
     bool echoEncoderText = false;
+    bool skipExisting = false;
     QStringList files;
 };
 

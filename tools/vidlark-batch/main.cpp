@@ -1,4 +1,3 @@
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -11,8 +10,11 @@
 #include "batchsetup.h"
 #include "desktop/appinfo.h"
 #include "settings/accesstoken.h"
+#include "settings/profilefiles.h"
 #include "settings/starterprofile.h"
 #include "settings/startupfolders.h"
+#include "sourcelist.h"
+#include "terminalwidth.h"
 #include "terminationsignals.h"
 
 namespace {
@@ -24,14 +26,51 @@ int CommandLineError(const QString &reason)
     return 2;
 }
 
+void Warn(const QString &message)
+{
+    QTextStream err(stderr);
+    err << "vidlark-batch: " << QString(message).replace(QLatin1String("\r\n"), QLatin1String(" "))
+        << '\n';
+}
+
 BatchConsole ConsoleOfStandardOutput()
 {
     BatchConsole console;
     console.terminal = ::isatty(STDOUT_FILENO) == 1;
-    winsize size = {};
-    if (console.terminal && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        console.width = size.ws_col;
+    if (const auto columns = TerminalWidth::Columns())
+        console.width = *columns;
     return console;
+}
+
+// The user's folders, with the starter profile a new user finds there as in
+// the window.
+vidlark::StartupOutcome StartupOfThisUser()
+{
+    vidlark::StartupOutcome startup = vidlark::ComputeStartupValues(
+        vidlark::StartupPlacesOfThisUser(QCoreApplication::applicationDirPath()));
+    if (startup.terminate)
+        return startup;
+    QString starterError;
+    if (vidlark::CreateStarterProfile(startup.values, &starterError) ==
+        vidlark::StarterProfileOutcome::Failed)
+        startup.messages << QStringLiteral("starter profile not created: ") + starterError;
+    return startup;
+}
+
+// The files of the command line followed by those of the lists, each once.
+std::optional<QStringList> SourcesToConvert(const BatchOptions &options, QString &error)
+{
+    QStringList files = options.files;
+    for (const QString &listName : options.fileLists) {
+        const auto list = ReadSourceList(listName, error);
+        if (!list)
+            return std::nullopt;
+        files += SourceNamesOf(*list, options.nullSeparated);
+    }
+    const DistinctSources distinct = WithoutRepeats(files, QDir::currentPath());
+    for (const QString &name : distinct.repeated)
+        Warn(RepeatedSourceWarning(name));
+    return distinct.files;
 }
 
 }  // namespace
@@ -41,17 +80,23 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vidlark-batch"));
 
-    const BatchCommandLine commandLine = ParseBatchCommandLine(app.arguments().mid(1));
+    BatchCommandLine commandLine = ParseBatchCommandLine(app.arguments().mid(1));
     QTextStream out(stdout);
     switch (commandLine.action) {
-        case BatchCommandLine::Action::Help:
-            out << BatchHelpText();
+        case BatchCommandLine::Action::Help: {
+            // Help is shown even when the user's folders cannot be used;
+            // then without the profiles.
+            const vidlark::StartupOutcome startup = StartupOfThisUser();
+            out << BatchHelpText(startup.terminate ? QStringList()
+                                                   : vidlark::AllProfiles(startup.values));
             return 0;
+        }
         case BatchCommandLine::Action::Version:
             out << "vidlark-batch (" << vidlark::appNameAndVersion().simplified() << ")\n";
             return 0;
         case BatchCommandLine::Action::Error:
             return CommandLineError(commandLine.error);
+        case BatchCommandLine::Action::ListProfiles:
         case BatchCommandLine::Action::Run:
             break;
     }
@@ -61,24 +106,26 @@ int main(int argc, char *argv[])
     vidlark::TerminationSignals stopSignals;
 
     const QString programDir = QCoreApplication::applicationDirPath();
-    const vidlark::StartupOutcome startup =
-        vidlark::ComputeStartupValues(vidlark::StartupPlacesOfThisUser(programDir));
-    QTextStream err(stderr);
+    const vidlark::StartupOutcome startup = StartupOfThisUser();
     for (const QString &message : startup.messages)
-        err << "vidlark-batch: "
-            << QString(message).replace(QLatin1String("\r\n"), QLatin1String(" ")) << '\n';
+        Warn(message);
     if (startup.terminate)
         return 2;
-    // A new user finds the starter profile here as in the window.
-    QString starterError;
-    if (vidlark::CreateStarterProfile(startup.values, &starterError) ==
-        vidlark::StarterProfileOutcome::Failed)
-        err << "vidlark-batch: starter profile not created: " << starterError << '\n';
+    if (commandLine.action == BatchCommandLine::Action::ListProfiles) {
+        for (const QString &profile : vidlark::AllProfiles(startup.values))
+            out << profile << '\n';
+        return 0;
+    }
     const vidlark::EncoderTool tool{programDir, startup.values.AccessToken};
     if (tool.accessToken.isEmpty()) {
-        err << "vidlark-batch: no access token in " << programDir << "/Config/tools.ini\n";
+        Warn(QStringLiteral("no access token in %1/Config/tools.ini").arg(programDir));
         return 2;
     }
+    QString listError;
+    const auto sources = SourcesToConvert(commandLine.options, listError);
+    if (!sources)
+        return CommandLineError(listError);
+    commandLine.options.files = *sources;
     const BatchSetup setup =
         ResolveBatchSetup(commandLine.options, startup.values, QDir::currentPath());
     if (!setup.settings)
@@ -88,6 +135,8 @@ int main(int argc, char *argv[])
     QObject::connect(&run, &BatchRun::finished, &app, &QCoreApplication::exit);
     QObject::connect(&stopSignals, &vidlark::TerminationSignals::terminationRequested, &run,
                      &BatchRun::interrupt);
+    TerminalWidth terminalWidth;
+    QObject::connect(&terminalWidth, &TerminalWidth::changed, &run, &BatchRun::setWidth);
     QTimer::singleShot(0, &run, &BatchRun::start);
     return app.exec();
 }

@@ -2,6 +2,13 @@
 
 #include "record/rowpaths.h"
 
+QString PlainOutputPath(const QString &sourceFileName, const QString &outputExt,
+                        const QString &folder)
+{
+    return vidlark::JoinDestinationPath(folder,
+                                        vidlark::ReplaceExtension(sourceFileName, outputExt));
+}
+
 QString OutputNames::reserve(const QString &sourceFileName, const QString &outputExt,
                              const QString &folder)
 {

@@ -1,0 +1,271 @@
+// vidlark-batch as a person sees it: in a pseudo-terminal of 80 columns,
+// with long file names, its live line fits the terminal and keeps the
+// batch's time left, follows a resize, and Ctrl-C typed on the terminal
+// stops the running files as stopped, with exit status 130.
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <vector>
+
+#include "terminaltext.h"
+#include "testmedia.h"
+#include "testpaths.h"
+
+namespace {
+
+// The batch on the other side of a pseudo-terminal, and all it wrote.
+class TerminalSession {
+public:
+    ~TerminalSession()
+    {
+        if (m_pid > 0 && !m_ended) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+
+    bool start(const QString &program, const QStringList &arguments, const QString &workingDir,
+               const QString &home, int columns)
+    {
+        // Everything the child needs is made before the fork: after it only
+        // async-signal-safe calls are allowed.
+        std::vector<QByteArray> argStore{QFile::encodeName(program)};
+        for (const QString &argument : arguments)
+            argStore.push_back(QFile::encodeName(argument));
+        std::vector<char *> argv;
+        for (QByteArray &argument : argStore)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        std::vector<QByteArray> envStore;
+        for (char **variable = environ; *variable; ++variable) {
+            const QByteArray entry(*variable);
+            if (!entry.startsWith("HOME=") && !entry.startsWith("XDG_CONFIG_HOME=") &&
+                !entry.startsWith("TERM="))
+                envStore.push_back(entry);
+        }
+        envStore.push_back("HOME=" + QFile::encodeName(home));
+        envStore.push_back("TERM=xterm");
+        std::vector<char *> envp;
+        for (QByteArray &entry : envStore)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        const QByteArray dir = QFile::encodeName(workingDir);
+
+        winsize size = {};
+        size.ws_row = 24;
+        size.ws_col = static_cast<unsigned short>(columns);
+        m_pid = ::forkpty(&m_master, nullptr, nullptr, &size);
+        if (m_pid == 0) {
+            if (::chdir(dir.constData()) != 0)
+                _exit(127);
+            ::execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        return m_pid > 0;
+    }
+
+    void resize(int columns)
+    {
+        winsize size = {};
+        size.ws_row = 24;
+        size.ws_col = static_cast<unsigned short>(columns);
+        ::ioctl(m_master, TIOCSWINSZ, &size);
+    }
+
+    // Types on the terminal, as a person at the keyboard would.
+    void type(const QByteArray &keys)
+    {
+        [[maybe_unused]] const ssize_t written = ::write(m_master, keys.constData(), keys.size());
+    }
+
+    // Reads what the batch writes until `done` holds or `timeoutMs` passed.
+    bool readUntil(const std::function<bool()> &done, int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > timeoutMs)
+                return false;
+            pollfd fd{m_master, POLLIN, 0};
+            if (::poll(&fd, 1, 20) > 0) {
+                char buffer[4096];
+                const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+                if (n > 0)
+                    m_transcript.append(buffer, n);
+            }
+            if (!m_ended) {
+                int status = 0;
+                if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                    m_ended = true;
+                    m_status = status;
+                }
+            }
+        }
+        return true;
+    }
+
+    void readFor(int ms)
+    {
+        readUntil([] { return false; }, ms);
+    }
+
+    bool waitForEnd(int timeoutMs)
+    {
+        // Reads on after the end, until the terminal has nothing more.
+        if (!readUntil([this] { return m_ended; }, timeoutMs))
+            return false;
+        readFor(300);
+        return true;
+    }
+
+    const QByteArray &transcript() const { return m_transcript; }
+    int exitStatus() const { return m_ended && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1; }
+
+private:
+    pid_t m_pid = -1;
+    int m_master = -1;
+    bool m_ended = false;
+    int m_status = 0;
+    QByteArray m_transcript;
+};
+
+// The pieces of text the batch wrote from the start of a screen line:
+// cut at every carriage return and newline, with the erase-to-end-of-line
+// sequences taken out.
+QStringList ScreenPieces(const QByteArray &transcript)
+{
+    QString text = QString::fromUtf8(transcript);
+    text.remove(QStringLiteral("\033[K"));
+    return text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+}
+
+const QRegularExpression kLiveLineEnd(
+    QStringLiteral("batch \\d+/\\d+, (\\d\\d:\\d\\d:\\d\\d|--:--:--) left$"));
+
+// The live lines among the pieces: everything the batch redraws in place.
+QStringList LiveLines(const QByteArray &transcript)
+{
+    QStringList lines;
+    for (const QString &piece : ScreenPieces(transcript)) {
+        if (piece.contains(QStringLiteral(" left")) && !piece.startsWith(QStringLiteral("done ")))
+            lines.append(piece);
+    }
+    return lines;
+}
+
+}  // namespace
+
+class BatchTerminalTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QStringList m_sources;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("home"))));
+        // Long enough to still run when the test has looked at a few
+        // live lines, and names far longer than a terminal line.
+        testsupport::ClipSpec clip;
+        clip.seconds = 240;
+        clip.size = QSize(640, 480);
+        const QString first = m_dir.filePath(
+            QStringLiteral("our-summer-holiday-at-the-seaside-with-the-whole-family-and-"
+                           "the-neighbours-dog-part-01.flv"));
+        QVERIFY(testsupport::makeClip(first, clip));
+        const QString second =
+            QString(first).replace(QStringLiteral("-01.flv"), QStringLiteral("-02.flv"));
+        QVERIFY(QFile::copy(first, second));
+        m_sources = QStringList{first, second};
+    }
+
+    void liveLineFitsAndCtrlCStops()
+    {
+        TerminalSession terminal;
+        const QString out = m_dir.filePath(QStringLiteral("out"));
+        QVERIFY(terminal.start(testsupport::programDir() + QStringLiteral("/vidlark-batch"),
+                               QStringList{"--jobs", "2", "--dest", out} + m_sources, m_dir.path(),
+                               m_dir.filePath(QStringLiteral("home")), 80));
+
+        // The batch's time left appears once both files have made progress.
+        const auto batchTimeKnown = [&terminal] {
+            for (const QString &line : LiveLines(terminal.transcript())) {
+                if (line.contains(QRegularExpression(
+                        QStringLiteral("batch 0/2, \\d\\d:\\d\\d:\\d\\d left$"))) &&
+                    line.count(QStringLiteral("% ")) == 2)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY2(terminal.readUntil(batchTimeKnown, 120000), terminal.transcript().constData());
+        const QStringList wide = LiveLines(terminal.transcript());
+        for (const QString &line : wide) {
+            QVERIFY2(DisplayWidth(line) < 80, qPrintable(line));
+            QVERIFY2(line.contains(kLiveLineEnd), qPrintable(line));
+        }
+        // Both names are there, shortened in their middle.
+        const QString last = wide.last();
+        QVERIFY2(last.startsWith(QStringLiteral("our-")) &&
+                     last.contains(QStringLiteral("01.flv ")) &&
+                     last.contains(QStringLiteral("02.flv ")) && last.contains(QStringLiteral("…")),
+                 qPrintable(last));
+
+        // A narrower terminal: the next live lines fit it.
+        const qsizetype seen = terminal.transcript().size();
+        terminal.resize(50);
+        const auto narrowLineShown = [&] {
+            for (const QString &line : LiveLines(terminal.transcript().mid(seen))) {
+                if (DisplayWidth(line) < 50)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY2(terminal.readUntil(narrowLineShown, 20000), terminal.transcript().constData());
+        // Lines drawn before the batch heard of the resize may still come
+        // in with the first narrow one; from then on every line is narrow.
+        const qsizetype narrowFrom = terminal.transcript().size();
+        terminal.readFor(1500);
+        const QStringList narrow = LiveLines(terminal.transcript().mid(narrowFrom));
+        QVERIFY(!narrow.isEmpty());
+        for (const QString &line : narrow) {
+            QVERIFY2(DisplayWidth(line) < 50, qPrintable(line));
+            QVERIFY2(line.contains(kLiveLineEnd), qPrintable(line));
+        }
+
+        // Ctrl-C on the terminal reaches the batch and its encoders alike.
+        const qsizetype beforeStop = terminal.transcript().size();
+        terminal.type("\x03");
+        QVERIFY(terminal.waitForEnd(30000));
+        QCOMPARE(terminal.exitStatus(), 130);
+        const QStringList closing = ScreenPieces(terminal.transcript().mid(beforeStop));
+        for (const QString &source : m_sources)
+            QVERIFY2(closing.contains(QStringLiteral("stopped ") + source),
+                     terminal.transcript().mid(beforeStop).constData());
+        QVERIFY2(closing.contains(QStringLiteral(
+                     "vidlark-batch: stopped by signal 2; 0 converted, 0 failed, 2 stopped, "
+                     "0 not started")),
+                 terminal.transcript().mid(beforeStop).constData());
+        QVERIFY(closing.filter(QRegularExpression(QStringLiteral("^failed"))).isEmpty());
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(BatchTerminalTest)
+#include "tst_batchterminal.moc"
