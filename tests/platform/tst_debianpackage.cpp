@@ -76,6 +76,7 @@ private slots:
             "./usr/share/icons/hicolor/scalable/apps/vidlark.svg",
             "./usr/share/icons/hicolor/48x48/apps/vidlark.png",
             "./usr/share/man/man1/vidlark-batch.1",
+            "./usr/share/man/man1/vidlark.1",
         };
         for (const QString &path : expected)
             QVERIFY2(paths.contains(path),

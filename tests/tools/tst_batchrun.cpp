@@ -224,6 +224,9 @@ private slots:
                              << ".3gp";
         QTest::newRow("3G2") << "3G2 - 3GPP2 Video (*.3g2)"
                              << ".3g2";
+        // A fresh home: the batch makes the starter profile as the window does.
+        QTest::newRow("MP4 starter") << "MP4 - H.264 Video (*.mp4)"
+                                     << ".mp4";
     }
     void wholeSourcesToTheirRealEnd()
     {
