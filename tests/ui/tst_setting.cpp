@@ -617,8 +617,8 @@ private slots:
         QCOMPARE(f.prompter.shown.size(), 1);
         QCOMPARE(f.items("profileComBox").size(), 2);
         QVERIFY(!f.dialog->profilesChanged());
-        // The library written before the keys stays.
-        QVERIFY(QFileInfo(f.values.ProfileDir + QStringLiteral("/Blocked")).isFile());
+        // A profile that could not be stored leaves no library behind.
+        QVERIFY(!QFileInfo::exists(f.values.ProfileDir + QStringLiteral("/Blocked")));
     }
 };
 
