@@ -91,9 +91,9 @@ private slots:
                                           {QStringLiteral("clips/b.flv"), 2.0},
                                           {QStringLiteral("clips/c.flv"), 4.0}};
         for (auto clip = clips.begin(); clip != clips.end(); ++clip) {
-            testsupport::ClipSpec spec;
-            spec.seconds = clip.value();
-            QVERIFY(testsupport::makeClip(work + QLatin1Char('/') + clip.key(), spec));
+            testsupport::ClipSpec made;
+            made.seconds = clip.value();
+            QVERIFY(testsupport::makeClip(work + QLatin1Char('/') + clip.key(), made));
         }
         WriteFile(work + QStringLiteral("/clips/broken.flv"), "not a video\n");
         WriteFile(work + QStringLiteral("/nodes"), "1/node1\n1/node2\n");

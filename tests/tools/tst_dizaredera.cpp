@@ -238,9 +238,9 @@ private:
     QString longClip() const
     {
         const QString source = path("long.flv");
-        ClipSpec longSpec;
-        longSpec.seconds = 30;
-        return QFile::exists(source) || makeClip(source, longSpec) ? source : QString();
+        ClipSpec thirtySeconds;
+        thirtySeconds.seconds = 30;
+        return QFile::exists(source) || makeClip(source, thirtySeconds) ? source : QString();
     }
 
     // Starts a conversion that keeps ffmpeg busy far longer than a test
