@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QProcess>
+#include <optional>
 
 namespace testsupport {
 
@@ -76,43 +77,49 @@ bool makeUndecodableAvi(const QString &path, const ClipSpec &clipSpec)
     return file.seek(0) && file.write(bytes) == bytes.size();
 }
 
-QString probeStreamField(const QString &path, const QString &kind, const QString &field)
+namespace {
+
+// The bare values ffprobe prints for `selection` (its options before the
+// file), one a line; no value when ffprobe fails.
+std::optional<QString> ffprobeValues(const QStringList &selection, const QString &path)
 {
     int code = 0;
-    const QString out = runProgram(
-        QStringLiteral("ffprobe"),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-         kind + QStringLiteral(":0"), QStringLiteral("-show_entries"),
-         QStringLiteral("stream=") + field, QStringLiteral("-of"),
-         QStringLiteral("default=noprint_wrappers=1:nokey=1"), path},
-        &code);
-    return code == 0 ? out.trimmed() : QString();
+    const QString out = runProgram(QStringLiteral("ffprobe"),
+                                   QStringList{QStringLiteral("-v"), QStringLiteral("error")} +
+                                       selection +
+                                       QStringList{QStringLiteral("-of"),
+                                                   QStringLiteral("default=noprint_wrappers=1:nokey=1"),
+                                                   path},
+                                   &code);
+    if (code != 0)
+        return std::nullopt;
+    return out.trimmed();
+}
+
+}  // namespace
+
+QString probeStreamField(const QString &path, const QString &kind, const QString &field)
+{
+    return ffprobeValues({QStringLiteral("-select_streams"), kind + QStringLiteral(":0"),
+                          QStringLiteral("-show_entries"), QStringLiteral("stream=") + field},
+                         path)
+        .value_or(QString());
 }
 
 double probeDuration(const QString &path)
 {
-    int code = 0;
-    const QString out = runProgram(
-        QStringLiteral("ffprobe"),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-         QStringLiteral("format=duration"), QStringLiteral("-of"),
-         QStringLiteral("default=noprint_wrappers=1:nokey=1"), path},
-        &code);
+    const auto out =
+        ffprobeValues({QStringLiteral("-show_entries"), QStringLiteral("format=duration")}, path);
     bool ok = false;
-    const double d = out.trimmed().toDouble(&ok);
-    return (code == 0 && ok) ? d : -1.0;
+    const double d = out ? out->toDouble(&ok) : 0.0;
+    return ok ? d : -1.0;
 }
 
 QStringList probeStreamKinds(const QString &path)
 {
-    int code = 0;
-    const QString out = runProgram(
-        QStringLiteral("ffprobe"),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-         QStringLiteral("stream=codec_type"), QStringLiteral("-of"),
-         QStringLiteral("default=noprint_wrappers=1:nokey=1"), path},
-        &code);
-    return code == 0 ? out.split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+    const auto out =
+        ffprobeValues({QStringLiteral("-show_entries"), QStringLiteral("stream=codec_type")}, path);
+    return out ? out->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
 }
 
 QString decodeProblems(const QString &path)
