@@ -43,7 +43,10 @@ QString RecipeFromReadme()
 }
 
 // What ssh would do with `ssh [options] host [options] [--] command...`:
-// run the command with the login's shell in the home folder on that host.
+// run the command with the login's shell in the home folder on that host,
+// with the HOME and SHELL a login there sets (parallel's remote worker
+// starts each job with $SHELL, so a caller's environment without one must
+// not leak through).
 const char kSshStandIn[] = R"(#!/bin/sh
 host=
 while [ $# -gt 0 ]; do
@@ -56,7 +59,7 @@ while [ $# -gt 0 ]; do
 done
 home="$MACHINES/$host"
 mkdir -p "$home" && cd "$home" || exit 255
-HOME="$home" PATH="$MACHINE_PATH:$PATH" exec /bin/sh -c "$*"
+HOME="$home" SHELL=/bin/sh PATH="$MACHINE_PATH:$PATH" exec /bin/sh -c "$*"
 )";
 
 void WriteFile(const QString &path, const QByteArray &bytes)
@@ -114,16 +117,16 @@ private slots:
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(QStringLiteral("bash"), {QStringLiteral("-c"), recipe});
         QVERIFY(run.waitForFinished(300000));
-        const QString said = QString::fromUtf8(run.readAll());
+        QFile results(work + QStringLiteral("/results.tsv"));
+        QVERIFY(results.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString resultText = QString::fromUtf8(results.readAll());
+        const QString said = QString::fromUtf8(run.readAll()) + resultText;
         // parallel's status counts the files whose batch failed: the broken one.
         QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 1, qPrintable(said));
 
         // One line per file, after its local name; the converted ones are
         // back beside their sources, whole.
-        QFile results(work + QStringLiteral("/results.tsv"));
-        QVERIFY(results.open(QIODevice::ReadOnly | QIODevice::Text));
-        const QStringList lines =
-            QString::fromUtf8(results.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines = resultText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), clips.size() + 1);
         QSet<QString> tagged;
         for (const QString &line : lines) {
