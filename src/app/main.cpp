@@ -21,6 +21,7 @@
 #include "powerservice.h"
 #include "processtable.h"
 #include "prompter.h"
+#include "record/pathlimits.h"
 #include "settings/accesstoken.h"
 #include "settings/starterprofile.h"
 #include "settings/startupfolders.h"
@@ -66,6 +67,32 @@ int AnswerCommandLine(const vidlark::AppCommandLine &commandLine)
             QTextStream(stderr) << vidlark::AppCommandLineErrorLine(commandLine.error);
             return 2;
     }
+}
+
+struct GivenFiles {
+    QStringList openable;
+    QStringList refusals;  // one message per name that cannot be opened as given
+};
+
+// A name whose bytes are not UTF-8 arrives as another text: opened by that
+// text it would be another file, or none, so it is refused by name. The
+// toolkit has taken its options out of `argv` by now, as out of the files.
+GivenFiles SortGivenFiles(const QStringList &files, int argc, char *argv[])
+{
+    QList<QByteArray> givenArguments;
+    for (int i = 1; i < argc; ++i)
+        givenArguments.append(QByteArray(argv[i]));
+    const QSet<QString> lostBytes = vidlark::NamesThatLoseBytes(givenArguments);
+    GivenFiles given;
+    for (const QString &file : files) {
+        if (lostBytes.contains(file)) {
+            qWarning("%s", qPrintable(vidlark::LostBytesReason(file)));
+            given.refusals.append(vidlark::LostBytesReason(file));
+        } else {
+            given.openable.append(file);
+        }
+    }
+    return given;
 }
 
 }  // namespace
@@ -119,19 +146,25 @@ int main(int argc, char *argv[])
         QCoreApplication::arguments().mid(1), vidlark::SingleDashOptions::Refuse);
     if (commandLine.action != vidlark::AppCommandLine::Action::Open)
         return AnswerCommandLine(commandLine);
-    const QStringList files = vidlark::CommandLineFiles(commandLine.files, QDir::currentPath());
+    const GivenFiles given = SortGivenFiles(commandLine.files, argc, argv);
+    const QStringList files = vidlark::CommandLineFiles(given.openable, QDir::currentPath());
+    QMessageBoxPrompter prompter;
     auto instance = vidlark::CreateSingleInstance();
     if (!instance->claim()) {
         // Another instance runs: it takes the files and comes to the front,
-        // this one shows nothing.
+        // this one shows nothing but the names it could not hand over.
         instance->notifyRunningInstance(files);
+        for (const QString &refusal : given.refusals) {
+            if (terminationRequested)
+                break;
+            prompter.inform(nullptr, refusal);
+        }
         return 0;
     }
 
-    QMessageBoxPrompter prompter;
     const vidlark::StartupOutcome startup = vidlark::ComputeStartupValues(
         vidlark::StartupPlacesOfThisUser(QCoreApplication::applicationDirPath()));
-    QStringList messages = startup.messages;
+    QStringList messages = startup.messages + given.refusals;
     // Said once here; otherwise every file added would only be refused.
     const QString toolProblem = vidlark::AccessTokenProblem(startup.values.ProgramDir);
     if (!toolProblem.isEmpty()) {

@@ -10,6 +10,7 @@
 #include "mainfrm.h"
 #include "prompter.h"
 #include "record/listcolumns.h"
+#include "record/pathlimits.h"
 #include "record/rowpaths.h"
 #include "settings/damagedfile.h"
 #include "settings/destinationfolder.h"
@@ -95,6 +96,12 @@ void DestinationArea::browseBtnClick() {
         m_form.context().pickFolder(&m_form, QStringLiteral("Please select a folder:"), start);
     if (chosen.isEmpty())
         return;
+    // The dialog hands over a name whose bytes are not UTF-8 as another
+    // text: writing there would fill a folder the user did not choose.
+    if (vidlark::LostBytesOnTheWay(chosen)) {
+        m_form.context().prompter->inform(&m_form, vidlark::LostBytesReason(chosen));
+        return;
+    }
     m_form.pathdir->setText(chosen);
     m_history.add(chosen);
     applyDestinationToRows();

@@ -22,6 +22,7 @@
 #include "profilearea.h"
 #include "prompter.h"
 #include "record/listcolumns.h"
+#include "record/pathlimits.h"
 #include "record/rowpaths.h"
 #include "skinbutton.h"
 
@@ -164,9 +165,11 @@ void ListArea::appendRow(const TStartRecord &record, const QString &status) {
 }
 
 void ListArea::onProbeRejected(const QString &path) {
-    m_form.context().prompter->informAt(&m_form,
-                                        ProbeRejectedMessage(QFileInfo(path).absoluteFilePath()),
-                                        m_form.confirmationTopLeft());
+    const QString fullPath = QFileInfo(path).absoluteFilePath();
+    // The file itself may be good: only its name could not be carried.
+    const QString message =
+        LostBytesOnTheWay(fullPath) ? LostBytesReason(fullPath) : ProbeRejectedMessage(fullPath);
+    m_form.context().prompter->informAt(&m_form, message, m_form.confirmationTopLeft());
 }
 
 void ListArea::onProbeFailedToStart(const QString &path) {

@@ -3,12 +3,14 @@
 // and an interrupt that leaves no partial output and no encoder behind.
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -106,6 +108,17 @@ private:
         return result;
     }
 
+    // The batch started with arguments whose escapes (\0351 for the
+    // Latin-1 "é") the shell turns into bytes: a QString cannot hold them.
+    BatchResult RunBatchWithBytes(const QStringList &escapedArguments)
+    {
+        return RunBatchThrough(
+            {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+             QStringLiteral("p=$0; for a; do shift; set -- \"$@\" \"$(printf '%b' \"$a\")\"; "
+                            "done; exec \"$p\" \"$@\"")},
+            escapedArguments);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -197,6 +210,113 @@ private slots:
         QCOMPARE(late.exitCode, 1);
         QVERIFY2(late.out.startsWith("failed\t" + Path("c.flv") + "\tthe start 00:00:09"),
                  qPrintable(late.out));
+    }
+
+    // Names whose bytes are not UTF-8 (Latin-1 "café", "dést") cannot pass
+    // through the program's text. Beside each lies a real file or folder
+    // named as the text it would arrive as ("caf\uFFFD"). Each is refused
+    // by name, and nothing is read, created or written in its stead.
+    void namesThatAreNotUtf8AreRefusedByName()
+    {
+        const QString folder = Path(QStringLiteral("latin1"));
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray rawFolder = QFile::encodeName(folder);
+        const QString replacement(QChar::ReplacementCharacter);
+        QVERIFY(QFile::copy(Path(QStringLiteral("c.flv")), folder + "/caf" + replacement + ".flv"));
+        QCOMPARE(::link(QFile::encodeName(Path(QStringLiteral("c.flv"))).constData(),
+                        (rawFolder + "/caf\xe9.flv").constData()),
+                 0);
+        QCOMPARE(::mkdir((rawFolder + "/d\xe9st").constData(), 0700), 0);
+        // The temporary folder's own clean-up cannot name these.
+        const auto removeRaw = qScopeGuard([&] {
+            ::unlink((rawFolder + "/caf\xe9.flv").constData());
+            ::rmdir((rawFolder + "/d\xe9st").constData());
+            ::rmdir((rawFolder + "/n\xe9w").constData());
+        });
+        QVERIFY(QDir().mkdir(folder + "/d" + replacement + "st"));
+        const auto exists = [&](const QByteArray &name) {
+            struct stat info;
+            return ::lstat((rawFolder + '/' + name).constData(), &info) == 0;
+        };
+        const auto isEmptyFolder = [&](const QByteArray &name) {
+            return QDir(QFile::decodeName(rawFolder + '/' + name))
+                .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)
+                .isEmpty();
+        };
+
+        // A source: refused by its name; the good file beside it converts.
+        const QString out = folder + QStringLiteral("/out");
+        BatchResult result = RunBatchWithBytes(
+            {"--dest", out, folder + "/caf\\0351.flv", Path(QStringLiteral("c.flv"))});
+        QCOMPARE(result.exitCode, 1);
+        QStringList lines = Lines(result.out);
+        QCOMPARE(lines.size(), 2);
+        const QString refused = lines.filter(QStringLiteral("failed\t")).value(0);
+        QVERIFY2(refused.startsWith("failed\t" + folder + "/caf" + replacement + ".flv\t") &&
+                     refused.contains(QStringLiteral("not UTF-8")),
+                 qPrintable(result.out));
+        QVERIFY(lines.contains("done\t" + Path("c.flv") + "\t" + out + "/c.3gp"));
+        QCOMPARE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList{QStringLiteral("c.3gp")});
+
+        // The same name in a list of files.
+        const QString list = folder + QStringLiteral("/list");
+        QFile listFile(list);
+        QVERIFY(listFile.open(QIODevice::WriteOnly));
+        listFile.write(rawFolder + "/caf\xe9.flv\n");
+        listFile.close();
+        result = RunBatch({"--dest", out, "--files-from", list});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.out.startsWith("failed\t" + folder + "/caf" + replacement + ".flv\t") &&
+                     result.out.contains(QStringLiteral("not UTF-8")),
+                 qPrintable(result.out));
+        QCOMPARE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList{QStringLiteral("c.3gp")});
+
+        // A destination, existing or to be created: the run is refused
+        // before anything is written, and no folder of another name appears.
+        for (const char *destination : {"d\\0351st", "n\\0351w"}) {
+            result = RunBatchWithBytes({"--dest", folder + '/' + QLatin1String(destination),
+                                        Path(QStringLiteral("d.flv"))});
+            QCOMPARE(result.exitCode, 2);
+            QVERIFY2(result.err.contains(QStringLiteral("--dest: ")) &&
+                         result.err.contains(QStringLiteral("not UTF-8")),
+                     qPrintable(result.err));
+            QCOMPARE(result.out, QString());
+        }
+        QVERIFY(isEmptyFolder("d\xe9st"));
+        QVERIFY(isEmptyFolder(QFile::encodeName("d" + replacement + "st")));
+        QVERIFY(!exists("n\xe9w"));
+        QVERIFY(!exists(QFile::encodeName("n" + replacement + "w")));
+    }
+
+    // A destination folder of 240 characters and more: the batch is not
+    // bound by the window's 255-character field, the output is whole.
+    // A name longer than the system takes is refused with that reason.
+    void longPathsConvert()
+    {
+        QString folder = Path(QStringLiteral("long"));
+        while (folder.size() < 240)
+            folder += QLatin1Char('/') + QString(50, QLatin1Char('l'));
+        QVERIFY(QDir().mkpath(folder));
+        const BatchResult result = RunBatch({"--dest", folder, Path(QStringLiteral("c.flv"))});
+        QCOMPARE(result.exitCode, 0);
+        const QString output = folder + QStringLiteral("/c.3gp");
+        QVERIFY(output.size() > 255);
+        QCOMPARE(result.out, "done\t" + Path("c.flv") + "\t" + output + "\n");
+        QCOMPARE(testsupport::probeStreamKinds(output), QStringList({"video", "audio"}));
+        QVERIFY(std::abs(testsupport::probeDuration(output) - 8.0) < 0.5);
+        QCOMPARE(testsupport::decodeProblems(output), QString());
+
+        // Its "(new)" name is as long again as the folder allows.
+        const BatchResult again = RunBatch({"--dest", folder, Path(QStringLiteral("c.flv"))});
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/c(new).3gp")));
+
+        const QString tooLong = Path(QString(256, QLatin1Char('n')));
+        const BatchResult refused = RunBatch({"--dest", tooLong, Path(QStringLiteral("c.flv"))});
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains(QStringLiteral("255 bytes")), qPrintable(refused.err));
     }
 
     // A user who never started the window finds the starter profile in

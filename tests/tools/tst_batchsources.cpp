@@ -33,6 +33,9 @@ private slots:
         QTest::newRow("UTF-8 names") << QByteArray("d\xc3\xa9j\xc3\xa0.flv\n") << false
                                      << QStringList{QStringLiteral("déjà.flv")};
         QTest::newRow("empty list") << QByteArray() << false << QStringList{};
+        QTest::newRow("Latin-1 name")
+            << QByteArray("caf\xe9.flv\nok.flv\n") << false
+            << QStringList{QStringLiteral("caf\uFFFD.flv"), QStringLiteral("ok.flv")};
     }
 
     void namesOfAList()
@@ -40,7 +43,16 @@ private slots:
         QFETCH(QByteArray, list);
         QFETCH(bool, nullSeparated);
         QFETCH(QStringList, names);
-        QCOMPARE(SourceNamesOf(list, nullSeparated), names);
+        const SourceNames sources = SourceNamesOf(list, nullSeparated);
+        QCOMPARE(sources.names, names);
+        // Only a name whose bytes did not arrive whole is marked, and only
+        // by the text it arrived as.
+        QSet<QString> lost;
+        for (const QString &name : names) {
+            if (name.contains(QChar::ReplacementCharacter))
+                lost.insert(name);
+        }
+        QCOMPARE(sources.lostBytes, lost);
     }
 
     void listFileIsReadOrRefused()

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -145,6 +146,67 @@ private slots:
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
         QCOMPARE(ReadFile(world.destinationIni()), world.home + QStringLiteral("/ZOLT\r\n"));
+    }
+
+    // `vidlark FILE` with a name whose bytes are not UTF-8 (Latin-1 "café"):
+    // it arrives as the text "caf\uFFFD.flv", and a real file of that
+    // text lies beside it. The start hands over the good file only and says
+    // which name it refused; the decoy is never added in its stead.
+    void nameThatIsNotUtf8IsRefusedByName()
+    {
+        ProgramWorld world;
+        QVERIFY(world.root.isValid());
+        const QString media = world.root.filePath(QStringLiteral("media"));
+        QVERIFY(QDir().mkpath(media));
+        testsupport::ClipSpec clip;
+        clip.seconds = 2;
+        const QString good = media + QStringLiteral("/good.flv");
+        QVERIFY(testsupport::makeClip(good, clip));
+        const QString decoy = media + QStringLiteral("/caf\uFFFD.flv");
+        QVERIFY(QFile::copy(good, decoy));
+        const QByteArray latin1 = QFile::encodeName(media) + "/caf\xe9.flv";
+        QCOMPARE(::link(QFile::encodeName(good).constData(), latin1.constData()), 0);
+        // The temporary folder's own clean-up cannot name it.
+        const auto removeLatin1 = qScopeGuard([&] { ::unlink(latin1.constData()); });
+
+        QProcess first;
+        Reaper reapFirst{first};
+        world.start(first);
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(world.instanceSocket()), 30000);
+
+        // The name's bytes cannot pass through a QString: a shell turns
+        // the escape into the byte on the way.
+        QProcess second;
+        Reaper reapSecond{second};
+        QProcessEnvironment env = world.environment();
+        env.insert(QStringLiteral("MEDIA"), media);
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral("/bin/sh"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("exec \"$0\" \"$MEDIA/$(printf 'caf\\351.flv')\" "
+                                     "\"$MEDIA/good.flv\""),
+                      testsupport::programDir() + QStringLiteral("/vidlark")});
+        QVERIFY(second.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += second.readAllStandardError()).contains("not UTF-8"),
+                                 20000);
+        QVERIFY2(said.contains(QFile::encodeName(decoy)), said.constData());
+        // Its message waits for an answer; the start is ended from outside.
+        QCOMPARE(::kill(second.processId(), SIGTERM), 0);
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitCode(), 0);
+
+        // The running window added the good file and kept its list: the
+        // decoy is not in it.
+        const QString savedList =
+            world.home + QStringLiteral("/Documents/ZOLT/Vidlark/profile/filelist.json");
+        QTRY_VERIFY_WITH_TIMEOUT(ReadFile(savedList).contains(QStringLiteral("good.flv")), 30000);
+        QCOMPARE(::kill(first.processId(), SIGTERM), 0);
+        QVERIFY(first.waitForFinished(20000));
+        const QString list = ReadFile(savedList);
+        QVERIFY2(list.contains(QStringLiteral("good.flv")) && !list.contains(QStringLiteral("caf")),
+                 qPrintable(list));
     }
 
     // A new user finds the MP4 starter profile; a user who has profiles

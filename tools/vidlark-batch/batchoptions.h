@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -20,6 +21,9 @@ struct BatchOptions {
     QStringList files;
     QStringList fileLists;       // --files-from: list files, "-" for standard input
     bool nullSeparated = false;  // the lists' names end with NUL, not newline
+    // Names given whose bytes are not UTF-8 text, as the text they arrived
+    // as: none of them may be read, created or written.
+    QSet<QString> namesThatLostBytes;
 };
 
 struct BatchCommandLine {

@@ -7,6 +7,7 @@
 #include "convert/convertcommand.h"
 #include "probe/probedrecord.h"
 #include "record/clipend.h"
+#include "record/pathlimits.h"
 #include "record/rowpaths.h"
 #include "record/timetext.h"
 
@@ -82,6 +83,10 @@ void BatchRun::start()
         m_liveTimer.start();
     const TStartRecord draft = BatchDraftRecord(m_settings);
     for (const QString &file : m_settings.files) {
+        if (m_settings.namesThatLostBytes.contains(file)) {
+            fileEnded(FileOutcome::Failed, file, LostBytesReason(file));
+            continue;
+        }
         const QFileInfo info(file);
         if (info.isDir()) {
             fileEnded(FileOutcome::Failed, info.absoluteFilePath(),
@@ -136,11 +141,12 @@ void BatchRun::onAccepted(const QString &path, const ProbeReport &report, const 
         return;
     }
     record.Volume = m_settings.volume;
-    record.DestinationFile =
+    const QString output =
         m_outputs.reserve(FileNameOf(path), record.OutputExt, m_settings.destination);
+    record.DestinationFile = output;
     ++m_probed;
     m_probedMediaSeconds += SecondsOf(record.ClipLength);
-    m_waiting.append(record);
+    m_waiting.append({record, output});
     startWaitingFiles();
 }
 
@@ -150,16 +156,18 @@ void BatchRun::startWaitingFiles()
         launch(m_waiting.takeFirst());
 }
 
-void BatchRun::launch(const TStartRecord &record)
+void BatchRun::launch(const ProbedFile &file)
 {
+    const TStartRecord &record = file.record;
     auto *conversion = new Conversion;
-    conversion->row.append(record, FileNameOf(record.DestinationFile));
-    const ConvertCommandResult built = BuildConvertCommand(m_tool, 0, conversion->row);
+    conversion->row.append(record, FileNameOf(file.output));
+    const ConvertCommandResult built = BuildConvertCommand(m_tool, 0, conversion->row, file.output);
     if (!built.command) {
         delete conversion;
         fileEnded(FileOutcome::Failed, record.SourceFile, built.error);
         return;
     }
+    conversion->output = built.destination;
     conversion->totalSeconds = SecondsOf(record.ClipLength);
     conversion->job = new EncoderJob(this);
     EncoderJob *job = conversion->job;
@@ -184,7 +192,7 @@ void BatchRun::launch(const TStartRecord &record)
         },
         Qt::QueuedConnection);
     m_running.append(conversion);
-    job->start(*built.command, conversion->row.record(0).DestinationFile);
+    job->start(*built.command, conversion->output);
 }
 
 void BatchRun::onConversionEnded(Conversion *conversion, bool ok, const QString &reason)
@@ -193,7 +201,7 @@ void BatchRun::onConversionEnded(Conversion *conversion, bool ok, const QString 
     m_mediaSecondsDone += ok ? conversion->totalSeconds : conversion->convertedSeconds;
     const TStartRecord &record = conversion->row.record(0);
     if (ok)
-        fileEnded(FileOutcome::Done, record.SourceFile, record.DestinationFile.str(),
+        fileEnded(FileOutcome::Done, record.SourceFile, conversion->output,
                   conversion->job->warning());
     else if (m_interruptSignal)
         fileEnded(FileOutcome::Stopped, record.SourceFile, QString());
@@ -268,8 +276,8 @@ int BatchRun::filesEnded() const
 double BatchRun::mediaSecondsLeft() const
 {
     double left = 0;
-    for (const TStartRecord &record : m_waiting)
-        left += SecondsOf(record.ClipLength);
+    for (const ProbedFile &file : m_waiting)
+        left += SecondsOf(file.record.ClipLength);
     for (const Conversion *conversion : m_running)
         left += std::max(0, conversion->totalSeconds - conversion->convertedSeconds);
     // Files not probed yet are taken to be as long as those probed so far.

@@ -46,8 +46,16 @@ signals:
     void finished(int exitCode);
 
 private:
+    // A probed file and its output path, whole: the record's field holds no
+    // more than the window's list needs, the batch writes any path the
+    // system takes.
+    struct ProbedFile {
+        vidlark::TStartRecord record;
+        QString output;
+    };
     struct Conversion {
         vidlark::VectorJobList row;  // the one row the command is built from
+        QString output;              // the path its command writes
         vidlark::EncoderJob *job = nullptr;
         QElapsedTimer clock;
         int convertedSeconds = 0;
@@ -58,7 +66,7 @@ private:
     void onAccepted(const QString &path, const vidlark::ProbeReport &report,
                     const vidlark::TStartRecord &draft);
     void startWaitingFiles();
-    void launch(const vidlark::TStartRecord &record);
+    void launch(const ProbedFile &file);
     void onConversionEnded(Conversion *conversion, bool ok, const QString &reason);
     void fileEnded(FileOutcome outcome, const QString &source, const QString &detail,
                    const QString &warning = QString());
@@ -74,7 +82,7 @@ private:
     BatchConsole m_console;
     vidlark::ProbeQueue m_probes;
     OutputNames m_outputs;
-    QList<vidlark::TStartRecord> m_waiting;
+    QList<ProbedFile> m_waiting;
     QList<Conversion *> m_running;
     QTextStream m_out;
     QTextStream m_err;

@@ -5,6 +5,7 @@
 #include <QThread>
 #include <algorithm>
 
+#include "record/pathlimits.h"
 #include "record/rowpaths.h"
 #include "settings/destinationfolder.h"
 #include "settings/profilefiles.h"
@@ -20,9 +21,21 @@ QString QuotedList(const QStringList &texts)
 }
 
 // The folder the user named, existing and writable, or why it cannot be used.
-std::optional<QString> GivenFolder(const QString &text, const QString &workingDir, QString &error)
+std::optional<QString> GivenFolder(const QString &text, const BatchOptions &options,
+                                   const QString &workingDir, QString &error)
 {
     const QString folder = QDir::cleanPath(QDir(workingDir).absoluteFilePath(text));
+    // Created or written under another name, the output would land in a
+    // folder nobody asked for.
+    if (options.namesThatLostBytes.contains(text) || vidlark::LostBytesOnTheWay(folder)) {
+        error = QStringLiteral("--dest: ") + vidlark::LostBytesReason(text);
+        return std::nullopt;
+    }
+    const QString tooLong = vidlark::PathLengthProblem(folder);
+    if (!tooLong.isEmpty()) {
+        error = QStringLiteral("--dest: '%1': %2").arg(text, tooLong);
+        return std::nullopt;
+    }
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir()) {
         error = QStringLiteral("--dest: '%1' is not a folder").arg(text);
@@ -61,7 +74,7 @@ BatchSetup ResolveBatchSetup(const BatchOptions &options, const vidlark::Startup
         destination = vidlark::EnsureDestinationFolder(
             values.DefaultDestination, values.DefaultDestination, values.UserAppDir);
     } else {
-        const auto folder = GivenFolder(options.destination, workingDir, setup.error);
+        const auto folder = GivenFolder(options.destination, options, workingDir, setup.error);
         if (!folder)
             return setup;
         destination = *folder;
@@ -80,6 +93,7 @@ BatchSetup ResolveBatchSetup(const BatchOptions &options, const vidlark::Startup
     settings.echoEncoderText = options.echoEncoderText;
     settings.skipExisting = options.skipExisting;
     settings.files = options.files;
+    settings.namesThatLostBytes = options.namesThatLostBytes;
     setup.settings = settings;
     return setup;
 }

@@ -22,6 +22,7 @@ struct BatchSettings {
     bool echoEncoderText = false;
     bool skipExisting = false;
     QStringList files;
+    QSet<QString> namesThatLostBytes;  // files among them refused, never probed
 };
 
 struct BatchSetup {

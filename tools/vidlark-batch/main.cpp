@@ -9,6 +9,7 @@
 #include "batchrun.h"
 #include "batchsetup.h"
 #include "desktop/appinfo.h"
+#include "record/pathlimits.h"
 #include "settings/accesstoken.h"
 #include "settings/profilefiles.h"
 #include "settings/starterprofile.h"
@@ -58,14 +59,16 @@ vidlark::StartupOutcome StartupOfThisUser()
 }
 
 // The files of the command line followed by those of the lists, each once.
-std::optional<QStringList> SourcesToConvert(const BatchOptions &options, QString &error)
+std::optional<QStringList> SourcesToConvert(BatchOptions &options, QString &error)
 {
     QStringList files = options.files;
     for (const QString &listName : options.fileLists) {
         const auto list = ReadSourceList(listName, error);
         if (!list)
             return std::nullopt;
-        files += SourceNamesOf(*list, options.nullSeparated);
+        const SourceNames listed = SourceNamesOf(*list, options.nullSeparated);
+        files += listed.names;
+        options.namesThatLostBytes += listed.lostBytes;
     }
     const DistinctSources distinct = WithoutRepeats(files, QDir::currentPath());
     for (const QString &name : distinct.repeated)
@@ -81,6 +84,10 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("vidlark-batch"));
 
     BatchCommandLine commandLine = ParseBatchCommandLine(app.arguments().mid(1));
+    QList<QByteArray> givenArguments;
+    for (int i = 1; i < argc; ++i)
+        givenArguments.append(QByteArray(argv[i]));
+    commandLine.options.namesThatLostBytes = vidlark::NamesThatLoseBytes(givenArguments);
     QTextStream out(stdout);
     switch (commandLine.action) {
         case BatchCommandLine::Action::Help: {

@@ -6,14 +6,17 @@
 #include <QSet>
 #include <cstdio>
 
-QStringList SourceNamesOf(const QByteArray &list, bool nullSeparated)
+#include "record/pathlimits.h"
+
+SourceNames SourceNamesOf(const QByteArray &list, bool nullSeparated)
 {
-    QStringList names;
-    for (const QByteArray &name : list.split(nullSeparated ? '\0' : '\n')) {
-        if (!name.isEmpty())
-            names.append(QFile::decodeName(name));
-    }
-    return names;
+    QList<QByteArray> given = list.split(nullSeparated ? '\0' : '\n');
+    given.removeAll(QByteArray());
+    SourceNames sources;
+    for (const QByteArray &name : std::as_const(given))
+        sources.names.append(QFile::decodeName(name));
+    sources.lostBytes = vidlark::NamesThatLoseBytes(given);
+    return sources;
 }
 
 std::optional<QByteArray> ReadSourceList(const QString &name, QString &error)

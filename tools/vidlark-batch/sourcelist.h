@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -9,7 +10,11 @@
 // ended by a NUL byte (`nullSeparated`, as `find -print0` writes them, for
 // names that hold a newline). Empty names are left out; every other byte
 // belongs to the name, blanks and carriage returns included.
-QStringList SourceNamesOf(const QByteArray &list, bool nullSeparated);
+struct SourceNames {
+    QStringList names;
+    QSet<QString> lostBytes;  // those whose bytes are not UTF-8 text, as they arrive
+};
+SourceNames SourceNamesOf(const QByteArray &list, bool nullSeparated);
 
 // The bytes of the list file `name` ("-": standard input), or why it
 // cannot be read, in `error`.

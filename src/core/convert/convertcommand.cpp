@@ -4,6 +4,7 @@
 
 #include "convert/outputsize.h"
 #include "record/clipend.h"
+#include "record/pathlimits.h"
 #include "record/rowpaths.h"
 #include "record/startrecord.h"
 #include "tools/commandbuilder.h"
@@ -18,11 +19,38 @@ QString NumberBefore(const QString &text, int marker)
     return marker > 1 ? text.left(marker - 1) : QString();
 }
 
-// Cut of a stored path, as the record's DestinationFile keeps it.
+// The longest path the record's DestinationFile holds.
 constexpr int kDestinationCapacity = decltype(TStartRecord::DestinationFile)::capacity();
-// A bound on the "-1" chain, so a name that its cut can never free (a path
-// at the record's capacity) ends in an error instead of looping forever.
+// A bound on the "-1" chain, so a folder whose names are all taken ends in
+// an error instead of a search without end.
 constexpr int kMaxRenames = 1000;
+
+// The path a row's command writes, or why there is none.
+struct OutputPathChoice {
+    std::optional<QString> path;
+    QString error;
+};
+
+OutputPathChoice ChooseOutputPath(const TStartRecord &r, const std::optional<QString> &given)
+{
+    if (!given && r.DestinationFile.wasCut())
+        return {std::nullopt,
+                QStringLiteral("the output path is longer than the %1 characters a row holds; "
+                               "choose a shorter destination folder: \"%2\"")
+                    .arg(kDestinationCapacity)
+                    .arg(r.DestinationFile.str())};
+    const QString wanted = given ? *given : r.DestinationFile.str();
+    const std::optional<int> capacity =
+        given ? std::nullopt : std::optional<int>(kDestinationCapacity);
+    const std::optional<QString> path = UniqueOutputPath(wanted, r.OutputExt, capacity);
+    if (!path)
+        return {std::nullopt,
+                QStringLiteral("no free output name was found for \"%1\"").arg(wanted)};
+    const QString tooLong = PathLengthProblem(*path);
+    if (!tooLong.isEmpty())
+        return {std::nullopt, QStringLiteral("the output cannot be written: ") + tooLong};
+    return {path, QString()};
+}
 
 // An option and its value, each behind two blanks: "  -ss  00:00:00".
 void AddOption(CommandBuilder &b, const QString &option, const QString &value)
@@ -46,19 +74,23 @@ QString SampleRateNumber(const QString &sampleRate)
     return at < 0 ? QString() : NumberBefore(sampleRate, at);
 }
 
-std::optional<QString> UniqueOutputPath(const QString &path, const QString &ext)
+std::optional<QString> UniqueOutputPath(const QString &path, const QString &ext,
+                                        std::optional<int> capacity)
 {
-    QString candidate = path.left(kDestinationCapacity);
+    QString candidate = path;
     for (int tries = 0; tries < kMaxRenames; ++tries) {
+        if (capacity && candidate.size() > *capacity)
+            return std::nullopt;
         if (!QFileInfo::exists(candidate))
             return candidate;
         const QString name = MarkedName(FileNameOf(candidate), ext, QStringLiteral("-1"));
-        candidate = (FolderWithSlashOf(candidate) + name).left(kDestinationCapacity);
+        candidate = FolderWithSlashOf(candidate) + name;
     }
     return std::nullopt;
 }
 
-ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobList &rows)
+ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobList &rows,
+                                         const std::optional<QString> &outputPath)
 {
     const TStartRecord &r = rows.record(row);
     const QString videoCodec = r.VideoCodec;
@@ -71,11 +103,11 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobLi
         soundOnly ? SizeOptionsResult{SizeOptions{{}, {}, {}, {}, r.VideoSize}, QString()}
                   : BuildSizeOptions(r.VideoSize, r.SourceWidth, r.SourceHeight, r.ZoomMode);
     if (!size.options)
-        return {std::nullopt, size.error};
-    const std::optional<QString> destination = UniqueOutputPath(r.DestinationFile, r.OutputExt);
-    if (!destination)
-        return {std::nullopt, QStringLiteral("no free output name was found for \"%1\"")
-                                  .arg(r.DestinationFile.str())};
+        return {std::nullopt, QString(), size.error};
+    const OutputPathChoice output = ChooseOutputPath(r, outputPath);
+    if (!output.path)
+        return {std::nullopt, QString(), output.error};
+    const QString destination = *output.path;
 
     CommandBuilder b(tool.program(), EncoderToolName());
     b.add(QLatin1Char(' ') + tool.accessToken + QStringLiteral(" -y -i "),
@@ -122,21 +154,21 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobLi
     }
     b.add(QStringLiteral("   -vol  ") + QString::number(r.Volume),
           {QStringLiteral("-vol"), QString::number(r.Volume)});
-    b.add(QStringLiteral("   ") + Quoted(*destination), {*destination});
+    b.add(QStringLiteral("   ") + Quoted(destination), {destination});
 
     // Only a command that will run changes the row.
-    const bool renamed = *destination != r.DestinationFile.str();
+    const bool renamed = destination != (outputPath ? *outputPath : r.DestinationFile.str());
     const QString videoSize = size.options->videoSize;
     const bool changed = rows.changeRecord(row, [&](TStartRecord &record) {
         record.VideoSize = videoSize;
         if (renamed)
-            record.DestinationFile = *destination;
+            record.DestinationFile = destination;
     });
     if (!changed)
-        return {std::nullopt, QStringLiteral("the row is being converted")};
+        return {std::nullopt, QString(), QStringLiteral("the row is being converted")};
     if (renamed)
-        rows.setDestinationName(row, FileNameOf(*destination));
-    return {b.command(), QString()};
+        rows.setDestinationName(row, FileNameOf(destination));
+    return {b.command(), destination, QString()};
 }
 
 }  // namespace vidlark

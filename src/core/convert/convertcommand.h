@@ -11,7 +11,8 @@ namespace vidlark {
 
 struct ConvertCommandResult {
     std::optional<ToolCommand> command;
-    QString error;  // why no command could be built; the row is not touched then
+    QString destination;  // the path the command writes
+    QString error;        // why no command could be built; the row is not touched then
 };
 
 // The encoder command line of one row, built from its record alone:
@@ -23,7 +24,13 @@ struct ConvertCommandResult {
 // A row whose selection reaches the source's end has no "-t": it runs to
 // the real end, not to the whole second below it. A source without a
 // picture (no known size) gets no size, aspect or crop options.
-ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobList &rows);
+// The output path is the record's DestinationFile, refused when that field
+// had to cut it (or its "-1" name would not fit): a cut path names another
+// file. A caller that holds the path whole and is not bound by the field
+// (the batch) gives it as `outputPath`; it may then be as long as the
+// system allows.
+ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobList &rows,
+                                         const std::optional<QString> &outputPath = std::nullopt);
 
 // The number in a bit-rate text such as "120 kbps" (the text before "kbps"
 // less the blank in front of it; "12.2 kbps" keeps its decimals), or no
@@ -34,7 +41,9 @@ std::optional<QString> BitRateNumber(const QString &bitRate);
 QString SampleRateNumber(const QString &sampleRate);
 
 // The first free path of `path`, "-1" added before the first `ext` of its
-// file name as often as needed; no value when no free name can be found.
-std::optional<QString> UniqueOutputPath(const QString &path, const QString &ext);
+// file name as often as needed; no value when no free name can be found
+// within `capacity` characters (unbounded when not given).
+std::optional<QString> UniqueOutputPath(const QString &path, const QString &ext,
+                                        std::optional<int> capacity = std::nullopt);
 
 }  // namespace vidlark

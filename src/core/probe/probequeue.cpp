@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "probe/encodercommands.h"
+#include "record/pathlimits.h"
 
 namespace vidlark {
 
@@ -101,6 +102,11 @@ void ProbeQueue::startProbes()
 
 void ProbeQueue::start(Probe &probe)
 {
+    if (LostBytesOnTheWay(probe.file.path)) {
+        probe.verdict = refusal(LostBytesReason(probe.file.path));
+        probe.done = true;
+        return;
+    }
     if (isOtherThanRegularFile(probe.file.path)) {
         probe.verdict = refusal(QStringLiteral("it is not a regular file"));
         probe.done = true;

@@ -6,23 +6,31 @@ namespace vidlark {
 
 // A text with a fixed capacity: storing a longer value keeps its first
 // N characters. The job record's fields rely on this cut everywhere they
-// are written, so it lives in the type rather than at each writer.
+// are written, so it lives in the type rather than at each writer. The
+// text remembers that it was cut, so that a reader for whom the cut value
+// would mean something else (a path into another file) can refuse it.
 template <int N>
 class FixedText {
 public:
     FixedText() = default;
-    FixedText(const QString &value) : m_value(value.left(N)) {}  // NOLINT: implicit by design
+    FixedText(const QString &value)  // NOLINT: implicit by design
+        : m_value(value.left(N)), m_cut(value.size() > N)
+    {
+    }
     FixedText(const char *value) : FixedText(QString::fromUtf8(value)) {}
 
     FixedText &operator=(const QString &value)
     {
         m_value = value.left(N);
+        m_cut = value.size() > N;
         return *this;
     }
 
     operator const QString &() const { return m_value; }  // NOLINT: implicit by design
     const QString &str() const { return m_value; }
     bool isEmpty() const { return m_value.isEmpty(); }
+    // The last value stored was longer than N and lost its end.
+    bool wasCut() const { return m_cut; }
     static constexpr int capacity() { return N; }
 
     bool operator==(const FixedText &other) const { return m_value == other.m_value; }
@@ -31,6 +39,7 @@ public:
 
 private:
     QString m_value;
+    bool m_cut = false;
 };
 
 }  // namespace vidlark

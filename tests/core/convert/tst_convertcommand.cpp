@@ -1,9 +1,11 @@
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "convert/convertcommand.h"
 #include "convert/outputsize.h"
+#include "record/rowpaths.h"
 #include "record/vectorjoblist.h"
 
 using namespace vidlark;
@@ -328,6 +330,96 @@ private slots:
         BuildOne(list);
         QCOMPARE(list.record(0).DestinationFile.str(), QStringLiteral("/out/clip.3gp"));
         QCOMPARE(list.row(0).destinationName, QStringLiteral("as shown"));
+    }
+
+    // The row's field holds 255 characters: a longer path is refused, never
+    // cut into the name of some other file.
+    void pathTheRowCannotHoldIsRefused()
+    {
+        TStartRecord r = H263Record();
+        const QString whole =
+            QStringLiteral("/out/") + QString(300, QLatin1Char('f')) + QStringLiteral("/clip.3gp");
+        r.DestinationFile = whole;
+        VectorJobList list;
+        list.append(r, QStringLiteral("clip.3gp"));
+        const ConvertCommandResult result = BuildConvertCommand(kTool, 0, list);
+        QVERIFY(!result.command);
+        QVERIFY2(result.error.contains(QStringLiteral("255 characters")), qPrintable(result.error));
+        QCOMPARE(list.record(0).DestinationFile.str(), whole.left(255));
+    }
+
+    // A taken path of exactly 255 characters: its "-1" name does not fit the
+    // row, so no name is tried that the field would cut.
+    void freeNameThatWouldNotFitIsRefused()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.path() + QLatin1Char('/');
+        const QString taken =
+            folder + QString(255 - folder.size() - 4, QLatin1Char('c')) + QStringLiteral(".3gp");
+        QCOMPARE(taken.size(), 255);
+        QFile file(taken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        TStartRecord r = H263Record();
+        r.DestinationFile = taken;
+        VectorJobList list;
+        list.append(r, FileNameOf(taken));
+        const ConvertCommandResult result = BuildConvertCommand(kTool, 0, list);
+        QVERIFY(!result.command);
+        QVERIFY2(result.error.contains(QStringLiteral("no free output name")),
+                 qPrintable(result.error));
+        QCOMPARE(list.record(0).DestinationFile.str(), taken);
+    }
+
+    // The batch holds the path whole: it is written as given, and its
+    // "-1" name grows past the row's field.
+    void pathGivenWholeIsWrittenWhole()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString folder = dir.path();
+        while (folder.size() < 280) {
+            folder += QLatin1Char('/') + QString(60, QLatin1Char('d'));
+            QVERIFY(QDir().mkdir(folder));
+        }
+        const QString wanted = folder + QStringLiteral("/clip.3gp");
+        TStartRecord r = H263Record();
+        r.DestinationFile = wanted;
+        VectorJobList list;
+        list.append(r, QStringLiteral("clip.3gp"));
+        ConvertCommandResult result = BuildConvertCommand(kTool, 0, list, wanted);
+        QVERIFY2(result.command, qPrintable(result.error));
+        QCOMPARE(result.destination, wanted);
+        QCOMPARE(result.command->arguments.last(), wanted);
+        CheckArgumentsMatchText(*result.command);
+
+        QFile file(wanted);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        result = BuildConvertCommand(kTool, 0, list, wanted);
+        QVERIFY2(result.command, qPrintable(result.error));
+        QCOMPARE(result.destination, folder + QStringLiteral("/clip-1.3gp"));
+        QCOMPARE(result.command->arguments.last(), result.destination);
+        QCOMPARE(list.row(0).destinationName, QStringLiteral("clip-1.3gp"));
+    }
+
+    // A name longer than the system takes is refused before the encoder
+    // starts, with that reason, in the row and in the batch alike.
+    void nameTheSystemRefusesIsRefused()
+    {
+        const QString longName = QString(130, QChar(0x00e9)) + QStringLiteral(".3gp");
+        for (const bool given : {false, true}) {
+            TStartRecord r = H263Record();
+            r.DestinationFile = QStringLiteral("/out/") + longName;
+            VectorJobList list;
+            list.append(r, longName);
+            const ConvertCommandResult result =
+                given ? BuildConvertCommand(kTool, 0, list, r.DestinationFile.str())
+                      : BuildConvertCommand(kTool, 0, list);
+            QVERIFY(!result.command);
+            QVERIFY2(result.error.contains(QStringLiteral("255 bytes")), qPrintable(result.error));
+        }
     }
 
     void openCasesGiveErrors_data()

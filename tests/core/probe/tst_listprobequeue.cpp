@@ -169,6 +169,31 @@ private slots:
         QFile::remove(fifo);
     }
 
+    // A name that lost its bytes on the way in (the Add dialog, a drop) is
+    // refused with that reason and never probed; a real name that holds
+    // U+FFFD is probed as any other.
+    void nameThatLostBytesRefusedWithoutProbe()
+    {
+        const QString replacement(QChar::ReplacementCharacter);
+        const QString lost = m_media.filePath("caf" + replacement + ".flv");
+        const QString real = m_media.filePath("real" + replacement + ".flv");
+        QVERIFY(QFile::copy(m_clip, real));
+        ProbeQueue queue(tool());
+        Outcomes out(queue);
+        QString reason;
+        connect(&queue, &ProbeQueue::rejected, this,
+                [&](const QString &, const ProbeReport &report) { reason = report.rejection; });
+        QSignalSpy drained(&queue, &ProbeQueue::drained);
+        queue.enqueue(lost, TStartRecord());
+        queue.enqueue(real, TStartRecord());
+        QVERIFY(drained.wait(60000));
+        QCOMPARE(out.events, QStringList({"rejected caf" + replacement + ".flv",
+                                          "accepted real" + replacement + ".flv", "drained"}));
+        QVERIFY2(reason.contains(lost) && reason.contains("not UTF-8"), qPrintable(reason));
+        QCOMPARE(out.reports.size(), 1);
+        QFile::remove(real);
+    }
+
     // A probe that never answers is ended at the time limit and its file
     // refused; the files after it, and a later add, still come through.
     void stalledProbeEndsAtTheLimit_data() { addProbeForms(); }
