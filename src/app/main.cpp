@@ -82,12 +82,13 @@ GivenFiles SortGivenFiles(const QStringList &files, int argc, char *argv[])
     QList<QByteArray> givenArguments;
     for (int i = 1; i < argc; ++i)
         givenArguments.append(QByteArray(argv[i]));
-    const QSet<QString> lostBytes = vidlark::NamesThatLoseBytes(givenArguments);
+    const vidlark::LostNames lostBytes = vidlark::NamesThatLoseBytes(givenArguments);
     GivenFiles given;
     for (const QString &file : files) {
         if (lostBytes.contains(file)) {
-            qWarning("%s", qPrintable(vidlark::LostBytesReason(file)));
-            given.refusals.append(vidlark::LostBytesReason(file));
+            const QString reason = vidlark::LostBytesReason(file, lostBytes.value(file));
+            qWarning("%s", qPrintable(reason));
+            given.refusals.append(reason);
         } else {
             given.openable.append(file);
         }

@@ -18,6 +18,9 @@ namespace vidlark {
 
 namespace {
 
+// How long a killed process is given to be gone.
+constexpr int kKilledEndMs = 2000;
+
 QString ProcPath(qint64 pid, const char *entry)
 {
     return QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(entry));
@@ -177,9 +180,23 @@ int KillProcessesByName(const QString &programDir, const QString &name, int grac
     // Check again before the kill: the number may have been given to a new
     // process of someone else since the scan.
     const QString folder = QFileInfo(programDir).canonicalFilePath();
+    QList<qint64> killed;
     for (const qint64 pid : running) {
-        if (BelongsToCurrentUser(pid) && MatchesProgram(pid, folder, name))
+        if (BelongsToCurrentUser(pid) && MatchesProgram(pid, folder, name)) {
             kill(pid_t(pid), SIGKILL);
+            killed.append(pid);
+        }
+    }
+    // A kill is delivered, not done: on a busy machine the process may
+    // still be there a moment later, where a caller that goes on (a new
+    // player, a closing window) would meet it. Wait, bounded, for its end.
+    waited.restart();
+    while (!killed.isEmpty() && waited.elapsed() < kKilledEndMs) {
+        killed.erase(std::remove_if(killed.begin(), killed.end(),
+                                    [](qint64 pid) { return !IsRunning(pid); }),
+                     killed.end());
+        if (!killed.isEmpty())
+            QThread::msleep(5);
     }
     return int(found.size());
 }

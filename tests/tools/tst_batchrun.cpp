@@ -252,7 +252,10 @@ private slots:
         QStringList lines = Lines(result.out);
         QCOMPARE(lines.size(), 2);
         const QString refused = lines.filter(QStringLiteral("failed\t")).value(0);
+        // Named by its bytes; the line's fields escape their backslashes.
+        const QString shownName = folder + QStringLiteral("/caf\\\\xE9.flv");
         QVERIFY2(refused.startsWith("failed\t" + folder + "/caf" + replacement + ".flv\t") &&
+                     refused.contains(shownName) &&
                      refused.contains(QStringLiteral("not UTF-8")),
                  qPrintable(result.out));
         QVERIFY(lines.contains("done\t" + Path("c.flv") + "\t" + out + "/c.3gp"));
@@ -268,6 +271,7 @@ private slots:
         result = RunBatch({"--dest", out, "--files-from", list});
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.out.startsWith("failed\t" + folder + "/caf" + replacement + ".flv\t") &&
+                     result.out.contains(shownName) &&
                      result.out.contains(QStringLiteral("not UTF-8")),
                  qPrintable(result.out));
         QCOMPARE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
@@ -280,6 +284,7 @@ private slots:
                                         Path(QStringLiteral("d.flv"))});
             QCOMPARE(result.exitCode, 2);
             QVERIFY2(result.err.contains(QStringLiteral("--dest: ")) &&
+                         result.err.contains(QStringLiteral("\\xE9")) &&
                          result.err.contains(QStringLiteral("not UTF-8")),
                      qPrintable(result.err));
             QCOMPARE(result.out, QString());

@@ -52,7 +52,8 @@ private slots:
             if (name.contains(QChar::ReplacementCharacter))
                 lost.insert(name);
         }
-        QCOMPARE(sources.lostBytes, lost);
+        const QList<QString> marked = sources.lostBytes.keys();
+        QCOMPARE(QSet<QString>(marked.cbegin(), marked.cend()), lost);
     }
 
     void listFileIsReadOrRefused()

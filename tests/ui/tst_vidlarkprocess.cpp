@@ -151,7 +151,8 @@ private slots:
     // `vidlark FILE` with a name whose bytes are not UTF-8 (Latin-1 "café"):
     // it arrives as the text "caf\uFFFD.flv", and a real file of that
     // text lies beside it. The start hands over the good file only and says
-    // which name it refused; the decoy is never added in its stead.
+    // which name it refused, by its bytes; the decoy is never added in its
+    // stead.
     void nameThatIsNotUtf8IsRefusedByName()
     {
         ProgramWorld world;
@@ -191,7 +192,7 @@ private slots:
         QByteArray said;
         QTRY_VERIFY_WITH_TIMEOUT((said += second.readAllStandardError()).contains("not UTF-8"),
                                  20000);
-        QVERIFY2(said.contains(QFile::encodeName(decoy)), said.constData());
+        QVERIFY2(said.contains(QFile::encodeName(media) + "/caf\\xE9.flv"), said.constData());
         // Its message waits for an answer; the start is ended from outside.
         QCOMPARE(::kill(second.processId(), SIGTERM), 0);
         QVERIFY(second.waitForFinished(20000));

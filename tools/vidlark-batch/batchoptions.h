@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+#include "record/pathlimits.h"
 
 // What the command line asked for, checked for form only: every value is
 // well formed, but nothing has been looked up on disk yet.
@@ -23,7 +24,7 @@ struct BatchOptions {
     bool nullSeparated = false;  // the lists' names end with NUL, not newline
     // Names given whose bytes are not UTF-8 text, as the text they arrived
     // as: none of them may be read, created or written.
-    QSet<QString> namesThatLostBytes;
+    vidlark::LostNames namesThatLostBytes;
 };
 
 struct BatchCommandLine {

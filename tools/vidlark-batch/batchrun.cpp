@@ -84,7 +84,8 @@ void BatchRun::start()
     const TStartRecord draft = BatchDraftRecord(m_settings);
     for (const QString &file : m_settings.files) {
         if (m_settings.namesThatLostBytes.contains(file)) {
-            fileEnded(FileOutcome::Failed, file, LostBytesReason(file));
+            fileEnded(FileOutcome::Failed, file,
+                      LostBytesReason(file, m_settings.namesThatLostBytes.value(file)));
             continue;
         }
         const QFileInfo info(file);

@@ -28,7 +28,8 @@ std::optional<QString> GivenFolder(const QString &text, const BatchOptions &opti
     // Created or written under another name, the output would land in a
     // folder nobody asked for.
     if (options.namesThatLostBytes.contains(text) || vidlark::LostBytesOnTheWay(folder)) {
-        error = QStringLiteral("--dest: ") + vidlark::LostBytesReason(text);
+        error = QStringLiteral("--dest: ") +
+                vidlark::LostBytesReason(text, options.namesThatLostBytes.value(text));
         return std::nullopt;
     }
     const QString tooLong = vidlark::PathLengthProblem(folder);

@@ -22,7 +22,7 @@ struct BatchSettings {
     bool echoEncoderText = false;
     bool skipExisting = false;
     QStringList files;
-    QSet<QString> namesThatLostBytes;  // files among them refused, never probed
+    vidlark::LostNames namesThatLostBytes;  // files among them refused, never probed
 };
 
 struct BatchSetup {

@@ -68,7 +68,7 @@ std::optional<QStringList> SourcesToConvert(BatchOptions &options, QString &erro
             return std::nullopt;
         const SourceNames listed = SourceNamesOf(*list, options.nullSeparated);
         files += listed.names;
-        options.namesThatLostBytes += listed.lostBytes;
+        options.namesThatLostBytes.insert(listed.lostBytes);
     }
     const DistinctSources distinct = WithoutRepeats(files, QDir::currentPath());
     for (const QString &name : distinct.repeated)

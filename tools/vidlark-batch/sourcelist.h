@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+#include "record/pathlimits.h"
 
 // The files named in a --files-from list: one name per line, or each
 // ended by a NUL byte (`nullSeparated`, as `find -print0` writes them, for
@@ -12,7 +13,7 @@
 // belongs to the name, blanks and carriage returns included.
 struct SourceNames {
     QStringList names;
-    QSet<QString> lostBytes;  // those whose bytes are not UTF-8 text, as they arrive
+    vidlark::LostNames lostBytes;  // those whose bytes are not UTF-8 text
 };
 SourceNames SourceNamesOf(const QByteArray &list, bool nullSeparated);
 

@@ -30,23 +30,51 @@ bool LostBytesOnTheWay(const QString &path)
     return !entry.exists() && !entry.isSymLink();
 }
 
-QSet<QString> NamesThatLoseBytes(const QList<QByteArray> &names)
+LostNames NamesThatLoseBytes(const QList<QByteArray> &names)
 {
-    QSet<QString> lost;
+    LostNames lost;
     for (const QByteArray &name : names) {
         const QString text = QFile::decodeName(name);
-        if (QFile::encodeName(text) != name)
-            lost.insert(text);
+        if (QFile::encodeName(text) != name && !lost.contains(text))
+            lost.insert(text, name);
     }
     return lost;
 }
 
-QString LostBytesReason(const QString &path)
+QString ShownBytes(const QByteArray &name)
 {
-    return QStringLiteral(
-               "\"%1\": the name holds bytes that are not UTF-8 text (shown as %2), "
-               "so it cannot be used as given; rename it to convert it")
-        .arg(path, QString(QChar::ReplacementCharacter));
+    QString shown;
+    qsizetype at = 0;
+    while (at < name.size()) {
+        const uchar lead = uchar(name.at(at));
+        const int length = lead < 0x80            ? 1
+                           : (lead & 0xe0) == 0xc0 ? 2
+                           : (lead & 0xf0) == 0xe0 ? 3
+                           : (lead & 0xf8) == 0xf0 ? 4
+                                                   : 0;
+        if (length > 0 && at + length <= name.size()) {
+            // A sequence that decodes back to itself is text; an overlong
+            // or cut one comes back as U+FFFD instead.
+            const QByteArray sequence = name.mid(at, length);
+            const QString text = QString::fromUtf8(sequence);
+            if (text.toUtf8() == sequence) {
+                shown += text;
+                at += length;
+                continue;
+            }
+        }
+        shown += QStringLiteral("\\x") +
+                 QString::number(lead, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        ++at;
+    }
+    return shown;
+}
+
+QString LostBytesReason(const QString &path, const QByteArray &given)
+{
+    return QStringLiteral("\"%1\": the name holds bytes that are not UTF-8 text, so it cannot "
+                          "be used as given; rename it to convert it")
+        .arg(given.isEmpty() ? path : ShownBytes(given));
 }
 
 }  // namespace vidlark

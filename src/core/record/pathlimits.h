@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSet>
+#include <QHash>
 #include <QString>
 
 namespace vidlark {
@@ -23,13 +23,20 @@ QString PathLengthProblem(const QString &path);
 // and passes.
 bool LostBytesOnTheWay(const QString &path);
 
-// The names among `names` (as the system gave them) whose bytes are not
-// UTF-8 text, as the text each arrives in the program as. Where the bytes
-// are at hand this is exact: it also catches a name whose text happens to
-// name another, existing file.
-QSet<QString> NamesThatLoseBytes(const QList<QByteArray> &names);
+// Names that lost bytes: the text each arrived as, and the bytes given.
+using LostNames = QHash<QString, QByteArray>;
 
-// What the user is told about such a path.
-QString LostBytesReason(const QString &path);
+// The names among `names` (as the system gave them) whose bytes are not
+// UTF-8 text. Where the bytes are at hand this is exact: it also catches a
+// name whose text happens to name another, existing file.
+LostNames NamesThatLoseBytes(const QList<QByteArray> &names);
+
+// A name's bytes for a message: UTF-8 text as it is, every other byte as
+// \xHH ("caf\xE9.flv").
+QString ShownBytes(const QByteArray &name);
+
+// What the user is told about such a path: named by its bytes when they
+// were `given`, else by the text it arrived as.
+QString LostBytesReason(const QString &path, const QByteArray &given = QByteArray());
 
 }  // namespace vidlark

@@ -24,9 +24,30 @@ private slots:
             "half\xc3.flv",            // a UTF-8 sequence cut short
             "\xef\xbf\xbd.flv",        // U+FFFD written in UTF-8: a real name
         };
-        const QString lostText = QStringLiteral("caf\uFFFD.flv");
-        QCOMPARE(NamesThatLoseBytes(given),
-                 QSet<QString>({lostText, QStringLiteral("half\uFFFD.flv")}));
+        // The two Latin-1 names arrive as one text: the first one given is
+        // the one named.
+        const LostNames expected{{QStringLiteral("caf\uFFFD.flv"), QByteArray("caf\xe9.flv")},
+                                 {QStringLiteral("half\uFFFD.flv"), QByteArray("half\xc3.flv")}};
+        QCOMPARE(NamesThatLoseBytes(given), expected);
+    }
+
+    void shownBytes_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << QByteArray("clip.flv") << QStringLiteral("clip.flv");
+        QTest::newRow("UTF-8") << QByteArray("d\xc3\xa9j\xc3\xa0") << QStringLiteral("déjà");
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9.flv") << QStringLiteral("caf\\xE9.flv");
+        QTest::newRow("cut sequence") << QByteArray("a\xe2\x82") << QStringLiteral("a\\xE2\\x82");
+        QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << QStringLiteral("\\xC0\\xAF");
+        QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x8e\xac\xff")
+                                    << QString::fromUtf8("\xf0\x9f\x8e\xac") + "\\xFF";
+    }
+    void shownBytes()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        QCOMPARE(ShownBytes(name), shown);
     }
 
     // Only a text with U+FFFD that names nothing on disk lost its bytes; a
