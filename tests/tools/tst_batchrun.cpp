@@ -255,8 +255,7 @@ private slots:
         // Named by its bytes; the line's fields escape their backslashes.
         const QString shownName = folder + QStringLiteral("/caf\\\\xE9.flv");
         QVERIFY2(refused.startsWith("failed\t" + folder + "/caf" + replacement + ".flv\t") &&
-                     refused.contains(shownName) &&
-                     refused.contains(QStringLiteral("not UTF-8")),
+                     refused.contains(shownName) && refused.contains(QStringLiteral("not UTF-8")),
                  qPrintable(result.out));
         QVERIFY(lines.contains("done\t" + Path("c.flv") + "\t" + out + "/c.3gp"));
         QCOMPARE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),

@@ -47,7 +47,7 @@ QString ShownBytes(const QByteArray &name)
     qsizetype at = 0;
     while (at < name.size()) {
         const uchar lead = uchar(name.at(at));
-        const int length = lead < 0x80            ? 1
+        const int length = lead < 0x80             ? 1
                            : (lead & 0xe0) == 0xc0 ? 2
                            : (lead & 0xf0) == 0xe0 ? 3
                            : (lead & 0xf8) == 0xf0 ? 4
@@ -72,8 +72,9 @@ QString ShownBytes(const QByteArray &name)
 
 QString LostBytesReason(const QString &path, const QByteArray &given)
 {
-    return QStringLiteral("\"%1\": the name holds bytes that are not UTF-8 text, so it cannot "
-                          "be used as given; rename it to convert it")
+    return QStringLiteral(
+               "\"%1\": the name holds bytes that are not UTF-8 text, so it cannot "
+               "be used as given; rename it to convert it")
         .arg(given.isEmpty() ? path : ShownBytes(given));
 }
 
