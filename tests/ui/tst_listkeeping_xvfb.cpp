@@ -2,6 +2,7 @@
 // a real X server: the program killed with SIGKILL (after editing, and in
 // the middle of a conversion by the real encoder), ended by a signal, or
 // cut off from its display; and it does not survive the user's own close.
+// A killed window leaves no hidden part of its encoder behind.
 //
 // The built program is started as a user starts it. Where rows must be
 // edited or a conversion started before the kill, this test runs itself a
@@ -369,6 +370,57 @@ private slots:
         const qsizetype reason = log.lastIndexOf(QStringLiteral("gone.flv: "));
         QVERIFY2(reason >= 0 && log.indexOf(QStringLiteral("does not exist"), reason) > reason,
                  qPrintable(log));
+    }
+
+    // The window killed alone in the middle of a conversion, twenty times:
+    // its encoder outlives it long enough to end ffmpeg and remove its part.
+    // Every fourth time the encoder is killed with it and its part stays,
+    // until a later conversion into that folder removes what ended writers
+    // left.
+    void killedWindowLeavesNoHiddenParts()
+    {
+        QTemporaryDir out;
+        QTemporaryDir sources;
+        const QString longClip = sources.filePath(QStringLiteral("long.flv"));
+        QVERIFY(converttest::MakeLongClip(longClip));
+        for (int round = 0; round < 20; ++round) {
+            const bool killEncoder = round % 4 == 3;
+            const QString label = QStringLiteral("round %1").arg(round);
+            QTemporaryDir home;
+            QProcess window;
+            Reaper reaper{window};
+            QVERIFY2(StartWindowProcess(window, {home.path(), "convert", out.path(), longClip}),
+                     qPrintable(label));
+            const QList<qint64> tools = converttest::Descendants(window.processId());
+            QVERIFY2(!tools.isEmpty(), qPrintable(label));
+            // The encoder first: the window must not see it end and go on.
+            if (killEncoder) {
+                for (const qint64 pid : tools)
+                    ::kill(pid_t(pid), SIGKILL);
+            }
+            QCOMPARE(::kill(window.processId(), SIGKILL), 0);
+            QVERIFY(window.waitForFinished(10000));
+            QTRY_VERIFY2_WITH_TIMEOUT(converttest::AllEnded(tools), qPrintable(label), 15000);
+            if (!killEncoder)
+                QTRY_VERIFY2_WITH_TIMEOUT(
+                    PartFilesIn(out.path()).isEmpty(),
+                    qPrintable(label + QLatin1Char(' ') + PartFilesIn(out.path()).join(' ')),
+                    10000);
+        }
+        QVERIFY(!PartFilesIn(out.path()).isEmpty());
+
+        QTemporaryDir home;
+        HomeWindow later(home.path());
+        TForm1 &form = *later.form;
+        form.pathdir->setText(out.path());
+        QVERIFY(listtest::addAndWait(form, {m_clips.at(0)}));
+        QSignalSpy done(&form.convertArea(), &ConvertArea::queueDone);
+        form.startButton->click();
+        QVERIFY(done.wait(120000));
+        QCOMPARE(listtest::column(form, ColStatus), QStringList({statusDone()}));
+        QCOMPARE(PartFilesIn(out.path()), QStringList());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("a.3gp")});
     }
 
     // The built program: killed, it brings its list back at the next
