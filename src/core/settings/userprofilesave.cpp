@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <optional>
 
 #include "record/replaceablefile.h"
 #include "record/startrecord.h"
@@ -77,6 +79,22 @@ UserProfileTarget::Check checkName(const UserProfileTarget &target, const Startu
         target.libraryPath.size() > IniFile::PathMaxChars)
         return UserProfileTarget::TooLong;
     return UserProfileTarget::Usable;
+}
+
+std::optional<QByteArray> WholeFile(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+void PutBackFile(const QString &path, const QByteArray &bytes) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        file.commit();
 }
 
 }  // namespace
@@ -167,8 +185,11 @@ bool WriteUserProfile(const UserProfileTarget &target, const ProfilePresets &pre
                       const SettingTexts &texts, const LibraryState &library,
                       const QString &iniPath, const ProfileKeysWriter &writeKeys, QString *error) {
     // A library made for a profile that cannot be stored would be a stray
-    // file nobody asked for; one that was there already is the profile's.
+    // file nobody asked for; one that was there already is the profile's,
+    // and gets its own bytes back.
     const bool libraryWasThere = InspectPath(target.libraryPath).kind != PathEntry::Nothing;
+    const std::optional<QByteArray> previousLibrary =
+        libraryWasThere ? WholeFile(target.libraryPath) : std::nullopt;
     QString why;
     if (!SaveLibraryFile(target.libraryPath, library, &why)) {
         if (error)
@@ -198,6 +219,8 @@ bool WriteUserProfile(const UserProfileTarget &target, const ProfilePresets &pre
         return true;
     if (!libraryWasThere)
         QFile::remove(target.libraryPath);
+    else if (previousLibrary)
+        PutBackFile(target.libraryPath, *previousLibrary);
     if (error)
         *error = QStringLiteral("The profile could not be written to %1 (key %2).")
                      .arg(iniPath, keys.at(qMax(written, 0)).first);

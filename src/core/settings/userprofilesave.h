@@ -89,7 +89,8 @@ struct ProfilePresets {
 // texts, ResolutionMuti, the library path), stopping at the first key that
 // cannot be stored. True when everything was written; otherwise `error` says what
 // failed (naming `iniPath`), and a library file this call created is removed
-// again (keys written so far stay).
+// again, one it replaced gets its former bytes back (keys written so far
+// stay).
 bool WriteUserProfile(const UserProfileTarget &target, const ProfilePresets &presets,
                       const SettingTexts &texts, const LibraryState &library,
                       const QString &iniPath, const ProfileKeysWriter &writeKeys,

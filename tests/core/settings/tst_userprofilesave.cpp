@@ -337,16 +337,25 @@ private slots:
     }
 
     // A library file that was there already is the profile's: a failed
-    // save of its keys does not remove it.
+    // save of its keys neither removes it nor leaves the new boxes in it.
     void failedSaveKeepsALibraryThatWasThere() {
         const UserProfileSave first = saveOf(QStringLiteral("Kept"), Builtin3gp, 0);
         QVERIFY(SaveUserProfile(first, m_values, IniKeysWriter(m_values.UserProfileIniPath)));
+        const QString library = m_values.ProfileDir + "/Kept";
+        QFile before(library);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytesBefore = before.readAll();
+        before.close();
         StartupValues values = m_values;
         values.UserProfileIniPath = m_values.ConfigIniPath + QStringLiteral("/userprofile.ini");
-        const UserProfileSave again = saveOf(QStringLiteral("Kept"), Builtin3gp, 0);
+        UserProfileSave again = saveOf(QStringLiteral("Kept"), Builtin3gp, 0);
+        again.library.boxes[VencoderBox] = ComboState{{"h263"}, "h263", 0, true};
+        QVERIFY(EncodeLibrary(again.library) != bytesBefore);
         QVERIFY(again.target.replaces);
         QVERIFY(!SaveUserProfile(again, values, IniKeysWriter(values.UserProfileIniPath)));
-        QVERIFY(IsLibraryFile(m_values.ProfileDir + "/Kept"));
+        QFile after(library);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytesBefore);
     }
 
     void unwritableLibraryWritesNoKey() {
