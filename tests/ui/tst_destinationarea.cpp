@@ -301,6 +301,31 @@ private slots:
         QVERIFY2(after.contains(h + QStringLiteral("out")), "an entry stays as written");
     }
 
+    // The folder dialog hands over a folder whose name is not UTF-8 as a
+    // text that names nothing (U+FFFD for the bytes): it is refused by
+    // name, and the box, the rows and the history stay as they were.
+    void browseToANameThatLostBytes() {
+        FormFixture f;
+        const QString lost = f.home.path() + QStringLiteral("/d\uFFFDst");
+        f.folderAnswers << lost;
+        TForm1 &form = f.make();
+        addRow(form, QStringLiteral("clip.3gp"));
+        const QString start = form.pathdir->text();
+        const QStringList outputs = outputPaths(form);
+        const QStringList entries = form.destinationArea().history().entries();
+
+        form.browseBtn->click();
+
+        QCOMPARE(f.prompter.shown.size(), 1);
+        QVERIFY2(f.prompter.shown.first().contains(lost) &&
+                     f.prompter.shown.first().contains(QStringLiteral("not UTF-8")),
+                 qPrintable(f.prompter.shown.first()));
+        QCOMPARE(form.pathdir->text(), start);
+        QCOMPARE(outputPaths(form), outputs);
+        QCOMPARE(form.destinationArea().history().entries(), entries);
+        QVERIFY(!QFileInfo::exists(lost));
+    }
+
     void leavingTheBox() {
         FormFixture f;
         TForm1 &form = f.make();
