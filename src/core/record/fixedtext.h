@@ -16,6 +16,8 @@ public:
     FixedText(const QString &value)  // NOLINT: implicit by design
         : m_value(value.left(N)), m_cut(value.size() > N)
     {
+        if (m_cut)
+            m_given = value;
     }
     FixedText(const char *value) : FixedText(QString::fromUtf8(value)) {}
 
@@ -23,6 +25,7 @@ public:
     {
         m_value = value.left(N);
         m_cut = value.size() > N;
+        m_given = m_cut ? value : QString();
         return *this;
     }
 
@@ -31,6 +34,10 @@ public:
     bool isEmpty() const { return m_value.isEmpty(); }
     // The last value stored was longer than N and lost its end.
     bool wasCut() const { return m_cut; }
+    // The last value stored, before any cut: what a copy of the record
+    // kept elsewhere (the saved list) holds, so that reading it back gives
+    // the same text and the same mark.
+    const QString &given() const { return m_cut ? m_given : m_value; }
     static constexpr int capacity() { return N; }
 
     bool operator==(const FixedText &other) const { return m_value == other.m_value; }
@@ -40,6 +47,7 @@ public:
 private:
     QString m_value;
     bool m_cut = false;
+    QString m_given;  // only while m_cut
 };
 
 }  // namespace vidlark

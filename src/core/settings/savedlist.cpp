@@ -31,11 +31,23 @@ struct TextField {
     std::function<void(TStartRecord &, const QString &)> set;
 };
 
+// A field's text as it was given: a fixed-length field that had to cut a
+// value is written whole, so that it is cut, and known to be, once read.
+const QString &GivenText(const QString &text)
+{
+    return text;
+}
+template <int N>
+const QString &GivenText(const FixedText<N> &text)
+{
+    return text.given();
+}
+
 template <typename T>
 TextField textField(const char *name, T TStartRecord::*member)
 {
     return {QString::fromLatin1(name),
-            [member](const TStartRecord &r) { return static_cast<const QString &>(r.*member); },
+            [member](const TStartRecord &r) { return GivenText(r.*member); },
             [member](TStartRecord &r, const QString &value) { r.*member = value; }};
 }
 

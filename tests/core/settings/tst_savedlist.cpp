@@ -121,6 +121,28 @@ private slots:
         QVERIFY(!SameRows(edited, rows));
     }
 
+    // A destination the row's field had to cut comes back cut and known to
+    // be cut, so that it is refused again rather than written under the
+    // cut name.
+    void cutDestinationComesBackMarked()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("filelist.json"));
+        QList<SavedRow> rows = editedRows();
+        const QString whole =
+            QStringLiteral("/out/") + QString(300, QLatin1Char('d')) + QStringLiteral("/a.3gp");
+        rows[0].record.DestinationFile = whole;
+        QString error;
+        QVERIFY2(WriteSavedList(path, {QDateTime::currentDateTimeUtc(), rows}, &error),
+                 qPrintable(error));
+        const SavedListRead read = ReadSavedList(path);
+        QCOMPARE(read.status, SavedListRead::Read);
+        const auto &destination = read.list.rows.at(0).record.DestinationFile;
+        QCOMPARE(destination.str(), whole.left(255));
+        QVERIFY(destination.wasCut());
+        QVERIFY(!read.list.rows.at(1).record.DestinationFile.wasCut());
+    }
+
     // The row being converted is kept as "ready" and marked, whatever its
     // progress showed; a later start converts it again while converted,
     // failed and waiting rows keep their Status.
