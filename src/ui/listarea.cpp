@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include "convertarea.h"
 #include "destinationarea.h"
@@ -31,15 +32,30 @@ using namespace vidlark;
 namespace {
 
 // The local files of a drag, in the order the drag lists them.
-QStringList LocalPathsOf(const QMimeData *mime) {
+struct DroppedFiles {
     QStringList paths;
+    QStringList refusals;  // of the names whose bytes are not UTF-8
+};
+
+// The local files of a drop. The address carries a name's bytes
+// (percent-encoded); one that is not UTF-8 would arrive as another text,
+// which may name another file, so it is refused by its bytes.
+DroppedFiles LocalFilesOf(const QMimeData *mime) {
+    DroppedFiles dropped;
     if (!mime || !mime->hasUrls())
-        return paths;
+        return dropped;
     for (const QUrl &url : mime->urls()) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            paths << url.toLocalFile();
+        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        if (path.isEmpty())
+            continue;
+        const QByteArray bytes =
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (NamesThatLoseBytes({bytes}).isEmpty())
+            dropped.paths << path;
+        else
+            dropped.refusals << LostBytesReason(path, bytes);
     }
-    return paths;
+    return dropped;
 }
 
 }  // namespace
@@ -116,15 +132,18 @@ bool ListArea::eventFilter(QObject *watched, QEvent *event) {
 
 bool ListArea::handleDragEvent(QEvent *event) {
     auto *drop = static_cast<QDropEvent *>(event);
-    const QStringList paths = LocalPathsOf(drop->mimeData());
-    if (paths.isEmpty()) {
+    const DroppedFiles dropped = LocalFilesOf(drop->mimeData());
+    if (dropped.paths.isEmpty() && dropped.refusals.isEmpty()) {
         drop->ignore();
         return true;
     }
     drop->setDropAction(Qt::CopyAction);
     drop->accept();
-    if (event->type() == QEvent::Drop)
-        addFiles(paths);
+    if (event->type() != QEvent::Drop)
+        return true;
+    addFiles(dropped.paths);
+    for (const QString &refusal : dropped.refusals)
+        m_form.context().prompter->informAt(&m_form, refusal, m_form.confirmationTopLeft());
     return true;
 }
 

@@ -40,12 +40,9 @@ bool WriteBytes(const QString &path, const QByteArray &bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Sends a drop of local files to `target` as the desktop would: enter, then drop.
-bool DropFiles(QWidget *target, const QStringList &paths) {
+// Sends a drop of addresses to `target` as the desktop would: enter, then drop.
+bool DropUrls(QWidget *target, const QList<QUrl> &urls) {
     QMimeData mime;
-    QList<QUrl> urls;
-    for (const QString &path : paths)
-        urls << QUrl::fromLocalFile(path);
     mime.setUrls(urls);
     const QPoint at = target->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -55,6 +52,13 @@ bool DropFiles(QWidget *target, const QStringList &paths) {
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &drop);
     return drop.isAccepted();
+}
+
+bool DropFiles(QWidget *target, const QStringList &paths) {
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    return DropUrls(target, urls);
 }
 
 QString LogText(TForm1 &form) {
@@ -239,6 +243,29 @@ private slots:
         QCOMPARE(f.prompter.shown,
                  QStringList({ProbeRejectedMessage(m_media.filePath("missing.flv"))}));
         QVERIFY(form.listview->isVisibleTo(&form));
+    }
+
+    // A dropped name whose bytes are not UTF-8 (Latin-1 "caf\xE9", as a
+    // file manager percent-encodes it) is refused by its bytes; the file
+    // named like the text it would decode to is not added in its stead.
+    void dropOfANameThatIsNotUtf8() {
+        const QString decoy = m_media.filePath(QStringLiteral("caf\uFFFD.flv"));
+        QVERIFY(QFile::copy(m_clip, decoy));
+        FormFixture f;
+        QTemporaryDir out;
+        TForm1 &form = makeForm(f, out.path());
+        const QUrl latin1 = QUrl::fromEncoded(
+            QUrl::fromLocalFile(m_media.path()).toEncoded() + "/caf%E9.flv", QUrl::StrictMode);
+        QVERIFY(latin1.isValid());
+        QSignalSpy finished(&form.listArea(), &ListArea::probesFinished);
+        QVERIFY(DropUrls(form.listPanel, {latin1, QUrl::fromLocalFile(m_clip)}));
+        QVERIFY(finished.wait(60000));
+        QFile::remove(decoy);
+        QCOMPARE(column(form, ColSource), QStringList({"clip.flv"}));
+        QCOMPARE(f.prompter.shown.size(), 1);
+        QVERIFY2(f.prompter.shown.first().contains(m_media.path() + "/caf\\xE9.flv") &&
+                     f.prompter.shown.first().contains("not UTF-8"),
+                 qPrintable(f.prompter.shown.first()));
     }
 
     void dropWithoutFilesRefused() {
