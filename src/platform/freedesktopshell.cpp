@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <utility>
 
 #include "desktop/appinfo.h"
 
@@ -84,23 +85,33 @@ void FreedesktopShell::announceQueueEnd(int converted, int failed)
                             {QStringLiteral("category"), QStringLiteral("transfer.complete")}};
     notify << appName() << m_lastId << QStringLiteral("vidlark") << QueueEndSummary()
            << QueueEndBody(converted, failed) << actions << hints << int(-1);
+    ++m_notifiesPending;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher *call) {
                 call->deleteLater();
+                --m_notifiesPending;
                 const QDBusPendingReply<uint> reply = *call;
                 // No notification service: the word is simply not given.
-                if (reply.isError())
-                    return;
-                m_lastId = reply.value();
-                m_shown.insert(m_lastId);
+                if (!reply.isError()) {
+                    m_lastId = reply.value();
+                    m_shown.insert(m_lastId);
+                }
+                const QList<QPair<uint, QString>> early =
+                    m_notifiesPending == 0 ? std::exchange(m_earlyActions, {})
+                                           : QList<QPair<uint, QString>>();
+                for (const auto &[id, action] : early)
+                    onActionInvoked(id, action);
             });
 }
 
 void FreedesktopShell::onActionInvoked(uint id, const QString &action)
 {
-    if (!m_shown.contains(id))
+    if (!m_shown.contains(id)) {
+        if (m_notifiesPending > 0)
+            m_earlyActions.append({id, action});
         return;
+    }
     if (action == kOpenFolderAction || action == QLatin1String("default"))
         emit openFolderRequested();
 }

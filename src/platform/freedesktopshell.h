@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QList>
+#include <QPair>
 #include <QSet>
 
 #include "desktopshell.h"
@@ -39,6 +41,11 @@ private:
     // Our notifications still on screen; actions of others are not ours.
     QSet<uint> m_shown;
     uint m_lastId = 0;
+    // While a notification's number is on its way back, an action the
+    // daemon reports (its signal may be handled before our reply) waits
+    // here to be judged once the number is known.
+    int m_notifiesPending = 0;
+    QList<QPair<uint, QString>> m_earlyActions;
 };
 
 }  // namespace vidlark
