@@ -79,10 +79,7 @@ struct GivenFiles {
 // toolkit has taken its options out of `argv` by now, as out of the files.
 GivenFiles SortGivenFiles(const QStringList &files, int argc, char *argv[])
 {
-    QList<QByteArray> givenArguments;
-    for (int i = 1; i < argc; ++i)
-        givenArguments.append(QByteArray(argv[i]));
-    const vidlark::LostNames lostBytes = vidlark::NamesThatLoseBytes(givenArguments);
+    const vidlark::LostNames lostBytes = vidlark::ArgumentsThatLoseBytes(argc, argv);
     GivenFiles given;
     for (const QString &file : files) {
         if (lostBytes.contains(file)) {

@@ -82,6 +82,21 @@ bool IsRunning(qint64 pid)
     return !fields.isEmpty() && fields.first() != "Z" && fields.first() != "X";
 }
 
+// Those of `pids` that still run after waiting up to `ms` for them to end.
+QList<qint64> StillRunningAfter(QList<qint64> pids, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        pids.erase(std::remove_if(pids.begin(), pids.end(),
+                                  [](qint64 pid) { return !IsRunning(pid); }),
+                   pids.end());
+        if (pids.isEmpty() || waited.elapsed() >= ms)
+            return pids;
+        QThread::msleep(10);
+    }
+}
+
 // Tool names compare like file names on the original platform: ASCII
 // letters without regard to case, every other character exactly.
 bool EqualsIgnoringAsciiCase(const QString &a, const QString &b)
@@ -166,17 +181,7 @@ int KillProcessesByName(const QString &programDir, const QString &name, int grac
     for (const qint64 pid : found)
         kill(pid_t(pid), SIGTERM);
 
-    QElapsedTimer waited;
-    waited.start();
-    QList<qint64> running = found;
-    while (!running.isEmpty()) {
-        running.erase(std::remove_if(running.begin(), running.end(),
-                                     [](qint64 pid) { return !IsRunning(pid); }),
-                      running.end());
-        if (running.isEmpty() || waited.elapsed() >= graceMs)
-            break;
-        QThread::msleep(10);
-    }
+    const QList<qint64> running = StillRunningAfter(found, graceMs);
     // Check again before the kill: the number may have been given to a new
     // process of someone else since the scan.
     const QString folder = QFileInfo(programDir).canonicalFilePath();
@@ -190,14 +195,7 @@ int KillProcessesByName(const QString &programDir, const QString &name, int grac
     // A kill is delivered, not done: on a busy machine the process may
     // still be there a moment later, where a caller that goes on (a new
     // player, a closing window) would meet it. Wait, bounded, for its end.
-    waited.restart();
-    while (!killed.isEmpty() && waited.elapsed() < kKilledEndMs) {
-        killed.erase(std::remove_if(killed.begin(), killed.end(),
-                                    [](qint64 pid) { return !IsRunning(pid); }),
-                     killed.end());
-        if (!killed.isEmpty())
-            QThread::msleep(5);
-    }
+    StillRunningAfter(killed, kKilledEndMs);
     return int(found.size());
 }
 

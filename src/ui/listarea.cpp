@@ -50,7 +50,7 @@ DroppedFiles LocalFilesOf(const QMimeData *mime) {
             continue;
         const QByteArray bytes =
             QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-        if (NamesThatLoseBytes({bytes}).isEmpty())
+        if (!LosesBytes(bytes))
             dropped.paths << path;
         else
             dropped.refusals << LostBytesReason(path, bytes);

@@ -84,10 +84,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("vidlark-batch"));
 
     BatchCommandLine commandLine = ParseBatchCommandLine(app.arguments().mid(1));
-    QList<QByteArray> givenArguments;
-    for (int i = 1; i < argc; ++i)
-        givenArguments.append(QByteArray(argv[i]));
-    commandLine.options.namesThatLostBytes = vidlark::NamesThatLoseBytes(givenArguments);
+    commandLine.options.namesThatLostBytes = vidlark::ArgumentsThatLoseBytes(argc, argv);
     QTextStream out(stdout);
     switch (commandLine.action) {
         case BatchCommandLine::Action::Help: {

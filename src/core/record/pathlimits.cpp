@@ -30,15 +30,31 @@ bool LostBytesOnTheWay(const QString &path)
     return !entry.exists() && !entry.isSymLink();
 }
 
+bool LosesBytes(const QByteArray &name)
+{
+    return QFile::encodeName(QFile::decodeName(name)) != name;
+}
+
 LostNames NamesThatLoseBytes(const QList<QByteArray> &names)
 {
     LostNames lost;
     for (const QByteArray &name : names) {
+        if (!LosesBytes(name))
+            continue;
+        // Two names of one text: the first given is the one named.
         const QString text = QFile::decodeName(name);
-        if (QFile::encodeName(text) != name && !lost.contains(text))
+        if (!lost.contains(text))
             lost.insert(text, name);
     }
     return lost;
+}
+
+LostNames ArgumentsThatLoseBytes(int argc, const char *const *argv)
+{
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
+    return NamesThatLoseBytes(arguments);
 }
 
 QString ShownBytes(const QByteArray &name)

@@ -23,6 +23,10 @@ QString PathLengthProblem(const QString &path);
 // and passes.
 bool LostBytesOnTheWay(const QString &path);
 
+// Whether `name` (as the system gave it) is not UTF-8 text, so that its
+// text in the program names something else.
+bool LosesBytes(const QByteArray &name);
+
 // Names that lost bytes: the text each arrived as, and the bytes given.
 using LostNames = QHash<QString, QByteArray>;
 
@@ -30,6 +34,8 @@ using LostNames = QHash<QString, QByteArray>;
 // UTF-8 text. Where the bytes are at hand this is exact: it also catches a
 // name whose text happens to name another, existing file.
 LostNames NamesThatLoseBytes(const QList<QByteArray> &names);
+// The same for the program's arguments after its name, as `main` gets them.
+LostNames ArgumentsThatLoseBytes(int argc, const char *const *argv);
 
 // A name's bytes for a message: UTF-8 text as it is, every other byte as
 // \xHH ("caf\xE9.flv").
