@@ -113,6 +113,14 @@ private:
         QObject::connect(&queue, &ConvertQueue::queueFinished, [&log] { ++log.ends; });
     }
 
+    // Runs the whole list with the real encoder until the queue ends.
+    bool RunToTheEnd(VectorJobList &list, RunLog &log)
+    {
+        ConvertQueue queue(list, m_tool);
+        Follow(queue, log);
+        return queue.start() && QTest::qWaitFor([&log] { return log.ends == 1; }, 120000);
+    }
+
     static QStringList Statuses(const VectorJobList &list)
     {
         QStringList s;
@@ -201,11 +209,8 @@ private slots:
         QVERIFY(Add(list, Source(QStringLiteral("wide.flv")), k3g2));
         QVERIFY(QFile::remove(doomed));
 
-        ConvertQueue queue(list, m_tool);
         RunLog log;
-        Follow(queue, log);
-        QVERIFY(queue.start());
-        QTRY_COMPARE_WITH_TIMEOUT(log.ends, 1, 120000);
+        QVERIFY(RunToTheEnd(list, log));
         QCOMPARE(Statuses(list), QStringList({statusFailed(), "100%"}));
         QVERIFY(!QFile::exists(list.record(0).DestinationFile));
         QVERIFY(QFile::exists(list.record(1).DestinationFile));
@@ -278,11 +283,8 @@ private slots:
         cut.close();
         VectorJobList list;
         QVERIFY(Add(list, cut.fileName(), k3gp));
-        ConvertQueue queue(list, m_tool);
         RunLog log;
-        Follow(queue, log);
-        QVERIFY(queue.start());
-        QTRY_COMPARE_WITH_TIMEOUT(log.ends, 1, 120000);
+        QVERIFY(RunToTheEnd(list, log));
         QCOMPARE(Statuses(list), QStringList({"100%"}));
         QVERIFY2(log.text.contains(QStringLiteral("Warning: the source ended early: ")),
                  qPrintable(log.text));
@@ -364,11 +366,8 @@ private slots:
             r.StartTime = QStringLiteral("00:00:01");
             r.ClipLength = QStringLiteral("00:00:02");
         });
-        ConvertQueue queue(list, m_tool);
         RunLog log;
-        Follow(queue, log);
-        QVERIFY(queue.start());
-        QTRY_COMPARE_WITH_TIMEOUT(log.ends, 1, 120000);
+        QVERIFY(RunToTheEnd(list, log));
         QCOMPARE(Statuses(list), QStringList({"100%"}));
         const double outSeconds = testsupport::probeDuration(list.record(0).DestinationFile);
         QVERIFY2(qAbs(outSeconds - 2.0) <= 0.1, qPrintable(QString::number(outSeconds)));

@@ -36,7 +36,8 @@
 #include "listtestsupport.h"
 #include "modaldriver.h"
 #include "programfolder.h"
-#include "settings/accesstoken.h"
+#include "reaper.h"
+#include "settings/startupfolders.h"
 #include "settings/savedlist.h"
 #include "testmedia.h"
 #include "testpaths.h"
@@ -48,20 +49,12 @@ using namespace vidlark;
 namespace {
 
 // The start-up values of the program run with `home` as the home folder,
-// as it computes them.
+// as it computes them (its folders are made on the way, as it makes them).
 StartupValues ValuesIn(const QString &home)
 {
-    StartupValues v;
-    v.ProgramDir = testsupport::programDir();
-    v.ConfigIniPath = v.ProgramDir + QStringLiteral("/Config/config.ini");
-    v.UserAppDir = home + QStringLiteral("/Documents/ZOLT/Vidlark");
-    v.ProfileDir = v.UserAppDir + QStringLiteral("/profile");
-    v.UserProfileIniPath = v.ProfileDir + QStringLiteral("/userprofile.ini");
-    v.DestinationIniPath = v.ProfileDir + QStringLiteral("/destination.ini");
-    v.SavedListPath = v.ProfileDir + QStringLiteral("/filelist.json");
-    v.DefaultDestination = home + QStringLiteral("/ZOLT");
-    v.AccessToken = ReadAccessToken(v.ProgramDir);
-    return v;
+    return ComputeStartupValues({testsupport::programDir(), home + QStringLiteral("/Documents"),
+                                 home, QStringLiteral("tester")})
+        .values;
 }
 
 // A window on the user folders of `home`, with fakes for the desktop's
@@ -225,17 +218,7 @@ struct ProgramHome {
     }
 };
 
-// Ends a process the test started, whatever happened to it.
-struct Reaper {
-    QProcess &process;
-    ~Reaper()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-};
+using testsupport::Reaper;
 
 // An X server of the test's own, which it can take away from a program.
 struct PrivateXServer {

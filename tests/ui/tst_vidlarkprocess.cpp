@@ -14,6 +14,7 @@
 
 #include "childprocesses.h"
 #include "programfolder.h"
+#include "reaper.h"
 #include "testmedia.h"
 #include "testpaths.h"
 
@@ -79,17 +80,7 @@ struct ProgramWorld {
     }
 };
 
-// Ends a program the test started, whatever happened to it.
-struct Reaper {
-    QProcess &process;
-    ~Reaper()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-};
+using testsupport::Reaper;
 
 // A later start with the temporary folder `tmp` ends at once, without a
 // window, handing over to the running instance.
