@@ -59,6 +59,34 @@ bool makeClip(const QString &path, const ClipSpec &clipSpec)
     return code == 0;
 }
 
+bool repeatClip(const QString &piece, int times, const QString &path)
+{
+    const QString listPath = path + QStringLiteral(".list");
+    QFile list(listPath);
+    if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    // The concat list quotes each name; a quote inside one is closed,
+    // escaped and opened again.
+    QString quoted = piece;
+    quoted.replace(QLatin1String("'"), QLatin1String("'\\''"));
+    for (int i = 0; i < times; ++i)
+        list.write(QStringLiteral("file '%1'\n").arg(quoted).toUtf8());
+    list.close();
+    int code = 0;
+    const QString out =
+        runProgram(QStringLiteral("ffmpeg"),
+                   QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                               QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                               QStringLiteral("concat"), QStringLiteral("-safe"),
+                               QStringLiteral("0"), QStringLiteral("-i"), listPath,
+                               QStringLiteral("-c"), QStringLiteral("copy"), path},
+                   &code);
+    QFile::remove(listPath);
+    if (code != 0)
+        qWarning().noquote() << "ffmpeg could not repeat" << piece << ":" << out;
+    return code == 0;
+}
+
 bool makeUndecodableAvi(const QString &path, const ClipSpec &clipSpec)
 {
     ClipSpec avi = clipSpec;

@@ -180,15 +180,18 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("home"))));
-        // Long enough to still run when the test has looked at a few
-        // live lines, and names far longer than a terminal line.
+        // Twenty minutes: still running on a fast machine when the test has
+        // looked at live lines, resized and typed; and names far longer
+        // than a terminal line.
         testsupport::ClipSpec clip;
-        clip.seconds = 240;
+        clip.seconds = 60;
         clip.size = QSize(640, 480);
+        const QString piece = m_dir.filePath(QStringLiteral("piece.flv"));
+        QVERIFY(testsupport::makeClip(piece, clip));
         const QString first = m_dir.filePath(
             QStringLiteral("our-summer-holiday-at-the-seaside-with-the-whole-family-and-"
                            "the-neighbours-dog-part-01.flv"));
-        QVERIFY(testsupport::makeClip(first, clip));
+        QVERIFY(testsupport::repeatClip(piece, 20, first));
         const QString second =
             QString(first).replace(QStringLiteral("-01.flv"), QStringLiteral("-02.flv"));
         QVERIFY(QFile::copy(first, second));
@@ -204,12 +207,15 @@ private slots:
                                m_dir.filePath(QStringLiteral("home")), 80));
 
         // The batch's time left appears once both files have made progress.
-        const auto batchTimeKnown = [&terminal] {
+        QString bothRunning;
+        const auto batchTimeKnown = [&terminal, &bothRunning] {
             for (const QString &line : LiveLines(terminal.transcript())) {
                 if (line.contains(QRegularExpression(
                         QStringLiteral("batch 0/2, \\d\\d:\\d\\d:\\d\\d left$"))) &&
-                    line.count(QStringLiteral("% ")) == 2)
+                    line.count(QStringLiteral("% ")) == 2) {
+                    bothRunning = line;
                     return true;
+                }
             }
             return false;
         };
@@ -220,11 +226,11 @@ private slots:
             QVERIFY2(line.contains(kLiveLineEnd), qPrintable(line));
         }
         // Both names are there, shortened in their middle.
-        const QString last = wide.last();
-        QVERIFY2(last.startsWith(QStringLiteral("our-")) &&
-                     last.contains(QStringLiteral("01.flv ")) &&
-                     last.contains(QStringLiteral("02.flv ")) && last.contains(QStringLiteral("…")),
-                 qPrintable(last));
+        QVERIFY2(bothRunning.startsWith(QStringLiteral("our-")) &&
+                     bothRunning.contains(QStringLiteral("01.flv ")) &&
+                     bothRunning.contains(QStringLiteral("02.flv ")) &&
+                     bothRunning.contains(QStringLiteral("…")),
+                 qPrintable(bothRunning));
 
         // A narrower terminal: the next live lines fit it.
         const qsizetype seen = terminal.transcript().size();
