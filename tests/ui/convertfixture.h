@@ -88,13 +88,18 @@ struct ConvertFixture {
     }
 };
 
-// A 60-second 640x480 clip: still converting when a test acts on the run.
+// A five-minute 640x480 clip: still converting when a test acts on the
+// run, even where the encoder runs fifty times faster than the clip plays.
 inline bool MakeLongClip(const QString &path)
 {
     testsupport::ClipSpec clipSpec;
     clipSpec.seconds = 60;
     clipSpec.size = QSize(640, 480);
-    return testsupport::makeClip(path, clipSpec);
+    const QString piece = path + QStringLiteral(".piece.flv");
+    const bool made =
+        testsupport::makeClip(piece, clipSpec) && testsupport::repeatClip(piece, 5, path);
+    QFile::remove(piece);
+    return made;
 }
 
 // Mean volume in dB of a file's sound, from ffmpeg's volumedetect filter;

@@ -29,7 +29,7 @@ private:
     QString m_clipA;  // 3 s, 320x240
     QString m_clipB;  // 4 s, 320x240
     QString m_clipC;  // 3 s, 176x144
-    QString m_long;   // 60 s: still converting when the test acts
+    QString m_long;   // five minutes: still converting when the test acts
 
     // A copy of clip A that the test may delete.
     QString freshCopy(const QString &name)
@@ -236,7 +236,7 @@ private slots:
         const QRegularExpressionMatch first = timeLeft.match(form.runLabel->text());
         const int secondsLeft = first.captured(1).toInt() * 3600 +
                                 first.captured(2).toInt() * 60 + first.captured(3).toInt();
-        // 60 + 3 s of clip: converting them cannot take an hour.
+        // Five minutes and 3 s of clip: converting them cannot take an hour.
         QVERIFY2(secondsLeft > 0 && secondsLeft < 3600, qPrintable(form.runLabel->text()));
 
         QVERIFY(done.wait(180000));

@@ -348,7 +348,7 @@ private slots:
         QCOMPARE(form.jobs().record(0).DestinationFile.str(), output);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("long.3gp")});
-        QVERIFY(testsupport::probeDuration(output) > 59);
+        QVERIFY(testsupport::probeDuration(output) > 299);
         const QString log = next.log();
         const qsizetype reason = log.lastIndexOf(QStringLiteral("gone.flv: "));
         QVERIFY2(reason >= 0 && log.indexOf(QStringLiteral("does not exist"), reason) > reason,

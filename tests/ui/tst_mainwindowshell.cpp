@@ -30,7 +30,7 @@ class MainWindowShellTest : public QObject {
 private:
     QTemporaryDir m_media;
     QString m_clip;  // 3 s, 320x240
-    QString m_long;  // 60 s: still converting when the test acts
+    QString m_long;  // five minutes: still converting when the test acts
 
 private slots:
     void initTestCase()

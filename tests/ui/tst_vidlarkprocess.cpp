@@ -272,10 +272,14 @@ private slots:
     {
         ProgramWorld world;
         QVERIFY(world.root.isValid());
+        // Ten minutes: still converting when the window has taken its
+        // time to close, even on a fast machine.
         const QString clip = world.root.filePath(QStringLiteral("long.flv"));
+        const QString piece = world.root.filePath(QStringLiteral("piece.flv"));
         testsupport::ClipSpec clipSpec;
         clipSpec.seconds = 120;
-        QVERIFY(testsupport::makeClip(clip, clipSpec));
+        QVERIFY(testsupport::makeClip(piece, clipSpec));
+        QVERIFY(testsupport::repeatClip(piece, 5, clip));
         QProcess program;
         Reaper reapProgram{program};
         world.start(program);
