@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <optional>
 
 namespace testsupport {
@@ -59,31 +60,37 @@ bool makeClip(const QString &path, const ClipSpec &clipSpec)
     return code == 0;
 }
 
-bool repeatClip(const QString &piece, int times, const QString &path)
+bool makeRepeatedClip(const QString &path, const ClipSpec &piece, int times)
 {
+    const QString piecePath = path + QStringLiteral(".piece.") + piece.container;
     const QString listPath = path + QStringLiteral(".list");
+    const auto removeHelpers = qScopeGuard([&] {
+        QFile::remove(piecePath);
+        QFile::remove(listPath);
+    });
+    if (!makeClip(piecePath, piece))
+        return false;
     QFile list(listPath);
     if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     // The concat list quotes each name; a quote inside one is closed,
     // escaped and opened again.
-    QString quoted = piece;
+    QString quoted = piecePath;
     quoted.replace(QLatin1String("'"), QLatin1String("'\\''"));
     for (int i = 0; i < times; ++i)
         list.write(QStringLiteral("file '%1'\n").arg(quoted).toUtf8());
     list.close();
     int code = 0;
-    const QString out =
-        runProgram(QStringLiteral("ffmpeg"),
-                   QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                               QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                               QStringLiteral("concat"), QStringLiteral("-safe"),
-                               QStringLiteral("0"), QStringLiteral("-i"), listPath,
-                               QStringLiteral("-c"), QStringLiteral("copy"), path},
-                   &code);
-    QFile::remove(listPath);
+    const QString out = runProgram(
+        QStringLiteral("ffmpeg"),
+        QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                    QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                    QStringLiteral("concat"), QStringLiteral("-safe"), QStringLiteral("0"),
+                    QStringLiteral("-i"), listPath, QStringLiteral("-c"), QStringLiteral("copy"),
+                    QStringLiteral("-f"), piece.container, path},
+        &code);
     if (code != 0)
-        qWarning().noquote() << "ffmpeg could not repeat" << piece << ":" << out;
+        qWarning().noquote() << "ffmpeg could not repeat" << piecePath << ":" << out;
     return code == 0;
 }
 

@@ -23,9 +23,10 @@ struct ClipSpec {
 // ffmpeg's text as a warning) when ffmpeg fails.
 bool makeClip(const QString &path, const ClipSpec &clipSpec = ClipSpec());
 
-// Writes `piece` `times` over, one after another, to `path` without
-// encoding again: a long source made in the time it takes to copy it.
-bool repeatClip(const QString &piece, int times, const QString &path);
+// Writes a clip of `piece` played `times` over to `path`: the piece is made
+// once and copied without encoding again, so a long source takes little
+// more time to make than its piece.
+bool makeRepeatedClip(const QString &path, const ClipSpec &piece, int times);
 
 // Writes an AVI whose MPEG-4 video is tagged with a codec no decoder knows:
 // its stream facts (picture size, duration) read well, its pictures cannot

@@ -186,12 +186,10 @@ private slots:
         testsupport::ClipSpec clip;
         clip.seconds = 60;
         clip.size = QSize(640, 480);
-        const QString piece = m_dir.filePath(QStringLiteral("piece.flv"));
-        QVERIFY(testsupport::makeClip(piece, clip));
         const QString first = m_dir.filePath(
             QStringLiteral("our-summer-holiday-at-the-seaside-with-the-whole-family-and-"
                            "the-neighbours-dog-part-01.flv"));
-        QVERIFY(testsupport::repeatClip(piece, 20, first));
+        QVERIFY(testsupport::makeRepeatedClip(first, clip, 20));
         const QString second =
             QString(first).replace(QStringLiteral("-01.flv"), QStringLiteral("-02.flv"));
         QVERIFY(QFile::copy(first, second));

@@ -95,11 +95,7 @@ inline bool MakeLongClip(const QString &path)
     testsupport::ClipSpec clipSpec;
     clipSpec.seconds = 60;
     clipSpec.size = QSize(640, 480);
-    const QString piece = path + QStringLiteral(".piece.flv");
-    const bool made =
-        testsupport::makeClip(piece, clipSpec) && testsupport::repeatClip(piece, 5, path);
-    QFile::remove(piece);
-    return made;
+    return testsupport::makeRepeatedClip(path, clipSpec, 5);
 }
 
 // Mean volume in dB of a file's sound, from ffmpeg's volumedetect filter;

@@ -275,11 +275,9 @@ private slots:
         // Ten minutes: still converting when the window has taken its
         // time to close, even on a fast machine.
         const QString clip = world.root.filePath(QStringLiteral("long.flv"));
-        const QString piece = world.root.filePath(QStringLiteral("piece.flv"));
         testsupport::ClipSpec clipSpec;
         clipSpec.seconds = 120;
-        QVERIFY(testsupport::makeClip(piece, clipSpec));
-        QVERIFY(testsupport::repeatClip(piece, 5, clip));
+        QVERIFY(testsupport::makeRepeatedClip(clip, clipSpec, 5));
         QProcess program;
         Reaper reapProgram{program};
         world.start(program);
