@@ -13,9 +13,9 @@
 #include <QUrl>
 #include <memory>
 
-#include "appcontext.h"
-#include "mainfrm.h"
-#include "prompter.h"
+#include "services/appcontext.h"
+#include "mainwindow/mainfrm.h"
+#include "services/prompter.h"
 
 // Shows nothing and counts what would have been shown: a run that met a
 // message measured something else.

@@ -10,12 +10,12 @@
 #include <QTimer>
 
 #include "benchwindow.h"
-#include "convertarea.h"
-#include "jobitem.h"
-#include "listarea.h"
-#include "mainfrm.h"
+#include "areas/convert/convertarea.h"
+#include "model/jobitem.h"
+#include "areas/list/listarea.h"
+#include "mainwindow/mainfrm.h"
 #include "record/listcolumns.h"
-#include "skinbutton.h"
+#include "skin/skinbutton.h"
 
 int main(int argc, char *argv[])
 {

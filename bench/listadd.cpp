@@ -7,9 +7,9 @@
 #include <QTextStream>
 
 #include "benchwindow.h"
-#include "jobitem.h"
-#include "listarea.h"
-#include "mainfrm.h"
+#include "model/jobitem.h"
+#include "areas/list/listarea.h"
+#include "mainwindow/mainfrm.h"
 
 int main(int argc, char *argv[])
 {

@@ -14,17 +14,17 @@
 
 #include "childprocesses.h"
 #include "convert/convertqueue.h"
-#include "convertarea.h"
+#include "areas/convert/convertarea.h"
 #include "fakedesktopshell.h"
 #include "fakepowerservice.h"
 #include "fakeprocesstable.h"
 #include "formfixture.h"
-#include "jobitem.h"
-#include "listarea.h"
-#include "log.h"
-#include "mainfrm.h"
+#include "model/jobitem.h"
+#include "areas/list/listarea.h"
+#include "dialogs/log.h"
+#include "mainwindow/mainfrm.h"
 #include "record/listcolumns.h"
-#include "skinbutton.h"
+#include "skin/skinbutton.h"
 #include "testmedia.h"
 
 namespace converttest {

@@ -7,8 +7,8 @@
 #include <QTreeWidget>
 
 #include "formfixture.h"
-#include "jobitem.h"
-#include "mainfrm.h"
+#include "model/jobitem.h"
+#include "mainwindow/mainfrm.h"
 #include "programfolder.h"
 #include "record/listcolumns.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "appcontext.h"
+#include "services/appcontext.h"
 #include "fakeprompter.h"
-#include "mainfrm.h"
+#include "mainwindow/mainfrm.h"
 #include "testpaths.h"
 
 #include <QDir>

@@ -5,9 +5,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "jobitem.h"
-#include "listarea.h"
-#include "mainfrm.h"
+#include "model/jobitem.h"
+#include "areas/list/listarea.h"
+#include "mainwindow/mainfrm.h"
 
 // Adding files to a window's list and waiting until every probe is done.
 namespace listtest {

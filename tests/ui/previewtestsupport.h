@@ -13,13 +13,13 @@
 #include <QTreeWidget>
 
 #include "formfixture.h"
-#include "jobitem.h"
-#include "mainfrm.h"
+#include "model/jobitem.h"
+#include "mainwindow/mainfrm.h"
 #include "processtable.h"
 #include "programfolder.h"
 #include "record/listcolumns.h"
 #include "record/rowpaths.h"
-#include "skinbutton.h"
+#include "skin/skinbutton.h"
 #include "testmedia.h"
 #include "testpaths.h"
 

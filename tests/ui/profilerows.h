@@ -10,9 +10,9 @@
 #include <QTreeWidget>
 
 #include "formfixture.h"
-#include "jobitem.h"
-#include "mainfrm.h"
-#include "profilearea.h"
+#include "model/jobitem.h"
+#include "mainwindow/mainfrm.h"
+#include "areas/profile/profilearea.h"
 #include "record/listcolumns.h"
 #include "record/rowpaths.h"
 #include "settings/startupvalues.h"

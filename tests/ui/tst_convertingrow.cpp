@@ -11,10 +11,10 @@
 #include <QtTest>
 
 #include "convertfixture.h"
-#include "crop.h"
-#include "dialogarea.h"
-#include "effect.h"
-#include "listeditor.h"
+#include "dialogs/crop.h"
+#include "areas/editing/dialogarea.h"
+#include "dialogs/effect.h"
+#include "areas/list/listeditor.h"
 #include "modaldriver.h"
 #include "profilerows.h"
 #include "testmedia.h"

@@ -1,9 +1,9 @@
 // A row's crop, zoom and volume, set through their dialogs, reach the
 // converted file: checked on the output itself, not on the command text.
 #include "convertfixture.h"
-#include "crop.h"
-#include "dialogarea.h"
-#include "effect.h"
+#include "dialogs/crop.h"
+#include "areas/editing/dialogarea.h"
+#include "dialogs/effect.h"
 #include "modaldriver.h"
 #include "testmedia.h"
 

@@ -9,12 +9,12 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "destinationarea.h"
+#include "areas/destination/destinationarea.h"
 #include "formfixture.h"
-#include "jobitem.h"
-#include "log.h"
+#include "model/jobitem.h"
+#include "dialogs/log.h"
 #include "record/listcolumns.h"
-#include "skinbutton.h"
+#include "skin/skinbutton.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <QSpinBox>
 #include <QtTest>
 
-#include "crop.h"
-#include "dialogarea.h"
+#include "dialogs/crop.h"
+#include "areas/editing/dialogarea.h"
 #include "dialogrows.h"
-#include "effect.h"
+#include "dialogs/effect.h"
 #include "formfixture.h"
 #include "modaldriver.h"
-#include "skinbutton.h"
+#include "skin/skinbutton.h"
 
 using dialogtest::addRow;
 using modaltest::whenModal;

@@ -3,14 +3,14 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "Trimwindow.h"
-#include "dialogarea.h"
+#include "dialogs/Trimwindow.h"
+#include "areas/editing/dialogarea.h"
 #include "dialogrows.h"
 #include "formfixture.h"
 #include "modaldriver.h"
-#include "selectionslider.h"
-#include "skinbutton.h"
-#include "timeboxedit.h"
+#include "skin/selectionslider.h"
+#include "skin/skinbutton.h"
+#include "skin/timeboxedit.h"
 
 using dialogtest::addRow;
 using modaltest::whenModal;

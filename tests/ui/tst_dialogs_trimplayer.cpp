@@ -2,13 +2,13 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "Trimwindow.h"
+#include "dialogs/Trimwindow.h"
 #include "dialogrows.h"
 #include "fakeprompter.h"
 #include "previewplayer.h"
 #include "processtable.h"
-#include "selectionslider.h"
-#include "skinbutton.h"
+#include "skin/selectionslider.h"
+#include "skin/skinbutton.h"
 #include "testpaths.h"
 
 namespace {

@@ -15,16 +15,16 @@
 #include <QtTest>
 
 #include "formfixture.h"
-#include "jobitem.h"
-#include "listarea.h"
+#include "model/jobitem.h"
+#include "areas/list/listarea.h"
 #include "listtestsupport.h"
-#include "log.h"
-#include "mainfrm.h"
+#include "dialogs/log.h"
+#include "mainwindow/mainfrm.h"
 #include "childprocesses.h"
 #include "probe/probequeue.h"
 #include "probe/probereport.h"
 #include "record/listcolumns.h"
-#include "skinbutton.h"
+#include "skin/skinbutton.h"
 #include "testmedia.h"
 
 using namespace vidlark;

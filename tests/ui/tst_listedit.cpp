@@ -10,14 +10,14 @@
 #include <functional>
 
 #include "formfixture.h"
-#include "jobitem.h"
-#include "listarea.h"
-#include "listeditor.h"
+#include "model/jobitem.h"
+#include "areas/list/listarea.h"
+#include "areas/list/listeditor.h"
 #include "listtestsupport.h"
-#include "mainfrm.h"
-#include "previewarea.h"
+#include "mainwindow/mainfrm.h"
+#include "areas/preview/previewarea.h"
 #include "record/listcolumns.h"
-#include "skinbutton.h"
+#include "skin/skinbutton.h"
 #include "testmedia.h"
 #include "tools/previewtext.h"
 

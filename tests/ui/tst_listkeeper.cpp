@@ -11,17 +11,17 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "convertarea.h"
+#include "areas/convert/convertarea.h"
 #include "dialogrows.h"
 #include "fakepowerservice.h"
 #include "fakeprocesstable.h"
-#include "jobitem.h"
-#include "listarea.h"
-#include "listkeeper.h"
-#include "log.h"
+#include "model/jobitem.h"
+#include "areas/list/listarea.h"
+#include "mainwindow/listkeeper.h"
+#include "dialogs/log.h"
 #include "record/listcolumns.h"
 #include "settings/savedlist.h"
-#include "skinbutton.h"
+#include "skin/skinbutton.h"
 
 using dialogtest::addRow;
 using namespace vidlark;

@@ -25,14 +25,14 @@
 #include <QtTest>
 #include <cstdio>
 
-#include "Trimwindow.h"
+#include "dialogs/Trimwindow.h"
 #include "convertfixture.h"
-#include "crop.h"
-#include "dialogarea.h"
+#include "dialogs/crop.h"
+#include "areas/editing/dialogarea.h"
 #include "fakepowerservice.h"
 #include "fakeprocesstable.h"
 #include "fakeprompter.h"
-#include "listkeeper.h"
+#include "mainwindow/listkeeper.h"
 #include "listtestsupport.h"
 #include "modaldriver.h"
 #include "programfolder.h"
@@ -41,7 +41,7 @@
 #include "settings/startupfolders.h"
 #include "testmedia.h"
 #include "testpaths.h"
-#include "timeboxedit.h"
+#include "skin/timeboxedit.h"
 #include "xview.h"
 
 using namespace vidlark;

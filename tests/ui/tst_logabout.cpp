@@ -4,13 +4,13 @@
 #include <QTextCursor>
 #include <QtTest>
 
-#include "aboutZOLT.h"
+#include "dialogs/aboutZOLT.h"
 #include "dialogrows.h"
 #include "formfixture.h"
-#include "linklabel.h"
-#include "log.h"
+#include "skin/linklabel.h"
+#include "dialogs/log.h"
 #include "modaldriver.h"
-#include "skinbutton.h"
+#include "skin/skinbutton.h"
 #include "testmedia.h"
 
 using modaltest::whenModal;

@@ -9,8 +9,8 @@
 
 #include "desktop/handover.h"
 #include "formfixture.h"
-#include "jobitem.h"
-#include "laterstarts.h"
+#include "model/jobitem.h"
+#include "mainwindow/laterstarts.h"
 #include "listtestsupport.h"
 #include "singleinstance.h"
 #include "testmedia.h"

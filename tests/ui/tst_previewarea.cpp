@@ -10,14 +10,14 @@
 #include <QtTest>
 
 #include "formfixture.h"
-#include "jobitem.h"
-#include "mainfrm.h"
-#include "previewarea.h"
+#include "model/jobitem.h"
+#include "mainwindow/mainfrm.h"
+#include "areas/preview/previewarea.h"
 #include "previewplayer.h"
 #include "previewtestsupport.h"
 #include "record/listcolumns.h"
 #include "settings/destinationfolder.h"
-#include "skinbutton.h"
+#include "skin/skinbutton.h"
 #include "testmedia.h"
 #include "tools/previewtext.h"
 #include "tools/toolprocess.h"

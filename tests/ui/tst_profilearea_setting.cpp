@@ -8,17 +8,17 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "convertarea.h"
+#include "areas/convert/convertarea.h"
 #include "fakeencoder.h"
 #include "formfixture.h"
-#include "listarea.h"
+#include "areas/list/listarea.h"
 #include "modaldialogs.h"
 #include "profilerows.h"
-#include "saveas.h"
-#include "setting.h"
+#include "dialogs/saveas.h"
+#include "dialogs/setting.h"
 #include "settings/inifile.h"
 #include "settings/profilefiles.h"
-#include "skinbutton.h"
+#include "skin/skinbutton.h"
 #include "testmedia.h"
 
 using namespace profiletest;

@@ -12,8 +12,8 @@
 
 #include "fakeprompter.h"
 #include "modaldriver.h"
-#include "saveas.h"
-#include "setting.h"
+#include "dialogs/saveas.h"
+#include "dialogs/setting.h"
 #include "settings/inifile.h"
 #include "settings/libraryfile.h"
 #include "settings/starterprofile.h"

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "aboutZOLT.h"
+#include "dialogs/aboutZOLT.h"
 #include "convertfixture.h"
 #include "modaldriver.h"
 #include "xview.h"

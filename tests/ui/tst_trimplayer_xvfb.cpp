@@ -11,20 +11,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "Trimwindow.h"
-#include "dialogarea.h"
+#include "dialogs/Trimwindow.h"
+#include "areas/editing/dialogarea.h"
 #include "formfixture.h"
-#include "mainfrm.h"
+#include "mainwindow/mainfrm.h"
 #include "modaldriver.h"
-#include "previewarea.h"
+#include "areas/preview/previewarea.h"
 #include "previewplayer.h"
 #include "previewtestsupport.h"
 #include "processtable.h"
-#include "selectionslider.h"
-#include "skinbutton.h"
-#include "skinpanel.h"
+#include "skin/selectionslider.h"
+#include "skin/skinbutton.h"
+#include "skin/skinpanel.h"
 #include "testmedia.h"
-#include "timeboxedit.h"
+#include "skin/timeboxedit.h"
 #include "tools/toolcommand.h"
 #include "xview.h"
 

@@ -1,0 +1,212 @@
+#include "areas/destination/destinationarea.h"
+
+#include <QDir>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QUrl>
+
+#include "model/jobitem.h"
+#include "mainwindow/mainfrm.h"
+#include "services/prompter.h"
+#include "record/listcolumns.h"
+#include "record/pathlimits.h"
+#include "record/rowpaths.h"
+#include "settings/damagedfile.h"
+#include "settings/destinationfolder.h"
+#include "skin/skinbutton.h"
+
+using vidlark::DestinationHistory;
+
+DestinationArea::DestinationArea(TForm1 &form) : QObject(&form), m_form(form) {
+    connect(m_form.browseBtn, &SkinButton::clicked, this, &DestinationArea::browseBtnClick);
+    connect(m_form.OpenBtn, &SkinButton::clicked, this, &DestinationArea::OpenBtnClick);
+    m_form.pathdir->installEventFilter(this);
+}
+
+void DestinationArea::loadHistory() {
+    const QString &path = m_form.context().values.DestinationIniPath;
+    vidlark::CreateEmptyFileIfMissing(path);
+    const DestinationHistory::LoadResult result = m_history.load(path);
+    if (result == DestinationHistory::LoadResult::Unreadable ||
+        result == DestinationHistory::LoadResult::Damaged)
+        keepDamagedHistory(result);
+    m_history.add(m_form.pathdir->text());
+}
+
+void DestinationArea::keepDamagedHistory(DestinationHistory::LoadResult result) {
+    const QString &path = m_form.context().values.DestinationIniPath;
+    QString why;
+    const QString kept = vidlark::KeepDamagedFile(path, &why);
+    if (kept.isEmpty()) {
+        // Writing over it at the end would lose what could not be kept.
+        m_leaveHistoryFile = true;
+        m_form.appendLog(QStringLiteral("The destination history %1 cannot be read whole and "
+                                        "cannot be moved aside (%2); it is left as it is and "
+                                        "this session's folders are not saved.")
+                             .arg(path, why),
+                         false);
+        return;
+    }
+    vidlark::CreateEmptyFileIfMissing(path);
+    const QString loaded = result == DestinationHistory::LoadResult::Damaged
+                               ? QStringLiteral(" The lines that could be read are kept.")
+                               : QString();
+    m_form.appendLog(QStringLiteral("The destination history %1 cannot be read whole; it is kept "
+                                    "as %2 and a new history is started.%3")
+                         .arg(path, kept, loaded),
+                     false);
+}
+
+void DestinationArea::saveHistory() {
+    if (m_leaveHistoryFile)
+        return;
+    // A file that cannot be written loses only this session's additions;
+    // there is nobody left to tell at shut-down.
+    m_history.save(m_form.context().values.DestinationIniPath);
+}
+
+void DestinationArea::ensureDestinationFolder() {
+    const vidlark::StartupValues &values = m_form.context().values;
+    const QString folder = vidlark::EnsureDestinationFolder(
+        m_form.pathdir->text(), values.DefaultDestination, values.UserAppDir);
+    if (folder != m_form.pathdir->text())
+        m_form.pathdir->setText(folder);
+}
+
+void DestinationArea::openFolder() {
+    const QString folder = m_form.pathdir->text();
+    if (vidlark::NamesExistingFolder(folder))
+        m_form.context().openUrl(QUrl::fromLocalFile(folder));
+}
+
+void DestinationArea::applyDestinationToRows() {
+    const QString folder = m_form.pathdir->text();
+    m_form.jobs().changeEach(m_form.jobs().targetRows(),
+                             [&](const JobItem &row, vidlark::TStartRecord &record) {
+                                 record.DestinationFile = vidlark::JoinDestinationPath(
+                                     folder, row.text(vidlark::ColDestination));
+                             });
+}
+
+void DestinationArea::browseBtnClick() {
+    const QString current = m_form.pathdir->text();
+    const QString start = vidlark::NamesExistingFolder(current) ? current : QStringLiteral("/");
+    const QString chosen =
+        m_form.context().pickFolder(&m_form, QStringLiteral("Please select a folder:"), start);
+    if (chosen.isEmpty())
+        return;
+    // The dialog hands over a name whose bytes are not UTF-8 as another
+    // text: writing there would fill a folder the user did not choose.
+    if (vidlark::LostBytesOnTheWay(chosen)) {
+        m_form.context().prompter->inform(&m_form, vidlark::LostBytesReason(chosen));
+        return;
+    }
+    m_form.pathdir->setText(chosen);
+    m_history.add(chosen);
+    applyDestinationToRows();
+}
+
+void DestinationArea::OpenBtnClick() {
+    openFolder();
+}
+
+void DestinationArea::pathdirKeyPress() {
+    const QString folder = vidlark::ResolveTypedFolder(
+        m_form.pathdir->text(), m_form.context().values.UserAppDir, QDir::homePath());
+    m_form.pathdir->setText(folder);
+    if (!vidlark::NamesExistingFolder(folder)) {
+        if (!m_form.context().prompter->confirm(&m_form, QStringLiteral("Create a new folder? "),
+                                                m_form.confirmationTopLeft())) {
+            m_form.pathdir->setText(m_destinationBeforeEdit);
+            return;
+        }
+        if (!QDir().mkdir(folder)) {
+            rejectFolder();
+            return;
+        }
+    }
+    applyDestinationToRows();
+}
+
+void DestinationArea::rejectFolder() {
+    m_form.context().prompter->inform(
+        &m_form,
+        QStringLiteral("Destination folder is not valid.\r\n\r\nPlease input another folder."));
+    m_form.pathdir->setText(m_destinationBeforeEdit);
+    browseBtnClick();
+}
+
+void DestinationArea::pathdirKeyUp(int key) {
+    switch (key) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+        case Qt::Key_Delete:
+            return;
+        default:
+            break;
+    }
+    QLineEdit *box = m_form.pathdir;
+    const int caret = box->cursorPosition();
+    const QString entry = m_history.completion(box->text().left(caret));
+    if (entry.isEmpty())
+        return;
+    box->setText(entry);
+    // Caret back where it was, the completed tail selected from the end so
+    // that the next typed character replaces it.
+    box->setSelection(entry.size(), caret - entry.size());
+}
+
+void DestinationArea::pathdirMouseUp() {
+    m_form.pathdir->selectAll();
+    m_destinationBeforeEdit = m_form.pathdir->text();
+}
+
+void DestinationArea::pathdirExit() {
+    const QString text = m_form.pathdir->text();
+    if (vidlark::NamesExistingFolder(text))
+        m_history.add(text);
+    else
+        m_form.pathdir->setText(m_destinationBeforeEdit);
+}
+
+bool DestinationArea::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != m_form.pathdir)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                pathdirKeyPress();
+                return true;
+            }
+            break;
+        }
+        case QEvent::KeyRelease:
+            // The key's press has already changed the text; completion works on
+            // that result.
+            pathdirKeyUp(static_cast<QKeyEvent *>(event)->key());
+            break;
+        case QEvent::MouseButtonRelease:
+            // After the box has handled the release itself: a release that ends
+            // a click into selected text clears the selection.
+            QMetaObject::invokeMethod(this, &DestinationArea::pathdirMouseUp, Qt::QueuedConnection);
+            break;
+        case QEvent::FocusOut: {
+            // Another window taking the focus (a message box, the folder dialog,
+            // another program) is not leaving the box.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                pathdirExit();
+            break;
+        }
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
