@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "services/appcontext.h"
-#include "areas/convert/convertarea.h"
 #include "desktop/appcommandline.h"
 #include "desktop/appinfo.h"
 #include "desktop/handover.h"
@@ -17,6 +16,7 @@
 #include "areas/list/listarea.h"
 #include "mainwindow/listkeeper.h"
 #include "mainwindow/mainfrm.h"
+#include "mainwindow/windowcontroller.h"
 #include "platformfactory.h"
 #include "powerservice.h"
 #include "processtable.h"
@@ -204,7 +204,7 @@ int main(int argc, char *argv[])
     ServeLaterStarts(form, *instance);
     QObject::connect(
         &app, &QGuiApplication::commitDataRequest, &form,
-        [&form](QSessionManager &manager) { form.convertArea().commitDataRequest(manager); });
+        [&form](QSessionManager &manager) { form.controller().commitDataRequest(manager); });
     form.show();
     // Files handed over, now or by later starts, join after the rows that
     // came back.

@@ -12,7 +12,6 @@
 #include "batchsetup.h"
 #include "convert/convertcommand.h"
 #include "probe/probedrecord.h"
-#include "record/vectorjoblist.h"
 #include "settings/profilefiles.h"
 #include "testpaths.h"
 
@@ -215,8 +214,8 @@ private slots:
         if (!asked.isEmpty())
             arguments = QStringList{"--profile", asked, kFile};
         const BatchSettings settings = Settle(arguments);
-        QCOMPARE(settings.profileText, found);
-        QCOMPARE(settings.profileFile,
+        QCOMPARE(settings.profile.profileText, found);
+        QCOMPARE(settings.profile.profileFile,
                  userFile ? m_values.UserProfileIniPath : m_values.ConfigIniPath);
     }
 
@@ -319,13 +318,11 @@ QString BatchOptionsTest::CommandOf(const BatchSettings &settings)
     report.durationText = QStringLiteral("00:00:10");
     report.width = 320;
     report.height = 240;
-    TStartRecord record = RecordOfProbedFile(BatchDraftRecord(settings),
+    TStartRecord record = RecordOfProbedFile(NewRowRecord(settings.profile),
                                              m_dir.filePath(QStringLiteral("src.flv")), report);
     record.DestinationFile = settings.destination + QStringLiteral("/src.3gp");
-    VectorJobList rows;
-    rows.append(record, QStringLiteral("src.3gp"));
     const ConvertCommandResult built =
-        BuildConvertCommand(EncoderTool{m_values.ProgramDir, m_values.AccessToken}, 0, rows);
+        BuildConvertCommand(EncoderTool{m_values.ProgramDir, m_values.AccessToken}, record);
     return built.command ? built.command->text : QString();
 }
 

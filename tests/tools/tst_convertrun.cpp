@@ -1,4 +1,4 @@
-// The conversion queue with the real encoder tool and ffmpeg: rows probed,
+// The conversion scheduler with the real encoder tool and ffmpeg: rows probed,
 // converted in order and checked with ffprobe, and the ways a row can fail
 // without holding up the rows behind it.
 
@@ -13,7 +13,7 @@
 #include <csignal>
 
 #include "childprocesses.h"
-#include "convert/convertqueue.h"
+#include "convert/convertscheduler.h"
 #include "probe/encodercommands.h"
 #include "probe/probereport.h"
 #include "probe/proberun.h"
@@ -90,10 +90,7 @@ private:
             qWarning() << path << report.rejection;
             return false;
         }
-        TStartRecord r;
-        r.ProfileName = profile;
-        r.OutputExt = ExtFromProfileName(profile);
-        ReadProfileForAdd(profileFile, profile, QualityNormal, QualityNormal, r);
+        TStartRecord r = NewRowRecord({profile, profileFile, QualityNormal, QualityNormal});
         r.SourceFile = path;
         r.Duration = report.durationText;
         r.ClipLength = report.durationText;
@@ -104,20 +101,29 @@ private:
         return true;
     }
 
-    static void Follow(ConvertQueue &queue, RunLog &log)
+    static void Follow(ConvertScheduler &queue, RunLog &log)
     {
-        QObject::connect(&queue, &ConvertQueue::rowStarted,
+        QObject::connect(&queue, &ConvertScheduler::rowStarted,
                          [&log](int row, int) { log.startedRows << row; });
-        QObject::connect(&queue, &ConvertQueue::encoderText,
-                         [&log](const QString &t) { log.text += t; });
-        QObject::connect(&queue, &ConvertQueue::queueFinished, [&log] { ++log.ends; });
+        QObject::connect(&queue, &ConvertScheduler::encoderText,
+                         [&log](int, const QString &t) { log.text += t; });
+        QObject::connect(&queue, &ConvertScheduler::rowNote,
+                         [&log](int, const QString &t) { log.text += t; });
+        QObject::connect(&queue, &ConvertScheduler::queueFinished, [&log] { ++log.ends; });
     }
 
-    // Runs the whole list with the real encoder until the queue ends.
-    bool RunToTheEnd(VectorJobList &list, RunLog &log)
+    // Runs the whole list with the real encoder until the run ends; the
+    // warnings of the rows that were converted are kept in `warnings`.
+    bool RunToTheEnd(VectorJobList &list, RunLog &log, QStringList *warnings = nullptr)
     {
-        ConvertQueue queue(list, m_tool);
+        ConvertScheduler queue(list, m_tool);
         Follow(queue, log);
+        if (warnings)
+            QObject::connect(&queue, &ConvertScheduler::rowFinished,
+                             [warnings](int, bool ok, const QString &, const QString &warning) {
+                                 if (ok)
+                                     *warnings << warning;
+                             });
         return queue.start() && QTest::qWaitFor([&log] { return log.ends == 1; }, 120000);
     }
 
@@ -125,7 +131,7 @@ private:
     {
         QStringList s;
         for (int i = 0; i < list.rowCount(); ++i)
-            s << list.status(i);
+            s << list.statusText(i);
         return s;
     }
 
@@ -169,10 +175,10 @@ private slots:
             r.ZoomMode = ZoomFullScreen;
         });
 
-        ConvertQueue queue(list, m_tool);
+        ConvertScheduler queue(list, m_tool);
         RunLog log;
         Follow(queue, log);
-        QSignalSpy progress(&queue, &ConvertQueue::progressChanged);
+        QSignalSpy progress(&queue, &ConvertScheduler::progressChanged);
         QVERIFY(queue.start());
         QTRY_COMPARE_WITH_TIMEOUT(log.ends, 1, 120000);
         QCOMPARE(Statuses(list), QStringList({"100%", "100%", "100%"}));
@@ -232,11 +238,11 @@ private slots:
         QVERIFY(Add(list, Source(QStringLiteral("minute.flv")), k3gp));
         QVERIFY(Add(list, Source(QStringLiteral("four3.flv")), k3g2));
         const QString firstTry = list.record(0).DestinationFile;
-        ConvertQueue queue(list, m_tool);
+        ConvertScheduler queue(list, m_tool);
         RunLog log;
         Follow(queue, log);
         qint64 killed = -1;
-        connect(&queue, &ConvertQueue::encoderText, this, [&](const QString &text) {
+        connect(&queue, &ConvertScheduler::encoderText, this, [&](int, const QString &text) {
             if (killed != -1 || !text.contains(QStringLiteral("time=")))
                 return;
             killed = RunningEncoder();
@@ -284,10 +290,15 @@ private slots:
         VectorJobList list;
         QVERIFY(Add(list, cut.fileName(), k3gp));
         RunLog log;
-        QVERIFY(RunToTheEnd(list, log));
+        QStringList warnings;
+        QVERIFY(RunToTheEnd(list, log, &warnings));
         QCOMPARE(Statuses(list), QStringList({"100%"}));
         QVERIFY2(log.text.contains(QStringLiteral("Warning: the source ended early: ")),
                  qPrintable(log.text));
+        // The converted row's end carries the warning too.
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().startsWith(QStringLiteral("Warning: the source ended early: ")),
+                 qPrintable(warnings.first()));
         // The source's own length, to the hundredth, is what was expected.
         QVERIFY(log.text.contains(QRegularExpression(QStringLiteral(" s of 6\\.\\d\\d s were converted\\."))));
     }
@@ -331,12 +342,12 @@ private slots:
 
         VectorJobList list;
         QVERIFY(AddWith(list, source, profile, ProfileFileOf(profile)));
-        ConvertQueue queue(list, m_tool);
+        ConvertScheduler queue(list, m_tool);
         RunLog log;
         Follow(queue, log);
         QStringList percents;
-        connect(&queue, &ConvertQueue::progressChanged, this,
-                [&percents](int, const QString &percent) { percents << percent; });
+        connect(&queue, &ConvertScheduler::progressChanged, this,
+                [&percents](int, int, const QString &percent) { percents << percent; });
         QVERIFY(queue.start());
         QTRY_COMPARE_WITH_TIMEOUT(log.ends, 1, 300000);
         QVERIFY2(Statuses(list) == QStringList({"100%"}), qPrintable(log.text));

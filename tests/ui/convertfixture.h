@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "childprocesses.h"
-#include "convert/convertqueue.h"
+#include "convert/convertscheduler.h"
 #include "areas/convert/convertarea.h"
 #include "fakedesktopshell.h"
 #include "fakepowerservice.h"
@@ -64,7 +64,7 @@ struct ConvertFixture {
     // Presses start and waits until the first row's encoder has started.
     bool startRun(int timeoutMs = 30000)
     {
-        QSignalSpy started(&area().queue(), &vidlark::ConvertQueue::rowStarted);
+        QSignalSpy started(&area().scheduler(), &vidlark::ConvertScheduler::rowStarted);
         form->startButton->click();
         return started.wait(timeoutMs);
     }

@@ -12,6 +12,7 @@
 #include "formfixture.h"
 #include "model/jobitem.h"
 #include "mainwindow/mainfrm.h"
+#include "settings/profilefiles.h"
 #include "areas/profile/profilearea.h"
 #include "record/listcolumns.h"
 #include "record/rowpaths.h"
@@ -26,11 +27,10 @@ inline const QString Profile3g2 = QStringLiteral("3G2 - 3GPP2 Video (*.3g2)");
 // profile and qualities the boxes show, the output in the destination box.
 inline JobItem *addRow(TForm1 &form, const QString &sourceFile)
 {
-    vidlark::TStartRecord record;
+    vidlark::TStartRecord record = vidlark::NewRowRecord(form.profileArea().choice());
     record.SourceFile = sourceFile;
     record.Duration = QStringLiteral("00:00:10");
     record.ClipLength = record.Duration;
-    form.profileArea().fillNewRecord(record);
     record.DestinationFile = vidlark::ComposeDestination(vidlark::FileNameOf(sourceFile),
                                                          record.OutputExt, form.pathdir->text());
     auto *row = new JobItem(record);

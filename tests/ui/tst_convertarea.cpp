@@ -15,8 +15,9 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "convert/convertqueue.h"
+#include "convert/convertscheduler.h"
 #include "convertfixture.h"
+#include "mainwindow/windowcontroller.h"
 #include "testmedia.h"
 
 using namespace vidlark;
@@ -89,7 +90,7 @@ private slots:
                 });
         // What the window looks like while each row runs.
         QStringList duringRun;
-        connect(&x.area().queue(), &ConvertQueue::rowStarted, this, [&](int row, int max) {
+        connect(&x.area().scheduler(), &ConvertScheduler::rowStarted, this, [&](int row, int max) {
             QStringList wrong;
             for (QWidget *button : {form.delBtn, form.mUpBtn, form.mDownBtn, form.clearBtn}) {
                 if (button->isEnabled())
@@ -117,7 +118,7 @@ private slots:
                 wrong << "no inhibitor";
             duringRun << QStringLiteral("%1:%2").arg(row).arg(wrong.join(", "));
         });
-        QSignalSpy started(&x.area().queue(), &ConvertQueue::rowStarted);
+        QSignalSpy started(&x.area().scheduler(), &ConvertScheduler::rowStarted);
 
         QVERIFY(x.runQueue());
 
@@ -178,7 +179,7 @@ private slots:
         QVERIFY(x.add({m_clipA, doomed, m_clipC}));
         QVERIFY(QFile::remove(doomed));
 
-        QSignalSpy started(&x.area().queue(), &ConvertQueue::rowStarted);
+        QSignalSpy started(&x.area().scheduler(), &ConvertScheduler::rowStarted);
         QVERIFY(x.runQueue());
         QCOMPARE(x.status(0), statusDone());
         QCOMPARE(x.status(1), statusFailed());
@@ -221,7 +222,7 @@ private slots:
         QVERIFY(form.runLabel->isHidden());
 
         QStringList atStart;
-        connect(&x.area().queue(), &ConvertQueue::rowStarted, this, [&](int row) {
+        connect(&x.area().scheduler(), &ConvertScheduler::rowStarted, this, [&](int row) {
             atStart << QStringLiteral("%1:%2").arg(row).arg(form.runLabel->text());
         });
         QSignalSpy done(&x.area(), &ConvertArea::queueDone);
@@ -286,8 +287,8 @@ private slots:
     {
         ConvertFixture x;
         QVERIFY(x.add({m_clipA}));
-        QSignalSpy started(&x.area().queue(), &ConvertQueue::rowStarted);
-        connect(&x.area().queue(), &ConvertQueue::rowStarted, this, [&](int row) {
+        QSignalSpy started(&x.area().scheduler(), &ConvertScheduler::rowStarted);
+        connect(&x.area().scheduler(), &ConvertScheduler::rowStarted, this, [&](int row) {
             if (row == 0)
                 x.form->listArea().addFiles({m_clipB});
         });
@@ -315,7 +316,7 @@ private slots:
             r.ClipLength = QStringLiteral("00:00:00");
         });
         int maximumDuringRow0 = -1;
-        connect(&x.area().queue(), &ConvertQueue::rowStarted, this, [&](int row) {
+        connect(&x.area().scheduler(), &ConvertScheduler::rowStarted, this, [&](int row) {
             if (row == 0)
                 maximumDuringRow0 = x.form->ProgressBar1->maximum();
         });
@@ -366,7 +367,7 @@ private slots:
         if (rowFails)
             QVERIFY(QFile::remove(source));
         else
-            form.jobs().setStatus(0, statusDone());
+            form.jobs().setRowStatus(0, {RowState::Done});
         form.afterDoneBox->setCurrentIndex(choice);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -428,10 +429,10 @@ private slots:
         QVERIFY(!previewStopped());
         QVERIFY(x.power.inhibitorHeld());
 
-        QVERIFY(!x.area().allowSessionEnd());
+        QVERIFY(!x.form->controller().allowSessionEnd());
         QCOMPARE(x.f.prompter.shown,
                  QStringList{"Vidlark  2.58.12 is running!\r\n\r\nNO Turning off!"});
-        QVERIFY(!x.area().allowSessionEnd(false));
+        QVERIFY(!x.form->controller().allowSessionEnd(false));
         QCOMPARE(x.f.prompter.shown.size(), 1);
         QVERIFY(!previewStopped());
         QVERIFY(x.area().isConverting());
@@ -442,7 +443,7 @@ private slots:
         QVERIFY(!x.power.inhibitorHeld());
         pretendPlaying();
         QVERIFY(ReadFile(x.f.context.values.DestinationIniPath).isEmpty());
-        QVERIFY(x.area().allowSessionEnd());
+        QVERIFY(x.form->controller().allowSessionEnd());
         QVERIFY(previewStopped());
         // The session may end the program without closing its window.
         QVERIFY(ReadFile(x.f.context.values.DestinationIniPath)

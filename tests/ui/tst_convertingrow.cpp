@@ -69,7 +69,7 @@ private slots:
         QVERIFY(c.add({m_long, m_short}));
         const QString name = c.row(0)->text(vidlark::ColDestination);
         QVERIFY(c.startRun());
-        QCOMPARE(form.jobs().heldRow(), 0);
+        QCOMPARE(form.jobs().heldRows(), QList<int>{0});
         const vidlark::TStartRecord before = c.row(0)->record();
 
         // Enter on the row's own name: no question about the file being
@@ -113,7 +113,7 @@ private slots:
         form.dialogArea().effectBtnClick();
 
         // Everything above happened while the row was being converted.
-        QCOMPARE(form.jobs().heldRow(), 0);
+        QCOMPARE(form.jobs().heldRows(), QList<int>{0});
         const vidlark::TStartRecord &after = c.row(0)->record();
         QCOMPARE(after.DestinationFile.str(), before.DestinationFile.str());
         QCOMPARE(after.ProfileName.str(), before.ProfileName.str());
@@ -144,7 +144,7 @@ private slots:
         form.pathdir->setText(other.path());
         QTest::keyClick(form.pathdir, Qt::Key_Return);
         profiletest::choose(form.profileBox, 1);
-        QCOMPARE(form.jobs().heldRow(), 0);
+        QCOMPARE(form.jobs().heldRows(), QList<int>{0});
 
         QSignalSpy done(&c.area(), &ConvertArea::queueDone);
         QVERIFY(done.wait(300000));
@@ -167,8 +167,8 @@ private slots:
         ConvertFixture c;
         TForm1 &form = *c.form;
         QVERIFY(c.add({first, m_short}));
-        QSignalSpy started(&c.area().queue(), &vidlark::ConvertQueue::rowStarted);
-        QSignalSpy finished(&c.area().queue(), &vidlark::ConvertQueue::rowFinished);
+        QSignalSpy started(&c.area().scheduler(), &vidlark::ConvertScheduler::rowStarted);
+        QSignalSpy finished(&c.area().scheduler(), &vidlark::ConvertScheduler::rowFinished);
         QSignalSpy done(&c.area(), &ConvertArea::queueDone);
         QVERIFY(c.startRun());
         SelectOnly(form, {1});
@@ -214,7 +214,7 @@ private slots:
         QVERIFY(c.add({m_short, other}));
         const QString name = c.row(1)->text(vidlark::ColDestination);
         const QString output = c.output(1);
-        QSignalSpy started(&c.area().queue(), &vidlark::ConvertQueue::rowStarted);
+        QSignalSpy started(&c.area().scheduler(), &vidlark::ConvertScheduler::rowStarted);
         QSignalSpy done(&c.area(), &ConvertArea::queueDone);
         QVERIFY(c.startRun());
         form.listArea().editor().open(*c.row(1), form.listview->visualItemRect(c.row(1)));
@@ -261,8 +261,8 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.write("the user's own file") > 0);
         }
-        QSignalSpy started(&c.area().queue(), &vidlark::ConvertQueue::rowStarted);
-        QSignalSpy finished(&c.area().queue(), &vidlark::ConvertQueue::rowFinished);
+        QSignalSpy started(&c.area().scheduler(), &vidlark::ConvertScheduler::rowStarted);
+        QSignalSpy finished(&c.area().scheduler(), &vidlark::ConvertScheduler::rowFinished);
         QSignalSpy done(&c.area(), &ConvertArea::queueDone);
         QVERIFY(c.startRun());
         bool waited = false;

@@ -5,12 +5,14 @@
 
 #include "dialogs/Trimwindow.h"
 #include "areas/editing/dialogarea.h"
+#include "areas/preview/previewarea.h"
 #include "dialogrows.h"
 #include "formfixture.h"
 #include "modaldriver.h"
 #include "skin/selectionslider.h"
 #include "skin/skinbutton.h"
 #include "skin/timeboxedit.h"
+#include "previewplayer.h"
 
 using dialogtest::addRow;
 using modaltest::whenModal;
@@ -369,7 +371,9 @@ private slots:
         dialogtest::DialogFixture f;
         TForm1 &form = f.make();
         addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:01:00"));
-        form.stopBtn->setEnabled(true);
+        // The preview's player window has been found: it plays.
+        emit form.previewArea().player().lookFinished(true);
+        QVERIFY(form.stopBtn->isEnabled());
 
         bool stopEnabledInDialog = true;
         openTrim(form, [&](TtrimFrm *trim) {

@@ -18,6 +18,7 @@
 #include "model/jobitem.h"
 #include "areas/list/listarea.h"
 #include "mainwindow/listkeeper.h"
+#include "mainwindow/windowcontroller.h"
 #include "dialogs/log.h"
 #include "record/listcolumns.h"
 #include "settings/savedlist.h"
@@ -100,7 +101,7 @@ void editThreeRows(TForm1 &form)
         r.Volume = 300;
         r.DestinationFile = QStringLiteral("/out/renamed.3gp");
     });
-    jobs.setStatus(jobs.rowOf(c), statusDone());
+    jobs.setRowStatus(jobs.rowOf(c), {RowState::Done});
     form.listArea().MoveListItem(c, true, false);
     form.listArea().MoveListItem(c, true, false);
 }
@@ -203,7 +204,7 @@ private slots:
             // Every row done: the run converts nothing and goes straight
             // to the action.
             for (int i = 0; i < x.form->jobs().rowCount(); ++i)
-                x.form->jobs().setStatus(i, statusDone());
+                x.form->jobs().setRowStatus(i, {RowState::Done});
             x.form->afterDoneBox->setCurrentIndex(afterDone);
             QSignalSpy done(&x.form->convertArea(), &ConvertArea::queueDone);
             x.form->convertArea().startButtonClick();
@@ -244,7 +245,7 @@ private slots:
         } else if (end == QLatin1String("display")) {
             x.form->saveWithoutDisplay();
         } else {
-            QVERIFY(x.form->convertArea().allowSessionEnd(false));
+            QVERIFY(x.form->controller().allowSessionEnd(false));
             x.form->close();
         }
         const SavedListRead read = ReadSavedList(x.path());

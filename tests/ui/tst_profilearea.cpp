@@ -183,8 +183,7 @@ void TestProfileArea::newRecordTakesShownProfileAndQualities()
     w.show(QStringLiteral("Phone (*.3gp)"));
     w.form->VQualityBtn->setCurrentIndex(vidlark::QualityLow);
     w.form->AQualityBtn->setCurrentIndex(vidlark::QualityHigh);
-    vidlark::TStartRecord r;
-    w.form->profileArea().fillNewRecord(r);
+    vidlark::TStartRecord r = vidlark::NewRowRecord(w.form->profileArea().choice());
     QCOMPARE(r.ProfileName.str(), QStringLiteral("Phone (*.3gp)"));
     QCOMPARE(r.OutputExt.str(), QStringLiteral(".3gp"));
     QCOMPARE(r.VideoSize.str(), QStringLiteral("640*480"));
@@ -196,7 +195,7 @@ void TestProfileArea::newRecordTakesShownProfileAndQualities()
     // A saved profile has no picture size: the source keeps its own.
     w.show(QStringLiteral("Sparse (*.mp4)"));
     w.form->VQualityBtn->setCurrentIndex(vidlark::QualityHigh);
-    w.form->profileArea().fillNewRecord(r);
+    r = vidlark::NewRowRecord(w.form->profileArea().choice());
     QCOMPARE(r.VideoSize.str(), QString());
     QCOMPARE(r.OutputExt.str(), QStringLiteral(".mp4"));
     QCOMPARE(r.VideoBitRate.str(), QStringLiteral("512 kbps"));

@@ -4,9 +4,7 @@
 #include <numeric>
 
 #include "clipselection.h"
-#include "convert/convertcommand.h"
 #include "probe/probedrecord.h"
-#include "record/clipend.h"
 #include "record/pathlimits.h"
 #include "record/rowpaths.h"
 #include "record/timetext.h"
@@ -26,9 +24,9 @@ BatchRun::BatchRun(const BatchSettings &settings, const EncoderTool &tool,
                    const BatchConsole &console, QObject *parent)
     : QObject(parent),
       m_settings(settings),
-      m_tool(tool),
       m_console(console),
       m_probes(tool),
+      m_scheduler(m_rows, tool),
       m_out(stdout),
       m_err(stderr),
       // The encoder's own text on the same terminal would tear it apart.
@@ -37,6 +35,7 @@ BatchRun::BatchRun(const BatchSettings &settings, const EncoderTool &tool,
     // A tool start per file would cost about as much as converting a short
     // clip: the batch's probes share a few tool runs.
     m_probes.setProbeSessions(true);
+    m_scheduler.setLimit(settings.jobs);
     m_liveTimer.setInterval(1000);
     connect(&m_liveTimer, &QTimer::timeout, this, &BatchRun::showLiveLine);
     // Ctrl-C on a terminal reaches the encoders together with the batch,
@@ -68,12 +67,28 @@ BatchRun::BatchRun(const BatchSettings &settings, const EncoderTool &tool,
             finishWhenIdle();
         },
         Qt::QueuedConnection);
-}
 
-BatchRun::~BatchRun()
-{
-    // The jobs are children of this object and stop their encoders as they go.
-    qDeleteAll(m_running);
+    connect(&m_scheduler, &ConvertScheduler::rowStarted, this,
+            [this](int row) { m_follow.at(std::size_t(row)).clock.start(); });
+    connect(&m_scheduler, &ConvertScheduler::progressChanged, this, [this](int row, int seconds) {
+        m_follow.at(std::size_t(row)).convertedSeconds = seconds;
+        showLiveLine();
+    });
+    if (m_settings.echoEncoderText)
+        connect(&m_scheduler, &ConvertScheduler::encoderText, this,
+                [this](int, const QString &text) {
+                    m_err << text;
+                    m_err.flush();
+                });
+    connect(&m_scheduler, &ConvertScheduler::rowFinished, this, &BatchRun::onRowFinished,
+            Qt::QueuedConnection);
+    connect(&m_scheduler, &ConvertScheduler::rowStopped, this, &BatchRun::onRowStopped,
+            Qt::QueuedConnection);
+    connect(&m_scheduler, &ConvertScheduler::rowNotStarted, this, &BatchRun::onRowNotStarted,
+            Qt::QueuedConnection);
+    // Queued as well, so that it comes after the ends of the run's rows.
+    connect(&m_scheduler, &ConvertScheduler::queueFinished, this, &BatchRun::finishWhenIdle,
+            Qt::QueuedConnection);
 }
 
 void BatchRun::start()
@@ -81,7 +96,7 @@ void BatchRun::start()
     m_batchClock.start();
     if (m_liveLine)
         m_liveTimer.start();
-    const TStartRecord draft = BatchDraftRecord(m_settings);
+    const TStartRecord draft = NewRowRecord(m_settings.profile);
     for (const QString &file : m_settings.files) {
         if (m_settings.namesThatLostBytes.contains(file)) {
             fileEnded(FileOutcome::Failed, file,
@@ -117,10 +132,9 @@ void BatchRun::interrupt(int signalNumber)
     if (m_interruptSignal || m_finished)
         return;
     m_interruptSignal = signalNumber;
-    m_waiting.clear();
-    for (Conversion *conversion : std::as_const(m_running))
-        conversion->job->stop();
-    finishWhenIdle();
+    m_scheduler.stop();
+    // Judged after the ends already on their way, whose lines come first.
+    QMetaObject::invokeMethod(this, &BatchRun::finishWhenIdle, Qt::QueuedConnection);
 }
 
 void BatchRun::setWidth(int columns)
@@ -142,76 +156,51 @@ void BatchRun::onAccepted(const QString &path, const ProbeReport &report, const 
         return;
     }
     record.Volume = m_settings.volume;
+    // The record's field holds no more than the window's list needs; the
+    // row keeps the whole path, and the batch writes any path the system
+    // takes.
     const QString output =
         m_outputs.reserve(FileNameOf(path), record.OutputExt, m_settings.destination);
     record.DestinationFile = output;
     ++m_probed;
     m_probedMediaSeconds += SecondsOf(record.ClipLength);
-    m_waiting.append({record, output});
-    startWaitingFiles();
+    const int row = m_rows.append(record, FileNameOf(output), output);
+    m_follow.emplace_back();
+    ++m_rowsOpen;
+    m_scheduler.enqueue(row);
 }
 
-void BatchRun::startWaitingFiles()
+void BatchRun::onRowFinished(int row, bool ok, const QString &reason, const QString &warning)
 {
-    while (!m_interruptSignal && m_running.size() < m_settings.jobs && !m_waiting.isEmpty())
-        launch(m_waiting.takeFirst());
-}
-
-void BatchRun::launch(const ProbedFile &file)
-{
-    const TStartRecord &record = file.record;
-    auto *conversion = new Conversion;
-    conversion->row.append(record, FileNameOf(file.output));
-    const ConvertCommandResult built = BuildConvertCommand(m_tool, 0, conversion->row, file.output);
-    if (!built.command) {
-        delete conversion;
-        fileEnded(FileOutcome::Failed, record.SourceFile, built.error);
-        return;
-    }
-    conversion->output = built.destination;
-    conversion->totalSeconds = SecondsOf(record.ClipLength);
-    conversion->job = new EncoderJob(this);
-    EncoderJob *job = conversion->job;
-    connect(job, &EncoderJob::started, this, [conversion] { conversion->clock.start(); });
-    connect(job, &EncoderJob::progress, this, [this, conversion](int seconds) {
-        conversion->convertedSeconds = ShownProgressSeconds(conversion->row.record(0), seconds);
-        showLiveLine();
-    });
-    if (m_settings.echoEncoderText)
-        connect(job, &EncoderJob::textArrived, this, [this](const QString &text) {
-            m_err << text;
-            m_err.flush();
-        });
-    connect(
-        job, &EncoderJob::failedToStart, this,
-        [this, conversion](const QString &reason) { onConversionEnded(conversion, false, reason); },
-        Qt::QueuedConnection);
-    connect(
-        job, &EncoderJob::finished, this,
-        [this, conversion](bool ok, const QString &reason) {
-            onConversionEnded(conversion, ok, reason);
-        },
-        Qt::QueuedConnection);
-    m_running.append(conversion);
-    job->start(*built.command, conversion->output);
-}
-
-void BatchRun::onConversionEnded(Conversion *conversion, bool ok, const QString &reason)
-{
-    m_running.removeOne(conversion);
-    m_mediaSecondsDone += ok ? conversion->totalSeconds : conversion->convertedSeconds;
-    const TStartRecord &record = conversion->row.record(0);
+    const RowFollow &follow = m_follow.at(std::size_t(row));
+    m_mediaSecondsDone += ok ? clipSecondsOf(row) : follow.convertedSeconds;
+    // Only a row whose encoder ran can have been cut short by the signal;
+    // one whose command could not be built failed before it.
     if (ok)
-        fileEnded(FileOutcome::Done, record.SourceFile, conversion->output,
-                  conversion->job->warning());
-    else if (m_interruptSignal)
-        fileEnded(FileOutcome::Stopped, record.SourceFile, QString());
+        rowEnded(row, FileOutcome::Done, m_rows.wholeOutputPath(row).value_or(QString()), warning);
+    else if (m_interruptSignal && follow.clock.isValid())
+        rowEnded(row, FileOutcome::Stopped, QString());
     else
-        fileEnded(FileOutcome::Failed, record.SourceFile, reason);
-    conversion->job->disconnect(this);
-    conversion->job->deleteLater();
-    delete conversion;
-    startWaitingFiles();
+        rowEnded(row, FileOutcome::Failed, reason);
+}
+
+void BatchRun::onRowStopped(int row)
+{
+    m_mediaSecondsDone += m_follow.at(std::size_t(row)).convertedSeconds;
+    rowEnded(row, FileOutcome::Stopped, QString());
+}
+
+void BatchRun::onRowNotStarted(int row, const QString &reason)
+{
+    rowEnded(row, m_interruptSignal ? FileOutcome::Stopped : FileOutcome::Failed,
+             m_interruptSignal ? QString() : reason);
+}
+
+void BatchRun::rowEnded(int row, FileOutcome outcome, const QString &detail, const QString &warning)
+{
+    m_follow.at(std::size_t(row)).ended = true;
+    --m_rowsOpen;
+    fileEnded(outcome, m_rows.record(row).SourceFile, detail, warning);
     finishWhenIdle();
 }
 
@@ -230,11 +219,17 @@ int BatchRun::endedAs(FileOutcome outcome) const
     return m_ended[int(outcome)];
 }
 
+int BatchRun::clipSecondsOf(int row) const
+{
+    return SecondsOf(m_rows.record(row).ClipLength);
+}
+
 void BatchRun::finishWhenIdle()
 {
-    if (m_finished || !m_running.isEmpty())
+    if (m_finished || m_scheduler.isRunning())
         return;
-    if (!m_interruptSignal && !(m_probesDrained && m_waiting.isEmpty()))
+    // After a stop signal the rows still waiting are simply not started.
+    if (!m_interruptSignal && !(m_probesDrained && m_rowsOpen == 0))
         return;
     m_finished = true;
     m_liveTimer.stop();
@@ -276,11 +271,15 @@ int BatchRun::filesEnded() const
 
 double BatchRun::mediaSecondsLeft() const
 {
+    const QList<int> running = m_scheduler.runningRows();
     double left = 0;
-    for (const ProbedFile &file : m_waiting)
-        left += SecondsOf(file.record.ClipLength);
-    for (const Conversion *conversion : m_running)
-        left += std::max(0, conversion->totalSeconds - conversion->convertedSeconds);
+    for (int row = 0; row < m_rows.rowCount(); ++row) {
+        const RowFollow &follow = m_follow.at(std::size_t(row));
+        if (follow.ended)
+            continue;
+        const int converted = running.contains(row) ? follow.convertedSeconds : 0;
+        left += std::max(0, clipSecondsOf(row) - converted);
+    }
     // Files not probed yet are taken to be as long as those probed so far.
     if (m_probed > 0)
         left += m_probesPending * m_probedMediaSeconds / m_probed;
@@ -289,16 +288,18 @@ double BatchRun::mediaSecondsLeft() const
 
 void BatchRun::showLiveLine()
 {
+    const QList<int> rows = m_scheduler.runningRows();
     // Once stopping, the files' progress is no longer news.
-    if (!m_liveLine || m_running.isEmpty() || m_finished || m_interruptSignal)
+    if (!m_liveLine || rows.isEmpty() || m_finished || m_interruptSignal)
         return;
     QList<FileProgress> running;
     double converted = m_mediaSecondsDone;
-    for (const Conversion *conversion : std::as_const(m_running)) {
-        const qint64 elapsed = conversion->clock.isValid() ? conversion->clock.elapsed() : 0;
-        running.append({FileNameOf(conversion->row.row(0).record.SourceFile),
-                        conversion->convertedSeconds, conversion->totalSeconds, elapsed});
-        converted += conversion->convertedSeconds;
+    for (const int row : rows) {
+        const RowFollow &follow = m_follow.at(std::size_t(row));
+        const qint64 elapsed = follow.clock.isValid() ? follow.clock.elapsed() : 0;
+        running.append({FileNameOf(m_rows.record(row).SourceFile), follow.convertedSeconds,
+                        clipSecondsOf(row), elapsed});
+        converted += follow.convertedSeconds;
     }
     const auto batchLeft = BatchSecondsLeft(mediaSecondsLeft(), converted, m_batchClock.elapsed());
     m_out << '\r'

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QList>
 #include <QObject>
 #include <QTextStream>
 #include <QTimer>
-#include <memory>
+#include <vector>
 
 #include "batchprogress.h"
 #include "batchsetup.h"
-#include "convert/encoderjob.h"
+#include "convert/convertscheduler.h"
 #include "outputnames.h"
 #include "probe/probequeue.h"
 #include "record/startrecord.h"
@@ -23,17 +22,17 @@ struct BatchConsole {
 };
 
 // Runs one batch: probes the files one after another and, as soon as a
-// file is accepted, converts it with the encoder, up to `jobs` at a time.
-// Each file's closing line is printed when it ends, in the order the files
-// end. finished() carries the exit status: 0 when every file was
-// converted, 1 when one failed, 128 + the signal after interrupt(); the
-// files whose conversions interrupt() cut short end as stopped.
+// file is accepted, hands it to the scheduler, which converts up to `jobs`
+// at a time. Each file's closing line is printed when it ends, in the
+// order the files end. finished() carries the exit status: 0 when every
+// file was converted, 1 when one failed, 128 + the signal after
+// interrupt(); the files whose conversions interrupt() cut short end as
+// stopped.
 class BatchRun : public QObject {
     Q_OBJECT
 public:
     BatchRun(const BatchSettings &settings, const vidlark::EncoderTool &tool,
              const BatchConsole &console, QObject *parent = nullptr);
-    ~BatchRun() override;
 
     void start();
     // Stops the running conversions (terminate, then kill after a grace
@@ -46,44 +45,37 @@ signals:
     void finished(int exitCode);
 
 private:
-    // A probed file and its output path, whole: the record's field holds no
-    // more than the window's list needs, the batch writes any path the
-    // system takes.
-    struct ProbedFile {
-        vidlark::TStartRecord record;
-        QString output;
-    };
-    struct Conversion {
-        vidlark::VectorJobList row;  // the one row the command is built from
-        QString output;              // the path its command writes
-        vidlark::EncoderJob *job = nullptr;
-        QElapsedTimer clock;
+    // What the batch follows of one row of its list.
+    struct RowFollow {
+        QElapsedTimer clock;  // started with the row's encoder
         int convertedSeconds = 0;
-        int totalSeconds = 0;
+        bool ended = false;  // its closing line is printed
     };
 
-    void probeFiles();
     void onAccepted(const QString &path, const vidlark::ProbeReport &report,
                     const vidlark::TStartRecord &draft);
-    void startWaitingFiles();
-    void launch(const ProbedFile &file);
-    void onConversionEnded(Conversion *conversion, bool ok, const QString &reason);
+    void onRowFinished(int row, bool ok, const QString &reason, const QString &warning);
+    void onRowStopped(int row);
+    void onRowNotStarted(int row, const QString &reason);
+    void rowEnded(int row, FileOutcome outcome, const QString &detail,
+                  const QString &warning = QString());
     void fileEnded(FileOutcome outcome, const QString &source, const QString &detail,
                    const QString &warning = QString());
     int endedAs(FileOutcome outcome) const;
     int filesEnded() const;
+    int clipSecondsOf(int row) const;
     void finishWhenIdle();
     void showLiveLine();
     void clearLiveLine();
     double mediaSecondsLeft() const;
 
     BatchSettings m_settings;
-    vidlark::EncoderTool m_tool;
     BatchConsole m_console;
     vidlark::ProbeQueue m_probes;
     OutputNames m_outputs;
-    QList<ProbedFile> m_waiting;
-    QList<Conversion *> m_running;
+    vidlark::VectorJobList m_rows;    // the accepted files, each with its whole output path
+    std::vector<RowFollow> m_follow;  // by row
+    vidlark::ConvertScheduler m_scheduler;
     QTextStream m_out;
     QTextStream m_err;
     QTimer m_liveTimer;
@@ -94,6 +86,7 @@ private:
     bool m_liveLineShown = false;
     int m_interruptSignal = 0;
     int m_ended[4] = {};  // files ended, by FileOutcome
+    int m_rowsOpen = 0;   // rows handed to the scheduler whose end has not been printed
     int m_probesPending = 0;
     int m_probed = 0;
     double m_probedMediaSeconds = 0;

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "record/pathlimits.h"
-#include "record/rowpaths.h"
 #include "settings/destinationfolder.h"
 #include "settings/profilefiles.h"
 
@@ -82,10 +81,10 @@ BatchSetup ResolveBatchSetup(const BatchOptions &options, const vidlark::Startup
     }
 
     BatchSettings settings;
-    settings.profileText = profiles.at(index);
-    settings.profileFile = vidlark::ProfileFileOf(index, values);
-    settings.videoQuality = options.videoQuality;
-    settings.audioQuality = options.audioQuality;
+    settings.profile.profileText = profiles.at(index);
+    settings.profile.profileFile = vidlark::ProfileFileOf(index, values);
+    settings.profile.videoQuality = options.videoQuality;
+    settings.profile.audioQuality = options.audioQuality;
     settings.destination = destination;
     settings.jobs = options.jobs > 0 ? options.jobs : DefaultBatchJobs();
     settings.startSeconds = options.startSeconds;
@@ -102,14 +101,4 @@ BatchSetup ResolveBatchSetup(const BatchOptions &options, const vidlark::Startup
 int DefaultBatchJobs()
 {
     return std::clamp(QThread::idealThreadCount(), 1, 2);
-}
-
-vidlark::TStartRecord BatchDraftRecord(const BatchSettings &settings)
-{
-    vidlark::TStartRecord draft;
-    draft.ProfileName = settings.profileText;
-    draft.OutputExt = vidlark::ExtFromProfileName(settings.profileText);
-    vidlark::ReadProfileForAdd(settings.profileFile, settings.profileText, settings.videoQuality,
-                               settings.audioQuality, draft);
-    return draft;
 }

@@ -5,16 +5,13 @@
 #include <optional>
 
 #include "batchoptions.h"
-#include "record/startrecord.h"
+#include "settings/profilefiles.h"
 #include "settings/startupvalues.h"
 
 // A batch ready to run: the profile found, the output folder made sure of.
 struct BatchSettings {
-    QString profileText;  // as the profile list writes it
-    QString profileFile;  // the file that holds its section
-    int videoQuality = 1;
-    int audioQuality = 1;
-    QString destination;  // an existing folder, absolute, without a trailing '/'
+    vidlark::ProfileChoice profile;  // its text as the profile list writes it
+    QString destination;             // an existing folder, absolute, without a trailing '/'
     int jobs = 1;
     std::optional<int> startSeconds;
     std::optional<int> lengthSeconds;
@@ -37,10 +34,6 @@ struct BatchSetup {
 // deep when it is missing.
 BatchSetup ResolveBatchSetup(const BatchOptions &options, const vidlark::StartupValues &values,
                              const QString &workingDir);
-
-// The profile's fields of every file of the batch, with the bit rates of
-// the chosen qualities, as the window fills a newly added row.
-vidlark::TStartRecord BatchDraftRecord(const BatchSettings &settings);
 
 // Conversions at a time when --jobs is not given: one per core, at most two.
 int DefaultBatchJobs();

@@ -89,10 +89,16 @@ std::optional<QString> UniqueOutputPath(const QString &path, const QString &ext,
     return std::nullopt;
 }
 
-ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobList &rows,
+void RecordUpdate::applyTo(TStartRecord &record) const
+{
+    record.VideoSize = videoSize;
+    if (renamed)
+        record.DestinationFile = destination;
+}
+
+ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, const TStartRecord &r,
                                          const std::optional<QString> &outputPath)
 {
-    const TStartRecord &r = rows.record(row);
     const QString videoCodec = r.VideoCodec;
     const bool h263 = videoCodec == QLatin1String("h263");
 
@@ -103,10 +109,10 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobLi
         soundOnly ? SizeOptionsResult{SizeOptions{{}, {}, {}, {}, r.VideoSize}, QString()}
                   : BuildSizeOptions(r.VideoSize, r.SourceWidth, r.SourceHeight, r.ZoomMode);
     if (!size.options)
-        return {std::nullopt, QString(), size.error};
+        return {std::nullopt, QString(), RecordUpdate(), size.error};
     const OutputPathChoice output = ChooseOutputPath(r, outputPath);
     if (!output.path)
-        return {std::nullopt, QString(), output.error};
+        return {std::nullopt, QString(), RecordUpdate(), output.error};
     const QString destination = *output.path;
 
     CommandBuilder b(tool.program(), EncoderToolName());
@@ -156,19 +162,11 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobLi
           {QStringLiteral("-vol"), QString::number(r.Volume)});
     b.add(QStringLiteral("   ") + Quoted(destination), {destination});
 
-    // Only a command that will run changes the row.
-    const bool renamed = destination != (outputPath ? *outputPath : r.DestinationFile.str());
-    const QString videoSize = size.options->videoSize;
-    const bool changed = rows.changeRecord(row, [&](TStartRecord &record) {
-        record.VideoSize = videoSize;
-        if (renamed)
-            record.DestinationFile = destination;
-    });
-    if (!changed)
-        return {std::nullopt, QString(), QStringLiteral("the row is being converted")};
-    if (renamed)
-        rows.setDestinationName(row, FileNameOf(destination));
-    return {b.command(), destination, QString()};
+    RecordUpdate update;
+    update.videoSize = size.options->videoSize;
+    update.renamed = destination != (outputPath ? *outputPath : r.DestinationFile.str());
+    update.destination = destination;
+    return {b.command(), destination, update, QString()};
 }
 
 }  // namespace vidlark

@@ -3,24 +3,35 @@
 #include <QString>
 #include <optional>
 
-#include "record/joblist.h"
+#include "record/startrecord.h"
 #include "tools/encodertool.h"
 #include "tools/toolcommand.h"
 
 namespace vidlark {
 
+// What building a row's command changes in its record. The builder only
+// reads the record; the caller stores this before the command runs.
+struct RecordUpdate {
+    QString videoSize;        // the size the command converts to, filled in from the source
+    bool renamed = false;     // "-1" had to be added: the output goes to `destination`
+    QString destination;      // the path the command writes
+    // Writes the change into `record` (DestinationFile only when renamed).
+    void applyTo(TStartRecord &record) const;
+};
+
 struct ConvertCommandResult {
     std::optional<ToolCommand> command;
     QString destination;  // the path the command writes
-    QString error;        // why no command could be built; the row is not touched then
+    RecordUpdate update;  // what the row's record must hold for this command
+    QString error;        // why no command could be built
 };
 
 // The encoder command line of one row, built from its record alone:
 //   dizAredera zlt -y -i "/src/clip.flv"  -ss  00:00:00  -t  00:00:10  -vcodec  h263 ...
-// Before returning a command it writes back into the row: VideoSize when
-// it had to be filled in with the source size, and DestinationFile (with
-// the Destination column) when a file already lies there: "-1" goes before
-// the first OutputExt of the name until the path is free.
+// With the command comes what the record must take from it: VideoSize
+// when it had to be filled in with the source size, and DestinationFile
+// when a file already lies there: "-1" goes before the first OutputExt of
+// the name until the path is free.
 // A row whose selection reaches the source's end has no "-t": it runs to
 // the real end, not to the whole second below it. A source without a
 // picture (no known size) gets no size, aspect or crop options.
@@ -29,7 +40,7 @@ struct ConvertCommandResult {
 // file. A caller that holds the path whole and is not bound by the field
 // (the batch) gives it as `outputPath`; it may then be as long as the
 // system allows.
-ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, int row, JobList &rows,
+ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, const TStartRecord &record,
                                          const std::optional<QString> &outputPath = std::nullopt);
 
 // The number in a bit-rate text such as "120 kbps" (the text before "kbps"

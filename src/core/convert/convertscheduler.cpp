@@ -1,195 +1,272 @@
-#include "convert/convertqueue.h"
+#include "convert/convertscheduler.h"
 
 #include <QTimer>
+#include <algorithm>
 
 #include "convert/convertcommand.h"
-#include "convert/encoderjob.h"
+#include "convert/progressparser.h"
 #include "record/clipend.h"
-#include "record/listcolumns.h"
 #include "record/rowpaths.h"
 #include "record/timetext.h"
 
 namespace vidlark {
 
-ConvertQueue::ConvertQueue(JobList &rows, const EncoderTool &tool, QObject *parent)
+ConvertScheduler::ConvertScheduler(JobList &rows, const EncoderTool &tool, QObject *parent)
     : QObject(parent), m_rows(rows), m_tool(tool)
 {
 }
 
-bool ConvertQueue::start()
+// The jobs are children: their encoders are stopped as they go.
+ConvertScheduler::~ConvertScheduler() = default;
+
+void ConvertScheduler::setLimit(int conversions)
 {
-    if (m_state != State::Idle)
+    m_limit = std::max(1, conversions);
+}
+
+bool ConvertScheduler::start()
+{
+    if (m_running)
         return false;
     // Rows added from now on wait for the next run.
-    m_rowsInRun = m_rows.rowCount();
-    m_nextRow = 0;
-    m_aborted = false;
-    m_stopped = false;
-    m_state = State::StartingRow;
-    scheduleNextRow();
+    for (int row = 0; row < m_rows.rowCount(); ++row) {
+        if (NeedsConverting(m_rows.rowStatus(row)))
+            m_waiting.append(row);
+    }
+    beginRun();
     return true;
 }
 
-void ConvertQueue::abort()
+void ConvertScheduler::enqueue(int row)
 {
-    if (m_state == State::Idle || m_aborted)
+    if (m_waiting.contains(row) || runningOf(row))
         return;
-    m_aborted = true;
-    m_state = State::Aborting;
-    if (m_job)
-        m_job->stop();
-    else if (m_nextRowWaiting)
-        scheduleNextRow();
+    m_waiting.append(row);
+    if (m_running)
+        scheduleNextRows();
+    else
+        beginRun();
 }
 
-void ConvertQueue::stop()
+void ConvertScheduler::beginRun()
 {
-    if (m_state == State::Idle || m_aborted)
+    m_running = true;
+    m_aborted = false;
+    m_stopped = false;
+    scheduleNextRows();
+}
+
+void ConvertScheduler::abort()
+{
+    if (!m_running || m_aborted)
+        return;
+    m_aborted = true;
+    for (const Running &running : std::as_const(m_started)) {
+        if (running.job)
+            running.job->stop();
+    }
+    // With no encoder to wait for, the run ends at once, held or not.
+    if (m_started.isEmpty())
+        scheduleNextRows();
+}
+
+void ConvertScheduler::stop()
+{
+    if (!m_running || m_aborted)
         return;
     m_stopped = true;
     abort();
 }
 
-void ConvertQueue::scheduleNextRow()
+QList<int> ConvertScheduler::runningRows() const
 {
-    QTimer::singleShot(0, this, &ConvertQueue::startNextRow);
+    QList<int> rows;
+    for (const Running &running : m_started)
+        rows.append(running.row);
+    return rows;
 }
 
-void ConvertQueue::holdNextRow()
+int ConvertScheduler::progressMax(int row) const
+{
+    const Running *running = runningOf(row);
+    return running ? running->progressMax : 0;
+}
+
+void ConvertScheduler::holdNextRow()
 {
     ++m_nextRowHolds;
 }
 
-void ConvertQueue::releaseNextRow()
+void ConvertScheduler::releaseNextRow()
 {
     if (m_nextRowHolds == 0)
         return;
-    if (--m_nextRowHolds == 0 && m_nextRowWaiting) {
-        m_nextRowWaiting = false;
-        scheduleNextRow();
-    }
+    if (--m_nextRowHolds == 0 && m_running)
+        scheduleNextRows();
 }
 
-void ConvertQueue::startNextRow()
+void ConvertScheduler::scheduleNextRows()
 {
-    // A dialog that may still change the next row keeps it waiting; an
-    // abort ends the run at once all the same.
-    if (m_nextRowHolds > 0 && !m_aborted) {
-        m_nextRowWaiting = true;
+    // One look at the waiting rows per turn of the event loop, however
+    // many ends and releases asked for it.
+    if (m_nextRowsScheduled)
         return;
+    m_nextRowsScheduled = true;
+    QTimer::singleShot(0, this, &ConvertScheduler::startNextRows);
+}
+
+void ConvertScheduler::startNextRows()
+{
+    m_nextRowsScheduled = false;
+    if (!m_running)
+        return;
+    // A dialog that may still change the next rows keeps them waiting; an
+    // abort ends the run at once all the same.
+    if (m_nextRowHolds > 0 && !m_aborted)
+        return;
+    while (!m_aborted && m_started.size() < m_limit && !m_waiting.isEmpty()) {
+        const int row = m_waiting.takeFirst();
+        // A row converted meanwhile, or gone, is passed over.
+        if (rowExists(row) && NeedsConverting(m_rows.rowStatus(row)))
+            launchRow(row);
     }
-    m_nextRowWaiting = false;
-    while (!m_aborted && m_nextRow < m_rowsInRun && m_nextRow < m_rows.rowCount()) {
-        const int row = m_nextRow++;
-        if (m_rows.status(row) == statusDone())
-            continue;
-        if (launchRow(row))
-            return;
-    }
+    if (!m_started.isEmpty())
+        return;
     const bool aborted = m_aborted;
-    m_state = State::Idle;
-    m_row = -1;
+    m_running = false;
+    m_waiting.clear();
     emit queueFinished(aborted);
 }
 
-bool ConvertQueue::launchRow(int row)
+void ConvertScheduler::launchRow(int row)
 {
-    const ConvertCommandResult built = BuildConvertCommand(m_tool, row, m_rows);
-    if (!built.command) {
-        logRowLine(row, QStringLiteral("not converted: ") + built.error);
-        m_rows.setStatus(row, statusFailed());
-        emit rowFinished(row, false, built.error);
-        return false;
+    const ConvertCommandResult built =
+        BuildConvertCommand(m_tool, m_rows.record(row), m_rows.wholeOutputPath(row));
+    if (!built.command || !storeUpdate(row, built.update)) {
+        const QString reason =
+            built.command ? QStringLiteral("the row is being converted") : built.error;
+        noteRow(row, QStringLiteral("not converted: ") + reason);
+        m_rows.setRowStatus(row, {RowState::Failed});
+        emit rowFinished(row, false, reason, QString());
+        return;
     }
     const TStartRecord &record = m_rows.record(row);
     // From here until its encoder has ended, no editor may change the row.
     m_rows.holdRow(row);
-    m_row = row;
-    m_progressMax = TimeTextToSeconds(record.ClipLength).value_or(0);
-    m_state = State::StartingRow;
-    m_job = new EncoderJob(this);
-    m_job->setStopGracePeriod(m_stopGraceMs);
-    connect(m_job, &EncoderJob::started, this, &ConvertQueue::onJobStarted);
-    connect(m_job, &EncoderJob::failedToStart, this, &ConvertQueue::onJobFailedToStart);
-    connect(m_job, &EncoderJob::textArrived, this, &ConvertQueue::encoderText);
-    connect(m_job, &EncoderJob::progress, this, &ConvertQueue::onJobProgress);
-    connect(m_job, &EncoderJob::finished, this, &ConvertQueue::onJobFinished);
+    auto *job = new EncoderJob(this);
+    job->setStopGracePeriod(m_stopGraceMs);
+    m_started.append({row, TimeTextToSeconds(record.ClipLength).value_or(0), job});
+    connect(job, &EncoderJob::started, this, [this, row] { onJobStarted(row); });
+    connect(job, &EncoderJob::failedToStart, this,
+            [this, row](const QString &reason) { onJobFailedToStart(row, reason); });
+    connect(job, &EncoderJob::textArrived, this,
+            [this, row](const QString &text) { emit encoderText(row, text); });
+    connect(job, &EncoderJob::progress, this,
+            [this, row](int seconds) { onJobProgress(row, seconds); });
+    connect(job, &EncoderJob::finished, this,
+            [this, row](bool ok, const QString &reason) { onJobFinished(row, ok, reason); });
     // A long log stays readable: each file's encoder text comes after its name.
-    emit encoderText(QStringLiteral("\nConverting \"%1\" to \"%2\"\n")
-                         .arg(record.SourceFile, record.DestinationFile));
-    m_job->start(*built.command, record.DestinationFile);
+    emit rowNote(row, QStringLiteral("\nConverting \"%1\" to \"%2\"\n")
+                          .arg(record.SourceFile, built.destination));
+    job->start(*built.command, built.destination);
+}
+
+bool ConvertScheduler::storeUpdate(int row, const RecordUpdate &update)
+{
+    if (!m_rows.changeRecord(row, [&update](TStartRecord &record) { update.applyTo(record); }))
+        return false;
+    if (update.renamed)
+        m_rows.setDestinationName(row, FileNameOf(update.destination));
+    if (m_rows.wholeOutputPath(row))
+        m_rows.setWholeOutputPath(row, update.destination);
     return true;
 }
 
-void ConvertQueue::onJobStarted()
+void ConvertScheduler::onJobStarted(int row)
 {
-    if (m_state == State::StartingRow)
-        m_state = State::Converting;
-    if (!rowExists(m_row))
+    const Running *running = runningOf(row);
+    if (!running || !rowExists(row))
         return;
-    m_rows.setStatus(m_row, QStringLiteral("0%"));
-    emit rowStarted(m_row, m_progressMax);
+    m_rows.setRowStatus(row, Converting(0));
+    emit rowStarted(row, running->progressMax);
 }
 
-void ConvertQueue::onJobFailedToStart(const QString &reason)
+void ConvertScheduler::onJobFailedToStart(int row, const QString &reason)
 {
-    // The row keeps its Status and is tried again by the next run.
-    logRowLine(m_row, reason);
-    releaseJob();
-    scheduleNextRow();
+    // The row keeps its state and is tried again by the next run.
+    releaseJob(row);
+    noteRow(row, reason);
+    if (rowExists(row))
+        emit rowNotStarted(row, reason);
+    scheduleNextRows();
 }
 
-void ConvertQueue::onJobProgress(int encodedSeconds)
+void ConvertScheduler::onJobProgress(int row, int encodedSeconds)
 {
-    if (!rowExists(m_row))
+    const Running *running = runningOf(row);
+    if (!running || !rowExists(row))
         return;
-    const int seconds = ShownProgressSeconds(m_rows.record(m_row), encodedSeconds);
-    const QString percent = ProgressPercentText(seconds, m_progressMax);
-    if (percent.isEmpty())
+    const int seconds = ShownProgressSeconds(m_rows.record(row), encodedSeconds);
+    const std::optional<int> percent = ProgressPercent(seconds, running->progressMax);
+    if (!percent)
         return;  // a clip of unknown length shows no percentage
-    m_rows.setStatus(m_row, percent);
-    emit progressChanged(seconds, percent);
+    const RowStatus status = Converting(*percent);
+    m_rows.setRowStatus(row, status);
+    emit progressChanged(row, seconds, StatusText(status));
 }
 
-void ConvertQueue::onJobFinished(bool ok, const QString &reason)
+void ConvertScheduler::onJobFinished(int row, bool ok, const QString &reason)
 {
-    const int row = m_row;
-    releaseJob();
+    const Running *running = runningOf(row);
+    const QString warning = ok && running && running->job ? running->job->warning() : QString();
+    releaseJob(row);
     if (rowExists(row) && !ok && m_stopped) {
-        m_rows.setStatus(row, statusReady());
-        logRowLine(row, QStringLiteral("stopped; not converted"));
+        m_rows.setRowStatus(row, {RowState::Stopped});
+        noteRow(row, QStringLiteral("stopped; not converted"));
+        emit rowStopped(row);
     } else if (rowExists(row)) {
-        m_rows.setStatus(row, ok ? statusDone() : statusFailed());
+        m_rows.setRowStatus(row, {ok ? RowState::Done : RowState::Failed});
         if (!ok)
-            logRowLine(row, reason);
-        emit rowFinished(row, ok, ok ? QString() : reason);
+            noteRow(row, reason);
+        emit rowFinished(row, ok, ok ? QString() : reason, warning);
     }
-    scheduleNextRow();
+    scheduleNextRows();
 }
 
-void ConvertQueue::releaseJob()
+const ConvertScheduler::Running *ConvertScheduler::runningOf(int row) const
 {
-    m_rows.releaseRow();
-    if (m_job) {
-        m_job->disconnect(this);
-        m_job->deleteLater();
-        m_job = nullptr;
-    }
+    const auto found = std::find_if(m_started.cbegin(), m_started.cend(),
+                                    [row](const Running &running) { return running.row == row; });
+    return found == m_started.cend() ? nullptr : &*found;
 }
 
-bool ConvertQueue::rowExists(int row) const
+void ConvertScheduler::releaseJob(int row)
+{
+    m_rows.releaseRow(row);
+    const auto found = std::find_if(m_started.begin(), m_started.end(),
+                                    [row](const Running &running) { return running.row == row; });
+    if (found == m_started.end())
+        return;
+    if (found->job) {
+        found->job->disconnect(this);
+        found->job->deleteLater();
+    }
+    m_started.erase(found);
+}
+
+bool ConvertScheduler::rowExists(int row) const
 {
     // The window keeps rows from being removed during a run; should one go
     // all the same, its job's news has nowhere to go.
     return row >= 0 && row < m_rows.rowCount();
 }
 
-void ConvertQueue::logRowLine(int row, const QString &message)
+void ConvertScheduler::noteRow(int row, const QString &message)
 {
     if (!rowExists(row))
         return;
     const QString name = FileNameOf(m_rows.record(row).SourceFile);
-    emit encoderText(QStringLiteral("\n%1: %2\n").arg(name, message));
+    emit rowNote(row, QStringLiteral("\n%1: %2\n").arg(name, message));
 }
 
 }  // namespace vidlark

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,48 +11,55 @@
 
 namespace vidlark {
 
-// Converts the rows of a list one after another. A run visits, in order,
-// every row that was in the list when it started and whose Status is not
-// "100%"; each row's command is built from its record when its turn comes,
-// so rows still waiting can be edited meanwhile. Driven entirely by the
-// encoder job's signals: nothing here sleeps or waits.
+struct RecordUpdate;
+
+// Converts rows of a list, up to `limit` at a time (1: one after another,
+// as the window does by default). A run visits its rows in order: start()
+// takes every row in the list whose state is not Done, enqueue() adds rows
+// to the run as they come (the batch, whose list grows while it converts).
+// Each row's command is built from its record when its turn comes, so rows
+// still waiting can be edited meanwhile. Driven entirely by the encoder
+// jobs' signals: nothing here sleeps or waits.
 //
-// Per row: a command that cannot be built fails the row (" -  -  -  ", the
-// reason in the text); an encoder that cannot be started leaves the row's
-// Status as it was; otherwise Status goes "0%", the percentages, then
-// "100%" or " -  -  -  ".
-class ConvertQueue : public QObject {
+// Per row: a command that cannot be built fails the row (the reason in its
+// note); an encoder that cannot be started leaves the row's state as it
+// was; otherwise the row goes Converting (0 %, then the percentages), then
+// Done or Failed, or Stopped when stop() cut it short.
+class ConvertScheduler : public QObject {
     Q_OBJECT
 public:
-    enum class State {
-        Idle,         // no run
-        StartingRow,  // a row's encoder has been asked to start
-        Converting,   // a row's encoder runs
-        Aborting,     // abort() was called; waiting for the encoder to end
-    };
-    Q_ENUM(State)
+    ConvertScheduler(JobList &rows, const EncoderTool &tool, QObject *parent = nullptr);
+    ~ConvertScheduler() override;
 
-    ConvertQueue(JobList &rows, const EncoderTool &tool, QObject *parent = nullptr);
+    // Conversions at a time, at least 1; a new limit is taken as rows start.
+    void setLimit(int conversions);
+    int limit() const { return m_limit; }
 
-    // Starts a run; false when one is already running. The first row starts
-    // after this returns.
+    // Starts a run over every row now in the list that is not Done; false
+    // when a run is already going. Rows added later wait for the next run.
+    // The first rows start after this returns.
     bool start();
-    // Ends the run: stops the running encoder in steps (its row fails) and
-    // starts no further row. queueFinished(true) follows once it has ended.
+    // Adds `row` to the run, after the rows already waiting; starts a run
+    // when none is going.
+    void enqueue(int row);
+    // Ends the run: stops every running encoder in steps (their rows fail)
+    // and starts no further row. queueFinished(true) follows once all have
+    // ended.
     void abort();
-    // Ends the run at the user's word: as abort(), but the row being
-    // converted goes back to "ready" (it was not converted, and nothing went
-    // wrong with it), so the next run takes it again. An encoder that
-    // finished before it could be stopped leaves its row "100%".
+    // Ends the run at the user's word: as abort(), but the rows being
+    // converted end Stopped (they were not converted, and nothing went
+    // wrong with them), so the next run takes them again. An encoder that
+    // finished before it could be stopped leaves its row Done.
     void stop();
 
-    State state() const { return m_state; }
-    bool isRunning() const { return m_state != State::Idle; }
-    int currentRow() const { return m_job ? m_row : -1; }
-    int progressMax() const { return m_progressMax; }
+    bool isRunning() const { return m_running; }
+    // The rows whose encoders run or are starting, in the order they started.
+    QList<int> runningRows() const;
+    // The seconds of a running row's clip (0 when unknown or not running).
+    int progressMax(int row) const;
 
-    // While held, the next row does not start: a dialog open on the rows
-    // may still change it. It starts once every hold has been released,
+    // While held, no further row starts: a dialog open on the rows may
+    // still change them. They start once every hold has been released,
     // with what the dialog stored. Holds nest.
     void holdNextRow();
     void releaseNextRow();
@@ -59,60 +67,76 @@ public:
     // Holds the next row for as long as it lives.
     class NextRowHold {
     public:
-        explicit NextRowHold(ConvertQueue &queue) : m_queue(queue) { m_queue.holdNextRow(); }
-        ~NextRowHold() { m_queue.releaseNextRow(); }
+        explicit NextRowHold(ConvertScheduler &scheduler) : m_scheduler(scheduler)
+        {
+            m_scheduler.holdNextRow();
+        }
+        ~NextRowHold() { m_scheduler.releaseNextRow(); }
         NextRowHold(const NextRowHold &) = delete;
         NextRowHold &operator=(const NextRowHold &) = delete;
 
     private:
-        ConvertQueue &m_queue;
+        ConvertScheduler &m_scheduler;
     };
 
     // For the encoder jobs of later rows (tests shorten them).
     void setStopGracePeriod(int milliseconds) { m_stopGraceMs = milliseconds; }
 
 signals:
-    // The row's encoder runs; its Status is "0%". `progressMax` is the
-    // seconds of its ClipLength (0 when unknown: no percentages follow).
+    // The row's encoder runs; its state is Converting at 0 %. `progressMax`
+    // is the seconds of its ClipLength (0 when unknown: no percentages follow).
     void rowStarted(int row, int progressMax);
-    // Seconds converted and the percentage now shown in the row's Status.
-    void progressChanged(int value, const QString &percentText);
-    // The row's Status is "100%" or " -  -  -  "; `reason` says in plain
-    // words why it failed (empty when it did not). A row whose command could
-    // not be built ends here without a rowStarted(); a row whose encoder
-    // could not be started has neither, and nor has a row that stop() put
-    // back to "ready".
-    void rowFinished(int row, bool ok, const QString &reason);
-    // Everything the encoder says, and a line for each row that could not
-    // be converted or started, for the log.
-    void encoderText(const QString &text);
+    // Seconds of the row converted and the percentage its Status now shows.
+    void progressChanged(int row, int seconds, const QString &percentText);
+    // The row is Done or Failed; `reason` says in plain words why it failed
+    // (empty when it did not), `warning` is the encoder's first warning of a
+    // row that was converted. A row whose command could not be built ends
+    // here without a rowStarted().
+    void rowFinished(int row, bool ok, const QString &reason, const QString &warning);
+    // stop() cut the row's conversion short; it is Stopped.
+    void rowStopped(int row);
+    // The row's encoder could not be started; its state is as it was.
+    void rowNotStarted(int row, const QString &reason);
+    // What the row's encoder says.
+    void encoderText(int row, const QString &text);
+    // The scheduler's own lines about a row for the log: its name before its
+    // encoder's text, why it could not be converted or started.
+    void rowNote(int row, const QString &text);
+    // The run is over: every row it took has ended and none waits.
     void queueFinished(bool aborted);
 
 private:
-    void startNextRow();
-    void scheduleNextRow();
-    bool launchRow(int row);
-    void onJobStarted();
-    void onJobFailedToStart(const QString &reason);
-    void onJobProgress(int seconds);
-    void onJobFinished(bool ok, const QString &reason);
-    void releaseJob();
-    void logRowLine(int row, const QString &message);
+    struct Running {
+        int row = -1;
+        int progressMax = 0;
+        QPointer<EncoderJob> job;
+    };
+
+    void beginRun();
+    void scheduleNextRows();
+    void startNextRows();
+    void launchRow(int row);
+    bool storeUpdate(int row, const RecordUpdate &update);
+    void onJobStarted(int row);
+    void onJobFailedToStart(int row, const QString &reason);
+    void onJobProgress(int row, int seconds);
+    void onJobFinished(int row, bool ok, const QString &reason);
+    const Running *runningOf(int row) const;
+    void releaseJob(int row);
+    void noteRow(int row, const QString &message);
     bool rowExists(int row) const;
 
     JobList &m_rows;
     EncoderTool m_tool;
-    State m_state = State::Idle;
-    QPointer<EncoderJob> m_job;
-    int m_rowsInRun = 0;
-    int m_nextRow = 0;
-    int m_row = -1;
-    int m_progressMax = 0;
+    int m_limit = 1;
+    bool m_running = false;
+    QList<int> m_waiting;      // rows of the run still to visit, in order
+    QList<Running> m_started;  // rows whose encoders run or are starting
     int m_stopGraceMs = 3000;
     bool m_aborted = false;
     bool m_stopped = false;  // the abort was the user's Stop
+    bool m_nextRowsScheduled = false;
     int m_nextRowHolds = 0;
-    bool m_nextRowWaiting = false;
 };
 
 }  // namespace vidlark

@@ -15,7 +15,7 @@ namespace vidlark {
 // text said "global", carried no error word and the output file exists.
 // An encoder that ends without either word, or is stopped or killed before
 // it finished, fails. An encoder that lingers after its last word is
-// stopped after a while, so the queue never waits forever.
+// stopped after a while, so the scheduler never waits forever.
 class EncoderJob : public QObject {
     Q_OBJECT
 public:

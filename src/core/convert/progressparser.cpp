@@ -1,6 +1,7 @@
 #include "convert/progressparser.h"
 
 #include "record/rounding.h"
+#include "record/rowstate.h"
 
 namespace vidlark {
 
@@ -80,11 +81,17 @@ std::optional<int> ProgressParser::finish()
     return last.isEmpty() ? std::nullopt : evaluate(last);
 }
 
-QString ProgressPercentText(int seconds, int progressMax)
+std::optional<int> ProgressPercent(int seconds, int progressMax)
 {
     if (progressMax <= 0)
-        return QString();
-    return QString::number(RoundHalfEvenDiv(qint64(seconds) * 100, progressMax)) + QLatin1Char('%');
+        return std::nullopt;
+    return int(RoundHalfEvenDiv(qint64(seconds) * 100, progressMax));
+}
+
+QString ProgressPercentText(int seconds, int progressMax)
+{
+    const std::optional<int> percent = ProgressPercent(seconds, progressMax);
+    return percent ? StatusText(Converting(*percent)) : QString();
 }
 
 }  // namespace vidlark

@@ -47,10 +47,13 @@ std::optional<int> ProgressSecondsOf(const QString &line);
 // True when the text carries one of the encoder's error words.
 bool HasEncoderErrorWord(const QString &text);
 
-// The Status text of `seconds` converted out of `progressMax`: a whole
-// percentage (a half to the even neighbour) and "%", above 100 when the
-// encoder goes past the clip's length. Empty when `progressMax` is not
-// positive: a clip of unknown or zero length has no percentage.
+// The percentage of `seconds` converted out of `progressMax`, whole (a half
+// to the even neighbour), above 100 when the encoder goes past the clip's
+// length. None when `progressMax` is not positive: a clip of unknown or
+// zero length has no percentage.
+std::optional<int> ProgressPercent(int seconds, int progressMax);
+
+// The Status text of that percentage: the number and "%"; empty without one.
 QString ProgressPercentText(int seconds, int progressMax);
 
 }  // namespace vidlark

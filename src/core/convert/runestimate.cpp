@@ -23,7 +23,7 @@ int RunEstimate::indexOf(int row) const
 
 void RunEstimate::passUpTo(int index)
 {
-    // Rows between the last one seen and `index` never started: the queue
+    // Rows between the last one seen and `index` never started: the scheduler
     // could not start their encoder.
     for (int i = m_current + 1; i < index; ++i)
         ++m_failed;

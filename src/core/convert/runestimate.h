@@ -6,7 +6,7 @@
 
 namespace vidlark {
 
-// How far a run of the queue has come and how long the rest of it will
+// How far a run of the scheduler has come and how long the rest of it will
 // take. The estimate comes from the speed the encoder has shown in this
 // run so far: the seconds of clip it has converted per second of wall
 // time, applied to the seconds of clip still to convert. A row of unknown
@@ -36,6 +36,8 @@ public:
     // The current row's place in the run, from 1; 0 before the first.
     int position() const { return m_current + 1; }
     int converted() const { return m_converted; }
+    // Planned rows that have ended, converted or not, passed over included.
+    int ended() const { return m_converted + m_failed; }
     int failed() const { return m_failed; }
     bool stopped() const { return m_stopped; }
 

@@ -23,11 +23,19 @@ bool JobList::setDestinationName(int row, const QString &name)
 
 void JobList::holdRow(int row)
 {
-    m_heldRow = row;
+    if (!m_heldRows.contains(row))
+        m_heldRows.append(row);
     // A name typed into the cell but not yet stored never reaches the
     // record now: the cell must not go on showing it beside the progress.
+    // A path longer than the record's field is named by the whole path.
     if (row >= 0 && row < rowCount())
-        showDestinationName(row, FileNameOf(record(row).DestinationFile));
+        showDestinationName(row,
+                            FileNameOf(wholeOutputPath(row).value_or(record(row).DestinationFile)));
+}
+
+void JobList::releaseRow(int row)
+{
+    m_heldRows.removeOne(row);
 }
 
 }  // namespace vidlark

@@ -1,12 +1,11 @@
 #include "record/vectorjoblist.h"
 
-#include "record/listcolumns.h"
-
 namespace vidlark {
 
-int VectorJobList::append(const TStartRecord &record, const QString &destinationName)
+int VectorJobList::append(const TStartRecord &record, const QString &destinationName,
+                          const std::optional<QString> &wholeOutputPath)
 {
-    m_rows.push_back({record, statusReady(), destinationName});
+    m_rows.push_back({record, RowStatus(), destinationName, wholeOutputPath});
     return rowCount() - 1;
 }
 

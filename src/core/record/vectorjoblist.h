@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "record/joblist.h"
@@ -14,8 +15,9 @@ class VectorJobList : public JobList {
 public:
     struct Row {
         TStartRecord record;
-        QString status;
+        RowStatus status;
         QString destinationName;
+        std::optional<QString> wholeOutputPath;  // the path beyond the record's field
     };
 
     int rowCount() const override { return int(m_rows.size()); }
@@ -23,14 +25,25 @@ public:
     {
         return m_rows.at(std::size_t(row)).record;
     }
-    QString status(int row) const override { return m_rows.at(std::size_t(row)).status; }
-    void setStatus(int row, const QString &status) override
+    RowStatus rowStatus(int row) const override { return m_rows.at(std::size_t(row)).status; }
+    void setRowStatus(int row, const RowStatus &status) override
     {
         m_rows.at(std::size_t(row)).status = status;
     }
+    std::optional<QString> wholeOutputPath(int row) const override
+    {
+        return m_rows.at(std::size_t(row)).wholeOutputPath;
+    }
+    void setWholeOutputPath(int row, const QString &path) override
+    {
+        m_rows.at(std::size_t(row)).wholeOutputPath = path;
+    }
 
-    // Appends a row with the status "ready"; returns its index.
-    int append(const TStartRecord &record, const QString &destinationName);
+    // Appends a ready row; returns its index. A row given `wholeOutputPath`
+    // is converted to that path, however long, rather than to the record's
+    // DestinationFile.
+    int append(const TStartRecord &record, const QString &destinationName,
+               const std::optional<QString> &wholeOutputPath = std::nullopt);
     const Row &row(int index) const { return m_rows.at(std::size_t(index)); }
 
 protected:

@@ -1,5 +1,6 @@
 #include "settings/profilefiles.h"
 
+#include "record/rowpaths.h"
 #include "settings/inifile.h"
 
 namespace vidlark {
@@ -113,6 +114,15 @@ void ReadProfileForAdd(const QString &profileFile, const QString &profileText, i
     readCodecsAndRates(ini, profileText, VideoQualityKey(videoQuality),
                        addVideoDefault(videoQuality), AudioQualityKey(audioQuality),
                        addAudioDefault(audioQuality), record);
+}
+
+TStartRecord NewRowRecord(const ProfileChoice &choice) {
+    TStartRecord record;
+    record.ProfileName = choice.profileText;
+    record.OutputExt = ExtFromProfileName(choice.profileText);
+    ReadProfileForAdd(choice.profileFile, choice.profileText, choice.videoQuality,
+                      choice.audioQuality, record);
+    return record;
 }
 
 void ReadProfileForChoice(const QString &profileFile, const QString &profileText, int videoQuality,

@@ -68,6 +68,20 @@ QString LibraryFileOf(const QString &profileText, int index, const StartupValues
 void ReadProfileForAdd(const QString &profileFile, const QString &profileText, int videoQuality,
                        int audioQuality, TStartRecord &record);
 
+// A profile as the user chose it for new rows: the profile box's text and
+// the file that holds its section, and the two quality boxes.
+struct ProfileChoice {
+    QString profileText;
+    QString profileFile;
+    int videoQuality = 1;  // High, Normal, Low
+    int audioQuality = 1;
+};
+
+// The record of a new row under `choice`, before its file is probed: the
+// profile's name and extension and what ReadProfileForAdd reads. The
+// window and the batch fill every new row with it.
+TStartRecord NewRowRecord(const ProfileChoice &choice);
+
 // Reads the profile's settings into a row's record when the profile is
 // chosen in the profile box: as ReadProfileForAdd without VideoSize, and
 // with one default bit rate for every quality.

@@ -9,7 +9,6 @@
 #include <limits>
 
 #include "record/joblist.h"
-#include "record/listcolumns.h"
 #include "record/rowpaths.h"
 #include "settings/settingsfile.h"
 
@@ -173,7 +172,7 @@ SavedListRead parse(const QByteArray &bytes)
         saved.record = recordOf(record.toObject(), &error);
         if (!error.isEmpty())
             return damaged(QStringLiteral("row %1: %2").arg(number).arg(error));
-        saved.status = status.toString();
+        saved.status = RowStatusOfText(status.toString());
         saved.converting = converting.toBool();
         read.list.rows << saved;
     }
@@ -190,7 +189,7 @@ QList<SavedRow> SavedRowsOf(const JobList &rows)
         SavedRow row;
         row.record = rows.record(i);
         row.converting = rows.isHeld(i);
-        row.status = row.converting ? statusReady() : rows.status(i);
+        row.status = row.converting ? RowStatus() : rows.rowStatus(i);
         saved << row;
     }
     return saved;
@@ -201,7 +200,7 @@ QList<SavedRow> RowsToRestore(const QList<SavedRow> &saved)
     QList<SavedRow> rows = saved;
     for (SavedRow &row : rows) {
         if (row.converting)
-            row.status = statusReady();
+            row.status = RowStatus();
         row.converting = false;
     }
     return rows;
@@ -222,7 +221,7 @@ QByteArray SavedListBytes(const SavedList &list)
 {
     QJsonArray rows;
     for (const SavedRow &row : list.rows) {
-        rows.append(QJsonObject{{QStringLiteral("status"), row.status},
+        rows.append(QJsonObject{{QStringLiteral("status"), StatusText(row.status)},
                                 {QStringLiteral("converting"), row.converting},
                                 {QStringLiteral("record"), recordObject(row.record)}});
     }

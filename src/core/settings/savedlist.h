@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "record/rowstate.h"
 #include "record/startrecord.h"
 
 namespace vidlark {
@@ -11,10 +12,10 @@ namespace vidlark {
 class JobList;
 
 // One row of the list as it is kept on disk: its record with every edit,
-// its Status, and whether its encoder was running.
+// its state (kept as its Status text), and whether its encoder was running.
 struct SavedRow {
     TStartRecord record;
-    QString status;
+    RowStatus status;
     bool converting = false;
 };
 
@@ -27,14 +28,14 @@ struct SavedList {
     QList<SavedRow> rows;
 };
 
-// The rows of `rows` as they are kept. The row being converted is kept as
-// "ready": its progress is of no use to a later start, which converts it
+// The rows of `rows` as they are kept. A row being converted is kept as
+// ready: its progress is of no use to a later start, which converts it
 // again from its beginning, and a list whose only change is that progress
 // stays the same list.
 QList<SavedRow> SavedRowsOf(const JobList &rows);
 
 // The rows as a later start shows them: converted rows stay done, failed
-// and waiting rows keep their Status, and the row that was being converted
+// and waiting rows keep their state, and a row that was being converted
 // is ready again.
 QList<SavedRow> RowsToRestore(const QList<SavedRow> &saved);
 
@@ -42,8 +43,8 @@ QList<SavedRow> RowsToRestore(const QList<SavedRow> &saved);
 // was saved: abandoned part files may lie there.
 QStringList FoldersOfConvertingRows(const QList<SavedRow> &rows);
 
-// The file's content: JSON, one object per row, the record's fields under
-// their own names.
+// The file's content: JSON, one object per row, its Status text under
+// "status" and the record's fields under their own names.
 QByteArray SavedListBytes(const SavedList &list);
 
 // Writes the list whole through a temporary file renamed over `path`, so
@@ -65,7 +66,7 @@ struct SavedListRead {
 
 SavedListRead ReadSavedList(const QString &path);
 
-// True when both hold the same rows with the same records and Status.
+// True when both hold the same rows with the same records and states.
 bool SameRows(const QList<SavedRow> &a, const QList<SavedRow> &b);
 
 // The log's lines about the rows of `saved` that came back and the row

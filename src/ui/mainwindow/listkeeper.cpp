@@ -7,8 +7,6 @@
 
 #include "convert/partfiles.h"
 #include "model/jobitem.h"
-#include "areas/list/listarea.h"
-#include "mainwindow/mainfrm.h"
 #include "services/prompter.h"
 #include "settings/damagedfile.h"
 
@@ -23,22 +21,27 @@ constexpr int CoalesceMs = 300;
 
 }  // namespace
 
-ListKeeper::ListKeeper(TForm1 &form, const QString &path)
-    : QObject(&form), m_form(form), m_path(path), m_timer(new QTimer(this))
+ListKeeper::ListKeeper(ListJobs &jobs, const QString &path, Prompter *prompter, QWidget *window)
+    : QObject(window),
+      m_jobs(jobs),
+      m_prompter(prompter),
+      m_window(window),
+      m_path(path),
+      m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
     m_timer->setInterval(CoalesceMs);
     connect(m_timer, &QTimer::timeout, this, &ListKeeper::saveNow);
     if (m_path.isEmpty())
         return;
-    const QAbstractItemModel *model = m_form.listview->model();
+    const QAbstractItemModel *model = m_jobs.model();
     connect(model, &QAbstractItemModel::rowsInserted, this, &ListKeeper::listChanged);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &ListKeeper::listChanged);
     connect(model, &QAbstractItemModel::rowsMoved, this, &ListKeeper::listChanged);
     connect(model, &QAbstractItemModel::dataChanged, this, &ListKeeper::listChanged);
     connect(model, &QAbstractItemModel::modelReset, this, &ListKeeper::listChanged);
     connect(model, &QAbstractItemModel::layoutChanged, this, &ListKeeper::listChanged);
-    m_form.jobs().setRecordChangeListener([this] { listChanged(); });
+    m_jobs.setRecordChangeListener([this] { listChanged(); });
 }
 
 void ListKeeper::listChanged()
@@ -54,14 +57,14 @@ void ListKeeper::saveNow()
     m_timer->stop();
     if (m_ended || m_leaveFile || m_path.isEmpty())
         return;
-    const QList<SavedRow> rows = SavedRowsOf(m_form.jobs());
+    const QList<SavedRow> rows = SavedRowsOf(m_jobs);
     if (SameRows(rows, m_written))
         return;
     QString error;
     if (!WriteSavedList(m_path, SavedList{QDateTime::currentDateTimeUtc(), rows}, &error)) {
         // Said once, not at every change while the folder stays unwritable.
         if (!m_writeFailed) {
-            m_form.appendLog(QStringLiteral("\nThe list cannot be saved to %1 (%2); it will not "
+            emit logText(QStringLiteral("\nThe list cannot be saved to %1 (%2); it will not "
                                             "come back should Vidlark end abnormally.\n")
                                  .arg(m_path, error),
                              false);
@@ -85,19 +88,19 @@ void ListKeeper::restore()
         const QString kept = KeepDamagedFile(m_path, &why);
         // Writing over it would lose what could not be kept.
         m_leaveFile = kept.isEmpty();
-        if (Prompter *prompter = m_form.context().prompter)
-            prompter->inform(&m_form, DamagedListMessage(m_path, kept, why));
+        if (m_prompter)
+            m_prompter->inform(m_window, DamagedListMessage(m_path, kept, why));
         return;
     }
     const QList<SavedRow> rows = RowsToRestore(read.list.rows);
     for (const SavedRow &row : rows)
-        m_form.listArea().appendRow(row.record, row.status);
+        m_jobs.appendRow(row.record, row.status);
     // The cut-off conversion's part file is no output; a part whose writer
     // still runs is left to it.
     for (const QString &folder : FoldersOfConvertingRows(read.list.rows))
         RemoveAbandonedParts(folder);
     if (!rows.isEmpty())
-        m_form.appendLog(RestoredListLogLine(read.list.rows, read.list.savedAt), false);
+        emit logText(RestoredListLogLine(read.list.rows, read.list.savedAt), false);
 }
 
 void ListKeeper::keepForNextStart()

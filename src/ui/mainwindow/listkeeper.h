@@ -7,7 +7,9 @@
 #include "settings/savedlist.h"
 
 class QTimer;
-class TForm1;
+class QWidget;
+class ListJobs;
+class Prompter;
 
 // Keeps the list on disk while the program runs, so that an end the user
 // did not choose (a kill, a crash, a lost display, the session's end, a
@@ -15,9 +17,11 @@ class TForm1;
 // burst of changes is written once, a short moment after it began; the
 // user's own close removes the file, so the next start opens empty.
 class ListKeeper : public QObject {
+    Q_OBJECT
 public:
-    // An empty `path` keeps nothing.
-    ListKeeper(TForm1 &form, const QString &path);
+    // An empty `path` keeps nothing. `window` owns the keeper and the
+    // message about a damaged list.
+    ListKeeper(ListJobs &jobs, const QString &path, Prompter *prompter, QWidget *window);
 
     // At start, before any file is added: the rows the last run left
     // behind come back after it ended abnormally; a file that cannot be
@@ -34,11 +38,17 @@ public:
     // written afterwards.
     void programEnds(bool byUser);
 
+signals:
+    // Text for the log window.
+    void logText(const QString &text, bool follow);
+
 private:
     void listChanged();
     void saveNow();
 
-    TForm1 &m_form;
+    ListJobs &m_jobs;
+    Prompter *m_prompter;
+    QWidget *m_window;
     const QString m_path;
     QTimer *m_timer;
     // What the file holds; no file is an empty list.

@@ -12,16 +12,16 @@
 #include "areas/convert/convertarea.h"
 #include "areas/destination/destinationarea.h"
 #include "areas/editing/dialogarea.h"
-#include "model/jobitem.h"
 #include "areas/list/listarea.h"
-#include "mainwindow/listkeeper.h"
 #include "areas/preview/previewarea.h"
-#include "processtable.h"
 #include "areas/profile/profilearea.h"
-#include "services/prompter.h"
+#include "dialogs/log.h"
+#include "mainwindow/listkeeper.h"
+#include "mainwindow/windowcontroller.h"
+#include "model/jobitem.h"
+#include "services/windowplacement.h"
 #include "skin/skinbutton.h"
 #include "skin/skinpanel.h"
-#include "tools/toolcommand.h"
 
 TForm1::TForm1(const AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_context(context)
@@ -33,14 +33,7 @@ TForm1::TForm1(const AppContext &context, QWidget *parent)
     placeCaptionLabels();
     applyRoundedOutline();
     createLogWindow();
-
-    m_destinationArea = new DestinationArea(*this);
-    m_previewArea = new PreviewArea(*this);
-    m_profileArea = new ProfileArea(*this);
-    m_listArea = new ListArea(*this);
-    m_convertArea = new ConvertArea(*this);
-    m_dialogArea = new DialogArea(*this);
-    m_listKeeper = new ListKeeper(*this, context.values.SavedListPath);
+    createAreas();
 
     connect(suiImagePanel1, &SkinPanel::backgroundPressed, this, &TForm1::suiImagePanel1MouseDown);
     connect(closeBtn, &SkinButton::clicked, this, &TForm1::closeBtnClick);
@@ -49,24 +42,66 @@ TForm1::TForm1(const AppContext &context, QWidget *parent)
     connect(aboutBtn, &SkinButton::clicked, this, &TForm1::aboutBtnClick);
     connect(helpBtn, &SkinButton::clicked, this, &TForm1::helpBtnClick);
 
-    addButton->setEnabled(true);
     m_destinationArea->loadHistory();
 }
 
 TForm1::~TForm1()
 {
-    delete m_jobs;
+    // The areas and the controller go before the controls they follow: the
+    // list's model still speaks while the controls are being deleted.
+    delete m_listKeeper;
+    delete m_dialogArea;
+    delete m_convertArea;
+    delete m_listArea;
+    delete m_profileArea;
+    delete m_previewArea;
+    delete m_destinationArea;
+    delete m_controller;
 }
 
-QPoint TForm1::confirmationTopLeft() const
+void TForm1::createAreas()
 {
-    return frameGeometry().topLeft() + QPoint(310, 150);
+    m_controller = new WindowController(m_context, listview, this);
+    WindowController &controller = *m_controller;
+    ListJobs &rows = controller.jobs();
+    rows.setRefusalLog([this](const QString &line) { appendLog(line, true); });
+
+    m_destinationArea = new DestinationArea({pathdir, browseBtn, OpenBtn}, rows, m_context, this);
+    m_previewArea = new PreviewArea({videoNamelabel, playpanel, pretimeLabel, moveEdit, TrackBar1,
+                                     previewBtn, pauseBtn, stopBtn, snapshotBtn, shotDirButton},
+                                    rows, m_context, controller, this);
+    m_profileArea = new ProfileArea({profileBox, settingBtn, VQualityBtn, AQualityBtn}, rows,
+                                    m_context, controller, controller, this);
+    m_listArea = new ListArea(
+        {addButton, listPanel, listview, listEdit, mUpBtn, mDownBtn, delBtn, clearBtn}, rows,
+        m_context, controller, controller, this);
+    m_convertArea = new ConvertArea({afterDoneBox, ProgressBar1, progressEdit, runLabel,
+                                     stopQueueBtn, startButton, escapeStops, Timer1},
+                                    rows, controller.scheduler(), m_context, this);
+    m_dialogArea = new DialogArea({trimBtn, CropBtn, effectBtn}, rows, m_context, controller, this);
+    m_listKeeper = new ListKeeper(rows, m_context.values.SavedListPath, m_context.prompter, this);
+
+    connect(m_listArea, &ListArea::logText, this, &TForm1::appendLog);
+    connect(m_destinationArea, &DestinationArea::logText, this, &TForm1::appendLog);
+    connect(m_convertArea, &ConvertArea::logText, this, &TForm1::appendLog);
+    connect(m_listKeeper, &ListKeeper::logText, this, &TForm1::appendLog);
+
+    controller.attach({m_listArea, m_previewArea, m_profileArea, m_destinationArea, m_convertArea,
+                       m_dialogArea, m_listKeeper},
+                      {trimBtn,     CropBtn,      effectBtn,    listview,     listEdit,
+                       mUpBtn,      mDownBtn,     delBtn,       clearBtn,     previewBtn,
+                       pauseBtn,    stopBtn,      TrackBar1,    moveEdit,     ProgressBar1,
+                       progressEdit, runLabel,    stopQueueBtn, startButton,  escapeStops});
+}
+
+ListJobs &TForm1::jobs() const
+{
+    return m_controller->jobs();
 }
 
 QPoint TForm1::dialogTopLeft(const QSize &dialogSize) const
 {
-    const QRect frame = frameGeometry();
-    return QPoint(frame.left() + (frame.width() - dialogSize.width()) / 2, frame.top() + 94);
+    return DialogTopLeft(*this, dialogSize);
 }
 
 void TForm1::bringToFront()
@@ -119,17 +154,7 @@ void TForm1::saveWithoutDisplay()
     if (m_shutDown)
         return;
     m_shutDown = true;
-    m_listKeeper->programEnds(false);
-    endTools();
-    m_destinationArea->saveHistory();
-}
-
-void TForm1::endTools()
-{
-    if (vidlark::ProcessTable *processes = m_context.processes) {
-        processes->endProcessesNamed(vidlark::EncoderToolName());
-        processes->endProcessesNamed(vidlark::PreviewToolName());
-    }
+    m_controller->saveWithoutDisplay();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -141,27 +166,11 @@ void TForm1::closeEvent(QCloseEvent *event)
     // Every way out passes here, so a conversion is never lost unasked and
     // the history is always saved: the program leaves through its normal
     // exit instead of ending its own process.
-    if (m_convertArea->isConverting()) {
-        const bool leave = !m_askBeforeAbort ||
-                           (m_context.prompter &&
-                            m_context.prompter->confirm(
-                                this,
-                                QStringLiteral("The current conversion will fail if you exit "
-                                               "Vidlark now.\r\n\r\nDo you want to continue?"),
-                                confirmationTopLeft()));
-        if (!leave) {
-            event->ignore();
-            return;
-        }
+    if (!m_controller->mayClose(m_askBeforeAbort)) {
+        event->ignore();
+        return;
     }
     m_shutDown = true;
-    // Before the run is ended, so that a list kept for the next start still
-    // knows which row was being converted.
-    m_listKeeper->programEnds(m_askBeforeAbort);
-    if (m_convertArea->isConverting())
-        m_convertArea->abort();
-    m_previewArea->quitPlayer();
-    endTools();
-    m_destinationArea->saveHistory();
+    m_controller->shutDown(m_askBeforeAbort);
     event->accept();
 }

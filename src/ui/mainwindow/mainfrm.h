@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QFrame;
+class QShortcut;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -25,9 +26,11 @@ class TlogFrm;
 class TaboutFrm;
 class DialogArea;
 class ListKeeper;
+class WindowController;
 
-// The main window. It owns the controls and hands each area of the window
-// to a class of its own; its own handlers cover only the window itself.
+// The main window. It builds the controls and hands each area of the
+// window the controls it owns; the controller connects the areas. Its own
+// handlers cover only the window itself.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -35,7 +38,8 @@ public:
     ~TForm1() override;
 
     const AppContext &context() const { return m_context; }
-    ListJobs &jobs() const { return *m_jobs; }
+    WindowController &controller() const { return *m_controller; }
+    ListJobs &jobs() const;
     ListArea &listArea() const { return *m_listArea; }
     PreviewArea &previewArea() const { return *m_previewArea; }
     ProfileArea &profileArea() const { return *m_profileArea; }
@@ -44,8 +48,6 @@ public:
     DialogArea &dialogArea() const { return *m_dialogArea; }
     ListKeeper &listKeeper() const { return *m_listKeeper; }
 
-    // Top-left corner of the confirmations that belong to this window.
-    QPoint confirmationTopLeft() const;
     // Where the Trim, Crop, Effect, settings and About dialogs go:
     // centred over this window, 94 pixels below its top.
     QPoint dialogTopLeft(const QSize &dialogSize) const;
@@ -123,6 +125,8 @@ public:
     SkinButton *logBtn = nullptr;
     SkinButton *stopQueueBtn = nullptr;
     SkinButton *startButton = nullptr;
+    // Esc stops a running queue.
+    QShortcut *escapeStops = nullptr;
     QTimer *Timer1 = nullptr;
 
 public slots:
@@ -142,10 +146,10 @@ private:
     void placeCaptionLabels();
     void applyRoundedOutline();
     void createLogWindow();
-    void endTools();
+    void createAreas();
 
     AppContext m_context;
-    ListJobs *m_jobs = nullptr;
+    WindowController *m_controller = nullptr;
     ListArea *m_listArea = nullptr;
     PreviewArea *m_previewArea = nullptr;
     ProfileArea *m_profileArea = nullptr;

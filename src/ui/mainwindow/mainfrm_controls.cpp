@@ -1,6 +1,5 @@
 // Builds the main window's controls with their names, texts, hints,
 // places and initial states.
-#include "model/jobitem.h"
 #include "mainwindow/mainfrm.h"
 #include "record/listcolumns.h"
 #include "settings/profilefiles.h"
@@ -13,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QSlider>
 #include <QTimer>
 #include <QTreeWidget>
@@ -67,6 +67,8 @@ QFrame *strip(QWidget *parent, const char *name, const QRect &geometry)
 
 }  // namespace
 
+// Which controls are enabled and shown is decided in one place, from the
+// window's state (see controlstates.h); here they are only built.
 void TForm1::createControls()
 {
     auto *panel = suiImagePanel1 = named(new SkinPanel(this), "suiImagePanel1", QString());
@@ -113,9 +115,6 @@ void TForm1::createControls()
     trimBtn->setAccessibleName(QStringLiteral("Trim"));
     CropBtn->setAccessibleName(QStringLiteral("Crop"));
     helpBtn->setAccessibleName(QStringLiteral("Help"));
-    trimBtn->setEnabled(false);
-    CropBtn->setEnabled(false);
-    effectBtn->setEnabled(false);
 
     // The file list and the buttons under it.
     listPanel = named(new QFrame(panel), "listPanel", QStringLiteral("File list"));
@@ -148,10 +147,8 @@ void TForm1::createControls()
     listview->setColumnWidth(vidlark::ColDuration, 80);
     listview->setColumnWidth(vidlark::ColDestination, 120);
     listview->setColumnWidth(vidlark::ColStatus, 60);
-    listview->hide();
     listEdit = named(new QLineEdit(QStringLiteral(" "), listview->viewport()), "listEdit",
                      QStringLiteral("Destination name"));
-    listEdit->hide();
 
     mUpBtn = button(panel, "mUpBtn", Glyph::Up, QStringLiteral("  Move Up"), QString(),
                     QRect(16, 408, 116, 26));
@@ -178,21 +175,16 @@ void TForm1::createControls()
     TrackBar1->setPageStep(10);
     TrackBar1->setSingleStep(10);
     TrackBar1->setCursor(Qt::PointingHandCursor);
-    TrackBar1->setEnabled(false);
     moveEdit = label(panel, "moveEdit", QStringLiteral("00:00:00"), 684, 348);
     moveEdit->setStyleSheet(QStringLiteral("background: white; color: #10302e; padding: 0 2px;"));
     moveEdit->adjustSize();
-    moveEdit->hide();
     pauseBtn = button(panel, "pauseBtn", Glyph::Pause, QString(), QStringLiteral("Pause"),
                       QRect(559, 383, 29, 28));
-    pauseBtn->setEnabled(false);
     previewBtn = button(panel, "previewBtn", Glyph::Play, QString(), QStringLiteral("Play"),
                         QRect(559, 383, 29, 28));
-    previewBtn->setEnabled(false);
     previewBtn->raise();
     stopBtn = button(panel, "stopBtn", Glyph::Stop, QString(), QStringLiteral("Stop"),
                      QRect(599, 383, 29, 28));
-    stopBtn->setEnabled(false);
     snapshotBtn = button(panel, "snapshotBtn", Glyph::Snapshot, QString(), QStringLiteral("Snapshot"),
                          QRect(676, 383, 29, 28));
     shotDirButton = button(panel, "shotDirButton", Glyph::Folder, QString(),
@@ -242,7 +234,6 @@ void TForm1::createControls()
     runLabel->setGeometry(248, 514, 334, 20);
     runLabel->setAlignment(Qt::AlignCenter);
     runLabel->setAccessibleName(QStringLiteral("Conversion"));
-    runLabel->hide();
     logBtn = button(panel, "logBtn", Glyph::Log, QString(), QStringLiteral("View Log"),
                     QRect(589, 534, 22, 22));
     // Shown while the queue runs.
@@ -251,14 +242,15 @@ void TForm1::createControls()
     stopQueueBtn->setAccessibleName(QStringLiteral("Stop converting"));
     stopQueueBtn->setAccessibleDescription(
         QStringLiteral("Ends the conversion; the file being converted goes back to ready"));
-    stopQueueBtn->hide();
 
     // The start button is the only control outside the background panel.
     startButton = button(this, "startButton", Glyph::Start, QString(), QString(),
                          QRect(684, 446, 98, 98));
     startButton->setAccessibleName(QStringLiteral("encoder"));
-    startButton->setEnabled(false);
     startButton->raise();
+
+    escapeStops = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escapeStops->setObjectName(QStringLiteral("escapeStops"));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -268,8 +260,6 @@ void TForm1::createControls()
                           pretimeLabel, runLabel};
     for (QWidget *w : dark)
         w->setStyleSheet(QStringLiteral("color: #f2fbfa;"));
-    m_jobs = new ListJobs(listview);
-    m_jobs->setRefusalLog([this](const QString &line) { appendLog(line, true); });
 }
 
 void TForm1::placeCaptionLabels()

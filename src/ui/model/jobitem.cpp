@@ -2,12 +2,18 @@
 
 #include <QTreeWidget>
 
+#include "probe/probereport.h"
 #include "record/listcolumns.h"
 #include "record/rowpaths.h"
 
 int ListJobs::rowCount() const
 {
     return m_list->topLevelItemCount();
+}
+
+QAbstractItemModel *ListJobs::model() const
+{
+    return m_list->model();
 }
 
 JobItem *ListJobs::item(int row) const
@@ -30,15 +36,32 @@ vidlark::TStartRecord &ListJobs::writableRecord(int row)
     return item(row)->m_record;
 }
 
-QString ListJobs::status(int row) const
+vidlark::RowStatus ListJobs::rowStatus(int row) const
 {
-    return item(row)->text(vidlark::ColStatus);
+    return item(row)->m_status;
 }
 
-void ListJobs::setStatus(int row, const QString &status)
+void ListJobs::setRowStatus(int row, const vidlark::RowStatus &status)
 {
-    item(row)->setText(vidlark::ColStatus, status);
+    JobItem *rowItem = item(row);
+    rowItem->m_status = status;
+    rowItem->setText(vidlark::ColStatus, vidlark::StatusText(status));
     setFailureReason(row, QString());
+}
+
+JobItem *ListJobs::appendRow(const vidlark::TStartRecord &record, const vidlark::RowStatus &status)
+{
+    auto *row = new JobItem(record);
+    row->m_status = status;
+    row->setText(vidlark::ColSource, vidlark::FileNameOf(record.SourceFile));
+    row->setText(vidlark::ColFileSize, vidlark::FileSizeText(vidlark::FileSizeOf(record.SourceFile)));
+    row->setText(vidlark::ColDuration, record.Duration);
+    row->setText(vidlark::ColDestination, vidlark::FileNameOf(record.DestinationFile));
+    row->setText(vidlark::ColStatus, vidlark::StatusText(status));
+    for (int column = vidlark::ColFileSize; column < vidlark::ColumnCount; ++column)
+        row->setTextAlignment(column, Qt::AlignCenter);
+    m_list->addTopLevelItem(row);
+    return row;
 }
 
 void ListJobs::setFailureReason(int row, const QString &reason)
@@ -100,13 +123,24 @@ void ListJobs::changeEach(const QList<JobItem *> &rows, const RowChange &change)
     }
 }
 
-QList<JobItem *> ListJobs::targetRows() const
+bool ListJobs::hasSelection() const
+{
+    return !m_list->selectedItems().isEmpty();
+}
+
+QList<JobItem *> ListJobs::selectedRows() const
 {
     QList<JobItem *> rows;
     for (int i = 0; i < rowCount(); ++i) {
         if (item(i)->isSelected())
             rows << item(i);
     }
+    return rows;
+}
+
+QList<JobItem *> ListJobs::targetRows() const
+{
+    QList<JobItem *> rows = selectedRows();
     if (rows.isEmpty() && rowCount() == 1) {
         item(0)->setSelected(true);
         rows << item(0);

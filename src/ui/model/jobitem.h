@@ -7,19 +7,22 @@
 #include "record/joblist.h"
 #include "record/startrecord.h"
 
+class QAbstractItemModel;
 class QTreeWidget;
 
-// A list row that owns its job record: moving the row object moves the
-// record with it, deleting the row ends the record. Once the row is in the
-// list its record changes only through ListJobs.
+// A list row that owns its job record and its state: moving the row
+// object moves both with it, deleting the row ends them. Once the row is
+// in the list its record changes only through ListJobs.
 class JobItem : public QTreeWidgetItem {
 public:
     explicit JobItem(const vidlark::TStartRecord &record = {}) : m_record(record) {}
     const vidlark::TStartRecord &record() const { return m_record; }
+    const vidlark::RowStatus &rowStatus() const { return m_status; }
 
 private:
     friend class ListJobs;
     vidlark::TStartRecord m_record;
+    vidlark::RowStatus m_status;
 };
 
 // The window's list seen as rows of jobs.
@@ -29,12 +32,17 @@ public:
 
     int rowCount() const override;
     const vidlark::TStartRecord &record(int row) const override;
-    QString status(int row) const override;
-    // A new Status clears the reason of an earlier failure.
-    void setStatus(int row, const QString &status) override;
+    vidlark::RowStatus rowStatus(int row) const override;
+    // The Status column shows the new state's text; a new state clears the
+    // reason of an earlier failure.
+    void setRowStatus(int row, const vidlark::RowStatus &status) override;
     // Why the row failed, in plain words: its tooltip and the accessible
     // description of each of its cells. The Status text stays as it is.
     void setFailureReason(int row, const QString &reason);
+
+    // A new last row of `record` in `status`: an accepted file, or a row
+    // that comes back from the saved list.
+    JobItem *appendRow(const vidlark::TStartRecord &record, const vidlark::RowStatus &status);
 
     // Where a line for the log goes when a change the user aimed at the
     // row being converted alone is refused.
@@ -49,7 +57,7 @@ public:
     // Changes one row, the row the user acted on; a refusal is logged. A
     // new DestinationFile shows its file name in the row.
     bool change(JobItem *row, const RecordChange &change);
-    // Changes each of `rows` likewise, `change` seeing the row too; the row
+    // Changes each of `rows` likewise, `change` seeing the row too; a row
     // being converted is left as it was, and logged when it was the only one.
     using RowChange = std::function<void(const JobItem &, vidlark::TStartRecord &)>;
     void changeEach(const QList<JobItem *> &rows, const RowChange &change);
@@ -58,8 +66,15 @@ public:
     // Tells the log that the row being converted stays as it is.
     void logRefusal(const JobItem *row) const;
 
+    // The list's own model: it tells about rows added, moved and removed.
+    QAbstractItemModel *model() const;
+
     JobItem *item(int row) const;
     int rowOf(const QTreeWidgetItem *item) const;
+    // True when at least one row is selected.
+    bool hasSelection() const;
+    // The selected rows in list order (not in the order they were selected).
+    QList<JobItem *> selectedRows() const;
     // Rows a command works on: every selected row in list order; with no
     // selection and exactly one row, that row is selected and taken.
     QList<JobItem *> targetRows() const;

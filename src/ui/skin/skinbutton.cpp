@@ -25,6 +25,8 @@ SkinButton::SkinButton(Glyph glyph, const QString &caption, QWidget *parent)
 
 void SkinButton::setDisabledPicture(const QString &path)
 {
+    if (path == m_disabledPath)
+        return;
     m_disabledPath = path;
     m_disabledPixmap = QPixmap(path);
     update();

@@ -6,7 +6,6 @@
 #include "convert/convertcommand.h"
 #include "convert/outputsize.h"
 #include "record/rowpaths.h"
-#include "record/vectorjoblist.h"
 
 using namespace vidlark;
 
@@ -73,12 +72,19 @@ void CheckArgumentsMatchText(const ToolCommand &c)
     QCOMPARE(c.program, QStringLiteral("/prog/dizAredera"));
 }
 
-ToolCommand BuildOne(VectorJobList &list)
+ToolCommand CommandOf(const TStartRecord &record)
 {
-    const ConvertCommandResult result = BuildConvertCommand(kTool, 0, list);
+    const ConvertCommandResult result = BuildConvertCommand(kTool, record);
     if (!result.command)
         qWarning() << "unexpected error:" << result.error;
     return result.command.value_or(ToolCommand());
+}
+
+// The record as the row holds it once the command is taken.
+TStartRecord Stored(TStartRecord record, const ConvertCommandResult &result)
+{
+    result.update.applyTo(record);
+    return record;
 }
 
 }  // namespace
@@ -124,25 +130,24 @@ private slots:
         QFETCH(QString, options);
         QFETCH(QString, storedSize);
 
-        VectorJobList list;
         TStartRecord r = H263Record();
         r.SourceWidth = sourceWidth;
         r.SourceHeight = sourceHeight;
         r.VideoSize = videoSize;
         r.ZoomMode = mode;
-        list.append(r, QStringLiteral("clip.3gp"));
-        const ToolCommand c = BuildOne(list);
+        const ConvertCommandResult built = BuildConvertCommand(kTool, r);
+        QVERIFY2(built.command, qPrintable(built.error));
+        const ToolCommand &c = *built.command;
         QVERIFY(
             c.text.contains(QStringLiteral(" -qscale 6") + options + QStringLiteral("   -vol  ")));
-        QCOMPARE(list.record(0).VideoSize.str(), storedSize);
+        QCOMPARE(built.update.videoSize, storedSize);
+        QCOMPARE(Stored(r, built).VideoSize.str(), storedSize);
         CheckArgumentsMatchText(c);
     }
 
     void h263Example()
     {
-        VectorJobList list;
-        list.append(H263Record(), QStringLiteral("clip.3gp"));
-        const ToolCommand c = BuildOne(list);
+        const ToolCommand c = CommandOf(H263Record());
         QCOMPARE(c.text, QStringLiteral(
                              "dizAredera zlt -y -i \"/src/clip.flv\"  -ss  00:00:00  -t  00:00:10"
                              "  -vcodec  h263  -b 120k  -acodec  libfaac  -ar  8000 -ac 1 -ab 24k"
@@ -161,7 +166,6 @@ private slots:
 
     void everyOption()
     {
-        VectorJobList list;
         TStartRecord r = H263Record();
         r.SourceFile = QStringLiteral("/src/a b \"q\".flv");
         r.StartTime = QStringLiteral("00:00:05");
@@ -182,8 +186,7 @@ private slots:
         r.Volume = 250;
         r.OutputExt = QStringLiteral(".avi");
         r.DestinationFile = QStringLiteral("/out/-a b.avi");
-        list.append(r, QStringLiteral("-a b.avi"));
-        const ToolCommand c = BuildOne(list);
+        const ToolCommand c = CommandOf(r);
         QCOMPARE(c.text,
                  QStringLiteral(
                      "dizAredera zlt -y -i \"/src/a b \"q\".flv\"  -ss  00:00:05  -t  00:00:03"
@@ -249,9 +252,7 @@ private slots:
             r.CropLeft = value;
         else
             QFAIL("unknown field");
-        VectorJobList list;
-        list.append(r, QString());
-        const ToolCommand c = BuildOne(list);
+        const ToolCommand c = CommandOf(r);
         QVERIFY2(c.text.contains(present), qPrintable(c.text));
         if (!absent.isEmpty())
             QVERIFY2(!c.text.contains(absent), qPrintable(c.text));
@@ -263,9 +264,7 @@ private slots:
         TStartRecord r = H263Record();
         r.VideoCodec = QString();
         r.AudioCodec = QString();
-        VectorJobList list;
-        list.append(r, QString());
-        const ToolCommand c = BuildOne(list);
+        const ToolCommand c = CommandOf(r);
         const int vcodec = c.arguments.indexOf(QStringLiteral("-vcodec"));
         QCOMPARE(c.arguments.mid(vcodec, 3), QStringList({"-vcodec", "", "-b"}));
         const int acodec = c.arguments.indexOf(QStringLiteral("-acodec"));
@@ -283,11 +282,13 @@ private slots:
         }
         TStartRecord r = H263Record();
         r.DestinationFile = folder + QStringLiteral("clip.3gp");
-        VectorJobList list;
-        list.append(r, QStringLiteral("clip.3gp"));
-        const ToolCommand c = BuildOne(list);
-        QCOMPARE(list.record(0).DestinationFile.str(), folder + QStringLiteral("clip-1-1.3gp"));
-        QCOMPARE(list.row(0).destinationName, QStringLiteral("clip-1-1.3gp"));
+        const ConvertCommandResult built = BuildConvertCommand(kTool, r);
+        QVERIFY2(built.command, qPrintable(built.error));
+        const ToolCommand &c = *built.command;
+        const TStartRecord stored = Stored(r, built);
+        QCOMPARE(stored.DestinationFile.str(), folder + QStringLiteral("clip-1-1.3gp"));
+        QVERIFY(built.update.renamed);
+        QCOMPARE(FileNameOf(built.update.destination), QStringLiteral("clip-1-1.3gp"));
         QCOMPARE(c.arguments.last(), folder + QStringLiteral("clip-1-1.3gp"));
         QVERIFY(
             c.text.endsWith(QStringLiteral("   \"") + folder + QStringLiteral("clip-1-1.3gp\"")));
@@ -296,8 +297,9 @@ private slots:
         QFile f(folder + QStringLiteral("clip-1-1.3gp"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        BuildOne(list);
-        QCOMPARE(list.row(0).destinationName, QStringLiteral("clip-1-1-1.3gp"));
+        const ConvertCommandResult next = BuildConvertCommand(kTool, stored);
+        QVERIFY(next.update.renamed);
+        QCOMPARE(FileNameOf(next.update.destination), QStringLiteral("clip-1-1-1.3gp"));
     }
 
     // The index goes in front of the first occurrence of the extension.
@@ -324,12 +326,13 @@ private slots:
 
     void freeDestinationIsLeftAlone()
     {
-        TStartRecord r = H263Record();
-        VectorJobList list;
-        list.append(r, QStringLiteral("as shown"));
-        BuildOne(list);
-        QCOMPARE(list.record(0).DestinationFile.str(), QStringLiteral("/out/clip.3gp"));
-        QCOMPARE(list.row(0).destinationName, QStringLiteral("as shown"));
+        const TStartRecord r = H263Record();
+        const ConvertCommandResult built = BuildConvertCommand(kTool, r);
+        QVERIFY2(built.command, qPrintable(built.error));
+        QCOMPARE(Stored(r, built).DestinationFile.str(), QStringLiteral("/out/clip.3gp"));
+        // Not renamed: the name the row shows stays as it is.
+        QVERIFY(!built.update.renamed);
+        QCOMPARE(built.update.destination, QStringLiteral("/out/clip.3gp"));
     }
 
     // The row's field holds 255 characters: a longer path is refused, never
@@ -340,12 +343,11 @@ private slots:
         const QString whole =
             QStringLiteral("/out/") + QString(300, QLatin1Char('f')) + QStringLiteral("/clip.3gp");
         r.DestinationFile = whole;
-        VectorJobList list;
-        list.append(r, QStringLiteral("clip.3gp"));
-        const ConvertCommandResult result = BuildConvertCommand(kTool, 0, list);
+        const ConvertCommandResult result = BuildConvertCommand(kTool, r);
         QVERIFY(!result.command);
         QVERIFY2(result.error.contains(QStringLiteral("255 characters")), qPrintable(result.error));
-        QCOMPARE(list.record(0).DestinationFile.str(), whole.left(255));
+        QVERIFY(!result.update.renamed);
+        QVERIFY(result.update.destination.isEmpty());
     }
 
     // A taken path of exactly 255 characters: its "-1" name does not fit the
@@ -363,13 +365,12 @@ private slots:
         file.close();
         TStartRecord r = H263Record();
         r.DestinationFile = taken;
-        VectorJobList list;
-        list.append(r, FileNameOf(taken));
-        const ConvertCommandResult result = BuildConvertCommand(kTool, 0, list);
+        const ConvertCommandResult result = BuildConvertCommand(kTool, r);
         QVERIFY(!result.command);
         QVERIFY2(result.error.contains(QStringLiteral("no free output name")),
                  qPrintable(result.error));
-        QCOMPARE(list.record(0).DestinationFile.str(), taken);
+        QVERIFY(!result.update.renamed);
+        QVERIFY(result.update.destination.isEmpty());
     }
 
     // The batch holds the path whole: it is written as given, and its
@@ -386,22 +387,25 @@ private slots:
         const QString wanted = folder + QStringLiteral("/clip.3gp");
         TStartRecord r = H263Record();
         r.DestinationFile = wanted;
-        VectorJobList list;
-        list.append(r, QStringLiteral("clip.3gp"));
-        ConvertCommandResult result = BuildConvertCommand(kTool, 0, list, wanted);
+        ConvertCommandResult result = BuildConvertCommand(kTool, r, wanted);
         QVERIFY2(result.command, qPrintable(result.error));
         QCOMPARE(result.destination, wanted);
+        QVERIFY(!result.update.renamed);
         QCOMPARE(result.command->arguments.last(), wanted);
         CheckArgumentsMatchText(*result.command);
 
         QFile file(wanted);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        result = BuildConvertCommand(kTool, 0, list, wanted);
+        result = BuildConvertCommand(kTool, r, wanted);
         QVERIFY2(result.command, qPrintable(result.error));
         QCOMPARE(result.destination, folder + QStringLiteral("/clip-1.3gp"));
         QCOMPARE(result.command->arguments.last(), result.destination);
-        QCOMPARE(list.row(0).destinationName, QStringLiteral("clip-1.3gp"));
+        QVERIFY(result.update.renamed);
+        QCOMPARE(result.update.destination, result.destination);
+        QCOMPARE(FileNameOf(result.update.destination), QStringLiteral("clip-1.3gp"));
+        // The field keeps the whole path it was given, cut where it is read.
+        QCOMPARE(Stored(r, result).DestinationFile.given(), result.destination);
     }
 
     // A name longer than the system takes is refused before the encoder
@@ -412,11 +416,9 @@ private slots:
         for (const bool given : {false, true}) {
             TStartRecord r = H263Record();
             r.DestinationFile = QStringLiteral("/out/") + longName;
-            VectorJobList list;
-            list.append(r, longName);
             const ConvertCommandResult result =
-                given ? BuildConvertCommand(kTool, 0, list, r.DestinationFile.str())
-                      : BuildConvertCommand(kTool, 0, list);
+                given ? BuildConvertCommand(kTool, r, r.DestinationFile.str())
+                      : BuildConvertCommand(kTool, r);
             QVERIFY(!result.command);
             QVERIFY2(result.error.contains(QStringLiteral("255 bytes")), qPrintable(result.error));
         }
@@ -453,15 +455,14 @@ private slots:
         r.SourceHeight = sourceHeight;
         r.ZoomMode = mode;
         r.DestinationFile = taken;
-        VectorJobList list;
-        list.append(r, QStringLiteral("clip.3gp"));
-        const ConvertCommandResult result = BuildConvertCommand(kTool, 0, list);
+        const ConvertCommandResult result = BuildConvertCommand(kTool, r);
         QVERIFY(!result.command);
         QVERIFY(!result.error.isEmpty());
-        // A command that is not run leaves the row as it was.
-        QCOMPARE(list.record(0).VideoSize.str(), videoSize);
-        QCOMPARE(list.record(0).DestinationFile.str(), taken);
-        QCOMPARE(list.row(0).destinationName, QStringLiteral("clip.3gp"));
+        // A command that is not run has nothing for the row: no size, no
+        // "-1" name although the path is taken.
+        QVERIFY(result.update.videoSize.isEmpty());
+        QVERIFY(!result.update.renamed);
+        QVERIFY(result.update.destination.isEmpty());
     }
 
     // Only the length of a selection that ends inside the source is passed:
@@ -488,9 +489,7 @@ private slots:
         r.Duration = duration;
         r.StartTime = start;
         r.ClipLength = length;
-        VectorJobList list;
-        list.append(r, QStringLiteral("clip.3gp"));
-        const ToolCommand c = BuildOne(list);
+        const ToolCommand c = CommandOf(r);
         CheckArgumentsMatchText(c);
         QVERIFY(c.text.contains(QStringLiteral("  -ss  ") + start + QStringLiteral("  -vcodec")) !=
                 lengthPassed);
@@ -526,15 +525,13 @@ private slots:
         r.ZoomMode = zoom;
         r.CropTop = QStringLiteral("8");
         r.CropLeft = QStringLiteral("4");
-        VectorJobList list;
-        list.append(r, QStringLiteral("clip.3gp"));
-        const ConvertCommandResult built = BuildConvertCommand(kTool, 0, list);
+        const ConvertCommandResult built = BuildConvertCommand(kTool, r);
         QVERIFY2(built.command, qPrintable(built.error));
         CheckArgumentsMatchText(*built.command);
         for (const char *option : {"-s", "-padtop", "-padleft", "-aspect", "-croptop", "-cropleft"})
             QVERIFY2(!built.command->arguments.contains(QLatin1String(option)), option);
         QVERIFY(built.command->arguments.contains(QStringLiteral("-acodec")));
-        QCOMPARE(list.record(0).VideoSize.str(), videoSize);
+        QCOMPARE(Stored(r, built).VideoSize.str(), videoSize);
     }
 
     void fullScreenNeedsNoSourceSize()

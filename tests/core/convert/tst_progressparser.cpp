@@ -76,19 +76,23 @@ private slots:
         QTest::addColumn<int>("seconds");
         QTest::addColumn<int>("progressMax");
         QTest::addColumn<QString>("text");
-        QTest::newRow("25 of 100") << 25 << 100 << "25%";
-        QTest::newRow("12 of 100") << 12 << 100 << "12%";
-        QTest::newRow("1 of 8 is 12.5, to even") << 1 << 8 << "12%";
-        QTest::newRow("3 of 8 is 37.5, to even") << 3 << 8 << "38%";
-        QTest::newRow("past the end") << 130 << 100 << "130%";
-        QTest::newRow("zero length") << 5 << 0 << "";
+        QTest::addColumn<int>("percent");  // -1: none
+        QTest::newRow("25 of 100") << 25 << 100 << "25%" << 25;
+        QTest::newRow("12 of 100") << 12 << 100 << "12%" << 12;
+        QTest::newRow("1 of 8 is 12.5, to even") << 1 << 8 << "12%" << 12;
+        QTest::newRow("3 of 8 is 37.5, to even") << 3 << 8 << "38%" << 38;
+        QTest::newRow("past the end") << 130 << 100 << "130%" << 130;
+        QTest::newRow("zero length") << 5 << 0 << "" << -1;
+        QTest::newRow("unknown length") << 5 << -1 << "" << -1;
     }
     void percent()
     {
         QFETCH(int, seconds);
         QFETCH(int, progressMax);
         QFETCH(QString, text);
+        QFETCH(int, percent);
         QCOMPARE(ProgressPercentText(seconds, progressMax), text);
+        QCOMPARE(ProgressPercent(seconds, progressMax).value_or(-1), percent);
     }
 
     void lineCutAcrossChunks()

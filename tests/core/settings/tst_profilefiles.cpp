@@ -6,6 +6,7 @@
 #include "settings/inifile.h"
 #include "settings/profilefiles.h"
 #include "settings/qualityselection.h"
+#include "testpaths.h"
 
 using namespace vidlark;
 
@@ -209,6 +210,46 @@ private slots:
             QualityFromBitRates(video, audio, ProfileFileOf(index, m_values), profile);
         QCOMPARE(choice.video.value_or(-1), videoQuality);
         QCOMPARE(choice.audio.value_or(-1), audioQuality);
+    }
+
+    // A new row's record under each profile of the program's own
+    // config.ini, and under a user profile that leaves keys out.
+    void newRowRecord_data() {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<bool>("builtIn");
+        QTest::addColumn<int>("videoQuality");
+        QTest::addColumn<int>("audioQuality");
+        // ext, size, rate, codec, vbr, asr, ac, acodec, abr
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("3GP, high video, low audio")
+            << Builtin3gp << true << int(QualityHigh) << int(QualityLow)
+            << QStringList{".3gp",    "176*144",        "15",      "h263",     "256 kbps",
+                           "8000 Hz", "1 Channel Mono", "libfaac", "12.2 kbps"};
+        QTest::newRow("3G2, normal video, high audio")
+            << Builtin3g2 << true << int(QualityNormal) << int(QualityHigh)
+            << QStringList{".3g2",     "176*144",        "15",      "mpeg4",  "120 kbps",
+                           "22050 Hz", "1 Channel Mono", "libfaac", "48 kbps"};
+        QTest::newRow("user profile, defaults for what it leaves out")
+            << QStringLiteral("My phone (*.3gp)") << false << int(QualityNormal)
+            << int(QualityNormal)
+            << QStringList{".3gp", "", "Auto", "", "200 kbps", "8000 Hz", "1 Channel Mono", "",
+                           "12.2 kbps"};
+    }
+    void newRowRecord() {
+        QFETCH(QString, profile);
+        QFETCH(bool, builtIn);
+        QFETCH(int, videoQuality);
+        QFETCH(int, audioQuality);
+        QFETCH(QStringList, expected);
+        const QString builtInFile =
+            testsupport::sourceDir() + QStringLiteral("/data/Config/config.ini");
+        const QString file = builtIn ? builtInFile : m_values.UserProfileIniPath;
+        const TStartRecord record = NewRowRecord({profile, file, videoQuality, audioQuality});
+        QCOMPARE(record.ProfileName.str(), profile);
+        QCOMPARE(QStringList({record.OutputExt, record.VideoSize, record.FrameRate,
+                              record.VideoCodec, record.VideoBitRate, record.SampleRate,
+                              record.Channels, record.AudioCodec, record.AudioBitRate}),
+                 expected);
     }
 
     void qualityKeys() {

@@ -43,18 +43,18 @@ TStartRecord recordOf(const QString &source)
 // changed volume and an odd name, one converted.
 QList<SavedRow> editedRows()
 {
-    SavedRow trimmed{recordOf(QStringLiteral("/in/a.flv")), statusReady(), false};
+    SavedRow trimmed{recordOf(QStringLiteral("/in/a.flv")), {RowState::Ready}, false};
     trimmed.record.StartTime = QStringLiteral("00:00:10");
     trimmed.record.ClipLength = QStringLiteral("00:00:20");
-    SavedRow cropped{recordOf(QStringLiteral("/in/\u00e9t\u00e9 \"b\"\n\\x.flv")), statusFailed(),
-                     false};
+    SavedRow cropped{
+        recordOf(QStringLiteral("/in/\u00e9t\u00e9 \"b\"\n\\x.flv")), {RowState::Failed}, false};
     cropped.record.ZoomMode = Zoom16x9;
     cropped.record.CropTop = QStringLiteral("8");
     cropped.record.CropLeft = QStringLiteral("4");
     cropped.record.CropRight = QStringLiteral("4");
     cropped.record.CropBottom = QStringLiteral("8");
     cropped.record.Volume = 250;
-    SavedRow done{recordOf(QStringLiteral("/in/c.flv")), statusDone(), false};
+    SavedRow done{recordOf(QStringLiteral("/in/c.flv")), {RowState::Done}, false};
     return {trimmed, cropped, done};
 }
 
@@ -113,7 +113,9 @@ private slots:
         QCOMPARE(read.list.rows.at(1).record.SourceFile, rows.at(1).record.SourceFile);
         QCOMPARE(read.list.rows.at(1).record.Volume, 250);
         QCOMPARE(read.list.rows.at(1).record.CropBottom.str(), QStringLiteral("8"));
-        QCOMPARE(read.list.rows.at(2).status, statusDone());
+        QCOMPARE(StatusText(read.list.rows.at(2).status), statusDone());
+        QCOMPARE(read.list.rows.at(2).status.state, RowState::Done);
+        QCOMPARE(read.list.rows.at(1).status.state, RowState::Failed);
 
         // An edit is a different list.
         QList<SavedRow> edited = rows;
@@ -148,30 +150,31 @@ private slots:
     // failed and waiting rows keep their Status.
     void convertingRowComesBackReady_data()
     {
-        QTest::addColumn<QString>("progress");
-        QTest::newRow("starting") << QStringLiteral("0%");
-        QTest::newRow("half way") << QStringLiteral("50%");
+        QTest::addColumn<int>("progress");
+        QTest::newRow("starting") << 0;
+        QTest::newRow("half way") << 50;
         // Progress may reach 100% before the encoder has finished.
-        QTest::newRow("progress at 100%") << QStringLiteral("100%");
-        QTest::newRow("progress past the clip") << QStringLiteral("103%");
+        QTest::newRow("progress at 100%") << 100;
+        QTest::newRow("progress past the clip") << 103;
     }
     void convertingRowComesBackReady()
     {
-        QFETCH(QString, progress);
+        QFETCH(int, progress);
         VectorJobList list;
         for (const char *name : {"a", "b", "c", "d"})
             list.append(recordOf(QStringLiteral("/in/%1.flv").arg(name)), QString());
-        list.setStatus(0, statusDone());
-        list.setStatus(1, statusFailed());
-        list.setStatus(2, progress);
+        list.setRowStatus(0, {RowState::Done});
+        list.setRowStatus(1, {RowState::Failed});
+        list.setRowStatus(2, Converting(progress));
         list.holdRow(2);
 
         const QList<SavedRow> saved = SavedRowsOf(list);
         QCOMPARE(saved.size(), 4);
         QCOMPARE(saved.at(2).converting, true);
-        QCOMPARE(saved.at(2).status, statusReady());
+        QCOMPARE(StatusText(saved.at(2).status), statusReady());
+        QCOMPARE(saved.at(2).status.state, RowState::Ready);
         // Its progress alone does not make another list to write.
-        list.setStatus(2, QStringLiteral("77%"));
+        list.setRowStatus(2, Converting(77));
         QVERIFY(SameRows(SavedRowsOf(list), saved));
 
         QTemporaryDir dir;
@@ -183,7 +186,7 @@ private slots:
         const QList<SavedRow> restored = RowsToRestore(read.list.rows);
         QStringList statuses;
         for (const SavedRow &row : restored) {
-            statuses << row.status;
+            statuses << StatusText(row.status);
             QVERIFY(!row.converting);
         }
         QCOMPARE(statuses,
@@ -199,6 +202,32 @@ private slots:
         QVERIFY2(line.contains(QStringLiteral("c.flv: its conversion was cut off")),
                  qPrintable(line));
         QVERIFY(!line.contains(QStringLiteral("a.flv")));
+    }
+
+    // The file holds each row's Status text, as it always has; a file
+    // with a conversion's percentage in it (a row that was not held) reads
+    // back to that conversion and is written again unchanged.
+    void fileHoldsTheStatusTexts()
+    {
+        QList<SavedRow> rows = editedRows();
+        rows.append({recordOf(QStringLiteral("/in/d.flv")), Converting(57), false});
+        rows.append({recordOf(QStringLiteral("/in/e.flv")), {RowState::Stopped}, false});
+        const SavedList list{QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC), rows};
+        const QByteArray bytes = SavedListBytes(list);
+        QCOMPARE(bytes.count("\"status\": \"ready\""), 2);
+        QCOMPARE(bytes.count("\"status\": \" -  -  -  \""), 1);
+        QCOMPARE(bytes.count("\"status\": \"100%\""), 1);
+        QCOMPARE(bytes.count("\"status\": \"57%\""), 1);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("filelist.json"));
+        writeBytes(path, bytes);
+        const SavedListRead read = ReadSavedList(path);
+        QCOMPARE(read.status, SavedListRead::Read);
+        QCOMPARE(read.list.rows.at(3).status, Converting(57));
+        // A stopped row simply waits once read back.
+        QCOMPARE(read.list.rows.at(4).status.state, RowState::Ready);
+        QCOMPARE(SavedListBytes(read.list), bytes);
     }
 
     // Anything but a whole list is damaged, and gives no rows at all.

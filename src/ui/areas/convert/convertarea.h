@@ -3,40 +3,55 @@
 #include <QObject>
 #include <QString>
 
-class TForm1;
-class RunDisplay;
-class QSessionManager;
+class QComboBox;
+class QLabel;
+class QProgressBar;
 class QShortcut;
+class QTimer;
+class QWidget;
+class ListJobs;
+class RunDisplay;
+class SkinButton;
+struct AppContext;
 
 namespace vidlark {
-class ConvertQueue;
+class ConvertScheduler;
 }
+
+// The controls of the conversion: the start and stop buttons, Esc, the
+// progress, the run's place and outcome, the after-done choice.
+struct ConvertControls {
+    QComboBox *afterDoneBox = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QLabel *progressEdit = nullptr;
+    QLabel *runLabel = nullptr;
+    SkinButton *stopQueueBtn = nullptr;
+    SkinButton *startButton = nullptr;
+    QShortcut *escapeStops = nullptr;
+    QTimer *Timer1 = nullptr;
+};
 
 // The start button, the queue's progress display, the after-done action
 // and the guard against sleep and shut-down while converting.
 class ConvertArea : public QObject {
     Q_OBJECT
 public:
-    explicit ConvertArea(TForm1 &form);
+    ConvertArea(const ConvertControls &controls, ListJobs &jobs,
+                vidlark::ConvertScheduler &scheduler, const AppContext &context,
+                QWidget *window);
     ~ConvertArea() override;
 
     bool isConverting() const;
     // The row whose encoder runs, -1 when none.
     int convertingRow() const;
+    // A row's encoder runs; a run may be between two rows.
+    bool isEncoding() const { return m_encoding; }
+    // The run's place, or its outcome, is shown beside the progress bar.
+    bool showsRunText() const;
     // Ends the running encoder and the run (closing during a conversion).
     void abort();
 
-    // The session is about to end. While converting it may not: the user
-    // is warned and false comes back. Otherwise the preview stops, the
-    // destination history and the list are saved (the session may end the
-    // program without closing its window; its list comes back at the next
-    // start) and the answer is true.
-    bool allowSessionEnd(bool mayInteract = true);
-    // The session manager's request: allowSessionEnd, and a refusal
-    // cancels the session's end.
-    void commitDataRequest(QSessionManager &manager);
-
-    vidlark::ConvertQueue &queue() const { return *m_queue; }
+    vidlark::ConvertScheduler &scheduler() const { return m_scheduler; }
 
 public slots:
     void startButtonClick();
@@ -47,30 +62,36 @@ public slots:
 signals:
     // The after-done action has run (or there was none).
     void queueDone();
+    // The after-done action opens the destination folder.
+    void openFolderRequested();
+    // The after-done action powers the machine off or puts it to sleep:
+    // the program closes first.
+    void closeRequested();
+    // isConverting(), isEncoding() or showsRunText() changed.
+    void stateChanged();
+    // Text for the log window.
+    void logText(const QString &text, bool follow);
 
 private:
     void onRowStarted(int row, int progressMax);
     void onProgress(int value);
-    void onRowFinished(bool ok);
+    void onRowFinished(int row, bool ok, const QString &reason);
     void showRunProgress(double rowFraction);
     void announceRunEnd();
     void onQueueFinished(bool aborted);
     void flushLog();
     void runAfterDoneAction();
-    void onSleepOrShutdownAnnounced();
-    void setListButtonsEnabled(bool enabled);
     QString skinPicture(const QString &name) const;
 
-    TForm1 &m_form;
-    vidlark::ConvertQueue *m_queue;
-    QShortcut *m_escapeStops;
+    ConvertControls m_controls;
+    ListJobs &m_jobs;
+    vidlark::ConvertScheduler &m_scheduler;
+    const AppContext &m_context;
+    QWidget *m_window;
     RunDisplay *m_runDisplay;
     bool m_userStopped = false;
+    bool m_encoding = false;
     QString m_pendingLog;
-    // The run as the desktop shows it: rows it will visit, rows done and
-    // converted so far, and the converting row's clip length.
-    int m_runRows = 0;
-    int m_rowsDone = 0;
-    int m_rowsConverted = 0;
+    // The converting row's clip length, for the desktop's progress.
     int m_rowSeconds = 0;
 };

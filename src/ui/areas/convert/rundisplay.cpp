@@ -1,10 +1,7 @@
 #include "areas/convert/rundisplay.h"
 
-#include <QAbstractItemModel>
 #include <QLabel>
-#include <QTreeWidget>
-
-#include "mainwindow/mainfrm.h"
+#include <QWidget>
 
 namespace {
 
@@ -12,15 +9,11 @@ const QString kTitle = QStringLiteral("Vidlark");
 
 }  // namespace
 
-RunDisplay::RunDisplay(TForm1 &form) : QObject(&form), m_form(form)
+RunDisplay::RunDisplay(QLabel *runLabel, QWidget *window, QObject *parent)
+    : QObject(parent), m_runLabel(runLabel), m_window(window)
 {
     m_ticker.setInterval(1000);
     connect(&m_ticker, &QTimer::timeout, this, &RunDisplay::showProgress);
-    QAbstractItemModel *rows = form.listview->model();
-    connect(rows, &QAbstractItemModel::rowsInserted, this, &RunDisplay::clearSummary);
-    connect(rows, &QAbstractItemModel::rowsRemoved, this, &RunDisplay::clearSummary);
-    connect(rows, &QAbstractItemModel::rowsMoved, this, &RunDisplay::clearSummary);
-    connect(rows, &QAbstractItemModel::modelReset, this, &RunDisplay::clearSummary);
 }
 
 void RunDisplay::begin(const QList<vidlark::RunEstimate::PlannedRow> &plan)
@@ -53,28 +46,36 @@ void RunDisplay::end(bool stopped)
     m_estimate.end(stopped);
     m_running = false;
     m_ticker.stop();
-    m_form.setWindowTitle(kTitle);
-    m_form.runLabel->setText(
+    m_window->setWindowTitle(kTitle);
+    m_runLabel->setText(
         vidlark::RunSummaryText(m_estimate.converted(), m_estimate.failed(), m_estimate.stopped()));
-    m_form.runLabel->show();
+    setShown(true);
 }
 
 void RunDisplay::showProgress()
 {
     if (!m_running || m_estimate.position() == 0) {
         if (m_running)
-            m_form.runLabel->hide();
+            setShown(false);
         return;
     }
     const QString text = vidlark::RunProgressText(m_estimate.position(), m_estimate.total(),
                                                   m_estimate.secondsLeft(m_clock.elapsed()));
-    m_form.runLabel->setText(text);
-    m_form.runLabel->show();
-    m_form.setWindowTitle(text + QStringLiteral(" - ") + kTitle);
+    m_runLabel->setText(text);
+    setShown(true);
+    m_window->setWindowTitle(text + QStringLiteral(" - ") + kTitle);
 }
 
 void RunDisplay::clearSummary()
 {
     if (!m_running)
-        m_form.runLabel->hide();
+        setShown(false);
+}
+
+void RunDisplay::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    emit shownChanged();
 }

@@ -6,7 +6,8 @@
 
 #include "convert/runestimate.h"
 
-class TForm1;
+class QLabel;
+class QWidget;
 
 // Where the list stands during a run, beside the progress bar and in the
 // window's title (so the taskbar shows it): the file's place in the run
@@ -16,23 +17,32 @@ class TForm1;
 class RunDisplay : public QObject {
     Q_OBJECT
 public:
-    explicit RunDisplay(TForm1 &form);
+    RunDisplay(QLabel *runLabel, QWidget *window, QObject *parent);
 
     void begin(const QList<vidlark::RunEstimate::PlannedRow> &plan);
     void rowStarted(int row, int seconds);
     void rowProgress(int seconds);
     void rowFinished(int row, bool converted);
     void end(bool stopped);
+    // The list changed: a run's outcome is no longer news.
+    void clearSummary();
 
+    // The label has something to show: the run's place, or its outcome.
+    bool isShown() const { return m_shown; }
     const vidlark::RunEstimate &estimate() const { return m_estimate; }
+
+signals:
+    void shownChanged();
 
 private:
     void showProgress();
-    void clearSummary();
+    void setShown(bool shown);
 
-    TForm1 &m_form;
+    QLabel *m_runLabel;
+    QWidget *m_window;
     vidlark::RunEstimate m_estimate;
     QElapsedTimer m_clock;
     QTimer m_ticker;
     bool m_running = false;
+    bool m_shown = false;
 };

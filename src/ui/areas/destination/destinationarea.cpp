@@ -7,8 +7,9 @@
 #include <QUrl>
 
 #include "model/jobitem.h"
-#include "mainwindow/mainfrm.h"
+#include "services/appcontext.h"
 #include "services/prompter.h"
+#include "services/windowplacement.h"
 #include "record/listcolumns.h"
 #include "record/pathlimits.h"
 #include "record/rowpaths.h"
@@ -18,30 +19,44 @@
 
 using vidlark::DestinationHistory;
 
-DestinationArea::DestinationArea(TForm1 &form) : QObject(&form), m_form(form) {
-    connect(m_form.browseBtn, &SkinButton::clicked, this, &DestinationArea::browseBtnClick);
-    connect(m_form.OpenBtn, &SkinButton::clicked, this, &DestinationArea::OpenBtnClick);
-    m_form.pathdir->installEventFilter(this);
+DestinationArea::DestinationArea(const DestinationControls &controls, ListJobs &jobs,
+                                 const AppContext &context, QWidget *window)
+    : QObject(window), m_controls(controls), m_jobs(jobs), m_context(context), m_window(window) {
+    connect(m_controls.browseBtn, &SkinButton::clicked, this, &DestinationArea::browseBtnClick);
+    connect(m_controls.OpenBtn, &SkinButton::clicked, this, &DestinationArea::OpenBtnClick);
+    m_controls.pathdir->installEventFilter(this);
+}
+
+QString DestinationArea::folder() const {
+    return m_controls.pathdir->text();
+}
+
+void DestinationArea::showFolderOf(const vidlark::TStartRecord &record) {
+    m_controls.pathdir->setText(vidlark::FolderWithSlashOf(record.DestinationFile));
+}
+
+void DestinationArea::focusOpenButton() {
+    m_controls.OpenBtn->setFocus(Qt::OtherFocusReason);
 }
 
 void DestinationArea::loadHistory() {
-    const QString &path = m_form.context().values.DestinationIniPath;
+    const QString &path = m_context.values.DestinationIniPath;
     vidlark::CreateEmptyFileIfMissing(path);
     const DestinationHistory::LoadResult result = m_history.load(path);
     if (result == DestinationHistory::LoadResult::Unreadable ||
         result == DestinationHistory::LoadResult::Damaged)
         keepDamagedHistory(result);
-    m_history.add(m_form.pathdir->text());
+    m_history.add(m_controls.pathdir->text());
 }
 
 void DestinationArea::keepDamagedHistory(DestinationHistory::LoadResult result) {
-    const QString &path = m_form.context().values.DestinationIniPath;
+    const QString &path = m_context.values.DestinationIniPath;
     QString why;
     const QString kept = vidlark::KeepDamagedFile(path, &why);
     if (kept.isEmpty()) {
         // Writing over it at the end would lose what could not be kept.
         m_leaveHistoryFile = true;
-        m_form.appendLog(QStringLiteral("The destination history %1 cannot be read whole and "
+        emit logText(QStringLiteral("The destination history %1 cannot be read whole and "
                                         "cannot be moved aside (%2); it is left as it is and "
                                         "this session's folders are not saved.")
                              .arg(path, why),
@@ -52,7 +67,7 @@ void DestinationArea::keepDamagedHistory(DestinationHistory::LoadResult result) 
     const QString loaded = result == DestinationHistory::LoadResult::Damaged
                                ? QStringLiteral(" The lines that could be read are kept.")
                                : QString();
-    m_form.appendLog(QStringLiteral("The destination history %1 cannot be read whole; it is kept "
+    emit logText(QStringLiteral("The destination history %1 cannot be read whole; it is kept "
                                     "as %2 and a new history is started.%3")
                          .arg(path, kept, loaded),
                      false);
@@ -63,26 +78,26 @@ void DestinationArea::saveHistory() {
         return;
     // A file that cannot be written loses only this session's additions;
     // there is nobody left to tell at shut-down.
-    m_history.save(m_form.context().values.DestinationIniPath);
+    m_history.save(m_context.values.DestinationIniPath);
 }
 
 void DestinationArea::ensureDestinationFolder() {
-    const vidlark::StartupValues &values = m_form.context().values;
+    const vidlark::StartupValues &values = m_context.values;
     const QString folder = vidlark::EnsureDestinationFolder(
-        m_form.pathdir->text(), values.DefaultDestination, values.UserAppDir);
-    if (folder != m_form.pathdir->text())
-        m_form.pathdir->setText(folder);
+        m_controls.pathdir->text(), values.DefaultDestination, values.UserAppDir);
+    if (folder != m_controls.pathdir->text())
+        m_controls.pathdir->setText(folder);
 }
 
 void DestinationArea::openFolder() {
-    const QString folder = m_form.pathdir->text();
+    const QString folder = m_controls.pathdir->text();
     if (vidlark::NamesExistingFolder(folder))
-        m_form.context().openUrl(QUrl::fromLocalFile(folder));
+        m_context.openUrl(QUrl::fromLocalFile(folder));
 }
 
 void DestinationArea::applyDestinationToRows() {
-    const QString folder = m_form.pathdir->text();
-    m_form.jobs().changeEach(m_form.jobs().targetRows(),
+    const QString folder = m_controls.pathdir->text();
+    m_jobs.changeEach(m_jobs.targetRows(),
                              [&](const JobItem &row, vidlark::TStartRecord &record) {
                                  record.DestinationFile = vidlark::JoinDestinationPath(
                                      folder, row.text(vidlark::ColDestination));
@@ -90,19 +105,19 @@ void DestinationArea::applyDestinationToRows() {
 }
 
 void DestinationArea::browseBtnClick() {
-    const QString current = m_form.pathdir->text();
+    const QString current = m_controls.pathdir->text();
     const QString start = vidlark::NamesExistingFolder(current) ? current : QStringLiteral("/");
     const QString chosen =
-        m_form.context().pickFolder(&m_form, QStringLiteral("Please select a folder:"), start);
+        m_context.pickFolder(m_window, QStringLiteral("Please select a folder:"), start);
     if (chosen.isEmpty())
         return;
     // The dialog hands over a name whose bytes are not UTF-8 as another
     // text: writing there would fill a folder the user did not choose.
     if (vidlark::LostBytesOnTheWay(chosen)) {
-        m_form.context().prompter->inform(&m_form, vidlark::LostBytesReason(chosen));
+        m_context.prompter->inform(m_window, vidlark::LostBytesReason(chosen));
         return;
     }
-    m_form.pathdir->setText(chosen);
+    m_controls.pathdir->setText(chosen);
     m_history.add(chosen);
     applyDestinationToRows();
 }
@@ -113,12 +128,12 @@ void DestinationArea::OpenBtnClick() {
 
 void DestinationArea::pathdirKeyPress() {
     const QString folder = vidlark::ResolveTypedFolder(
-        m_form.pathdir->text(), m_form.context().values.UserAppDir, QDir::homePath());
-    m_form.pathdir->setText(folder);
+        m_controls.pathdir->text(), m_context.values.UserAppDir, QDir::homePath());
+    m_controls.pathdir->setText(folder);
     if (!vidlark::NamesExistingFolder(folder)) {
-        if (!m_form.context().prompter->confirm(&m_form, QStringLiteral("Create a new folder? "),
-                                                m_form.confirmationTopLeft())) {
-            m_form.pathdir->setText(m_destinationBeforeEdit);
+        if (!m_context.prompter->confirm(m_window, QStringLiteral("Create a new folder? "),
+                                                ConfirmationTopLeft(*m_window))) {
+            m_controls.pathdir->setText(m_destinationBeforeEdit);
             return;
         }
         if (!QDir().mkdir(folder)) {
@@ -130,10 +145,10 @@ void DestinationArea::pathdirKeyPress() {
 }
 
 void DestinationArea::rejectFolder() {
-    m_form.context().prompter->inform(
-        &m_form,
+    m_context.prompter->inform(
+        m_window,
         QStringLiteral("Destination folder is not valid.\r\n\r\nPlease input another folder."));
-    m_form.pathdir->setText(m_destinationBeforeEdit);
+    m_controls.pathdir->setText(m_destinationBeforeEdit);
     browseBtnClick();
 }
 
@@ -151,7 +166,7 @@ void DestinationArea::pathdirKeyUp(int key) {
         default:
             break;
     }
-    QLineEdit *box = m_form.pathdir;
+    QLineEdit *box = m_controls.pathdir;
     const int caret = box->cursorPosition();
     const QString entry = m_history.completion(box->text().left(caret));
     if (entry.isEmpty())
@@ -163,20 +178,20 @@ void DestinationArea::pathdirKeyUp(int key) {
 }
 
 void DestinationArea::pathdirMouseUp() {
-    m_form.pathdir->selectAll();
-    m_destinationBeforeEdit = m_form.pathdir->text();
+    m_controls.pathdir->selectAll();
+    m_destinationBeforeEdit = m_controls.pathdir->text();
 }
 
 void DestinationArea::pathdirExit() {
-    const QString text = m_form.pathdir->text();
+    const QString text = m_controls.pathdir->text();
     if (vidlark::NamesExistingFolder(text))
         m_history.add(text);
     else
-        m_form.pathdir->setText(m_destinationBeforeEdit);
+        m_controls.pathdir->setText(m_destinationBeforeEdit);
 }
 
 bool DestinationArea::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != m_form.pathdir)
+    if (watched != m_controls.pathdir)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::KeyPress: {

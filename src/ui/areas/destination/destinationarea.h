@@ -3,16 +3,29 @@
 #include <QObject>
 #include <QString>
 
+#include "record/startrecord.h"
 #include "settings/destinationhistory.h"
 
 class QEvent;
-class TForm1;
+class QLineEdit;
+class QWidget;
+class ListJobs;
+class SkinButton;
+struct AppContext;
+
+// The destination box and its buttons.
+struct DestinationControls {
+    QLineEdit *pathdir = nullptr;
+    SkinButton *browseBtn = nullptr;
+    SkinButton *OpenBtn = nullptr;
+};
 
 // The destination box with its history, Browse and Open.
 class DestinationArea : public QObject {
     Q_OBJECT
 public:
-    explicit DestinationArea(TForm1 &form);
+    DestinationArea(const DestinationControls &controls, ListJobs &jobs, const AppContext &context,
+                    QWidget *window);
 
     // Loads the history file at start-up (created empty when missing) and
     // adds the box's text to it.
@@ -20,8 +33,14 @@ public:
     // Writes the history file at shut-down. A file that could not be read
     // whole at start-up is left as it was found.
     void saveHistory();
+    // The box's text as it stands.
+    QString folder() const;
     // Makes sure the box names an existing folder before a path is composed.
     void ensureDestinationFolder();
+    // A click on a row shows the folder of its output.
+    void showFolderOf(const vidlark::TStartRecord &record);
+    // Once a row's new name is stored, Open takes the focus.
+    void focusOpenButton();
     // Opens the box's folder in the file manager, when it exists.
     void openFolder();
     // Points the output paths of the selected rows (or of the only row) at
@@ -32,6 +51,10 @@ public:
     // The box text at the last mouse release over it: what a rejected input
     // falls back to.
     QString destinationBeforeEdit() const { return m_destinationBeforeEdit; }
+
+signals:
+    // Text for the log window.
+    void logText(const QString &text, bool follow);
 
 public slots:
     void browseBtnClick();
@@ -54,7 +77,10 @@ private:
     // saying so in the log.
     void keepDamagedHistory(vidlark::DestinationHistory::LoadResult result);
 
-    TForm1 &m_form;
+    DestinationControls m_controls;
+    ListJobs &m_jobs;
+    const AppContext &m_context;
+    QWidget *m_window;
     vidlark::DestinationHistory m_history;
     QString m_destinationBeforeEdit;
     // Set when the history file could not be read whole nor moved aside:

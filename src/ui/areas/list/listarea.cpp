@@ -11,20 +11,18 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include "areas/convert/convertarea.h"
-#include "areas/destination/destinationarea.h"
-#include "model/jobitem.h"
 #include "areas/list/listeditor.h"
-#include "mainwindow/mainfrm.h"
-#include "areas/preview/previewarea.h"
+#include "model/jobitem.h"
+#include "model/windowchoices.h"
 #include "probe/encodercommands.h"
 #include "probe/probedrecord.h"
 #include "probe/probequeue.h"
-#include "areas/profile/profilearea.h"
-#include "services/prompter.h"
 #include "record/listcolumns.h"
 #include "record/pathlimits.h"
 #include "record/rowpaths.h"
+#include "services/appcontext.h"
+#include "services/prompter.h"
+#include "services/windowplacement.h"
 #include "skin/skinbutton.h"
 
 using namespace vidlark;
@@ -60,35 +58,44 @@ DroppedFiles LocalFilesOf(const QMimeData *mime) {
 
 }  // namespace
 
-ListArea::ListArea(TForm1 &form)
-    : QObject(&form),
-      m_form(form),
-      m_editor(new ListEditor(form, this)),
-      m_probes(new ProbeQueue(
-          EncoderTool{form.context().values.ProgramDir, form.context().values.AccessToken}, this)) {
+ListArea::ListArea(const ListControls &controls, ListJobs &jobs, const AppContext &context,
+                   WindowChoices &choices, RowGate &gate, QWidget *window)
+    : QObject(window),
+      m_controls(controls),
+      m_jobs(jobs),
+      m_context(context),
+      m_choices(choices),
+      m_window(window),
+      m_editor(new ListEditor(controls.listview, controls.listEdit, jobs, context, choices, gate,
+                              window, this)),
+      m_probes(new ProbeQueue(EncoderTool{context.values.ProgramDir, context.values.AccessToken},
+                              this)) {
     // One tool run answers many files: loading FFmpeg's libraries once per
     // file would cost more than the probe itself on a long list.
     m_probes->setProbeSessions(true);
-    connect(m_form.addButton, &SkinButton::clicked, this, &ListArea::addButtonClick);
-    connect(m_form.mUpBtn, &SkinButton::clicked, this, &ListArea::mUpBtnClick);
-    connect(m_form.mDownBtn, &SkinButton::clicked, this, &ListArea::mDownBtnClick);
-    connect(m_form.delBtn, &SkinButton::clicked, this, &ListArea::delBtnClick);
-    connect(m_form.clearBtn, &SkinButton::clicked, this, &ListArea::clearBtnClick);
+    connect(m_controls.addButton, &SkinButton::clicked, this, &ListArea::addButtonClick);
+    connect(m_controls.mUpBtn, &SkinButton::clicked, this, &ListArea::mUpBtnClick);
+    connect(m_controls.mDownBtn, &SkinButton::clicked, this, &ListArea::mDownBtnClick);
+    connect(m_controls.delBtn, &SkinButton::clicked, this, &ListArea::delBtnClick);
+    connect(m_controls.clearBtn, &SkinButton::clicked, this, &ListArea::clearBtnClick);
+    connect(m_editor, &ListEditor::nameStored, this, &ListArea::renameStored);
+    connect(m_editor, &ListEditor::editingChanged, this, &ListArea::editingChanged);
 
     connect(m_probes, &ProbeQueue::reportArrived, this,
-            [this](const QString &report) { m_form.appendLog(report, false); });
+            [this](const QString &report) { emit logText(report, false); });
     connect(m_probes, &ProbeQueue::accepted, this, &ListArea::appendProbedRow);
     connect(m_probes, &ProbeQueue::rejected, this, &ListArea::onProbeRejected);
     connect(m_probes, &ProbeQueue::failedToStart, this, &ListArea::onProbeFailedToStart);
     connect(m_probes, &ProbeQueue::drained, this, &ListArea::onProbesDrained);
 
     // Files dropped on the list, on its viewport or on the panel behind it.
-    m_form.listPanel->setAcceptDrops(true);
-    m_form.listview->setAcceptDrops(true);
-    m_form.listview->viewport()->setAcceptDrops(true);
-    m_form.listPanel->installEventFilter(this);
-    m_form.listview->installEventFilter(this);
-    m_form.listview->viewport()->installEventFilter(this);
+    QTreeWidget *list = m_controls.listview;
+    m_controls.listPanel->setAcceptDrops(true);
+    list->setAcceptDrops(true);
+    list->viewport()->setAcceptDrops(true);
+    m_controls.listPanel->installEventFilter(this);
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
 }
 
 ListArea::~ListArea() = default;
@@ -101,14 +108,12 @@ void ListArea::addFiles(const QStringList &paths) {
     for (const QString &path : paths) {
         // The profile chosen at the moment of adding goes with the file,
         // whatever the boxes show by the time its probe has ended.
-        TStartRecord draft;
-        m_form.profileArea().fillNewRecord(draft);
-        m_probes->enqueue(path, draft);
+        m_probes->enqueue(path, m_choices.newRowRecord());
     }
 }
 
 void ListArea::addButtonClick() {
-    const QStringList files = m_form.context().pickSourceFiles(&m_form);
+    const QStringList files = m_context.pickSourceFiles(m_window);
     if (files.isEmpty())
         return;
     m_removeScratchWhenDrained = true;
@@ -122,7 +127,7 @@ bool ListArea::eventFilter(QObject *watched, QEvent *event) {
         case QEvent::Drop:
             return handleDragEvent(event);
         case QEvent::MouseButtonPress:
-            if (watched == m_form.listview->viewport())
+            if (watched == m_controls.listview->viewport())
                 listviewMouseDown(static_cast<QMouseEvent *>(event)->position().toPoint());
             return false;
         default:
@@ -143,7 +148,7 @@ bool ListArea::handleDragEvent(QEvent *event) {
         return true;
     addFiles(dropped.paths);
     for (const QString &refusal : dropped.refusals)
-        m_form.context().prompter->informAt(&m_form, refusal, m_form.confirmationTopLeft());
+        m_context.prompter->informAt(m_window, refusal, ConfirmationTopLeft(*m_window));
     return true;
 }
 
@@ -154,33 +159,9 @@ void ListArea::appendProbedRow(const QString &path, const ProbeReport &report,
 
     // The folder is settled first so that the name is made unique in the
     // folder it will really be written to.
-    m_form.destinationArea().ensureDestinationFolder();
-    const QString destination =
-        ComposeDestination(source.fileName(), record.OutputExt, m_form.pathdir->text());
-    record.DestinationFile = destination;
-    appendRow(record, statusReady());
-}
-
-void ListArea::appendRow(const TStartRecord &record, const QString &status) {
-    auto *row = new JobItem(record);
-    row->setText(ColSource, FileNameOf(record.SourceFile));
-    row->setText(ColFileSize, FileSizeText(FileSizeOf(record.SourceFile)));
-    row->setText(ColDuration, record.Duration);
-    row->setText(ColDestination, FileNameOf(record.DestinationFile));
-    row->setText(ColStatus, status);
-    for (int column = ColFileSize; column < ColumnCount; ++column)
-        row->setTextAlignment(column, Qt::AlignCenter);
-    m_form.listview->addTopLevelItem(row);
-    updateListVisibility();
-
-    if (!m_form.trimBtn->isEnabled()) {
-        m_form.trimBtn->setEnabled(true);
-        m_form.CropBtn->setEnabled(true);
-        m_form.effectBtn->setEnabled(true);
-        m_form.previewBtn->setEnabled(true);
-        if (!m_form.convertArea().isConverting())
-            m_form.startButton->setEnabled(true);
-    }
+    const QString folder = m_choices.ensuredDestinationFolder();
+    record.DestinationFile = ComposeDestination(source.fileName(), record.OutputExt, folder);
+    m_jobs.appendRow(record, RowStatus{});
 }
 
 void ListArea::onProbeRejected(const QString &path) {
@@ -188,34 +169,27 @@ void ListArea::onProbeRejected(const QString &path) {
     // The file itself may be good: only its name could not be carried.
     const QString message =
         LostBytesOnTheWay(fullPath) ? LostBytesReason(fullPath) : ProbeRejectedMessage(fullPath);
-    m_form.context().prompter->informAt(&m_form, message, m_form.confirmationTopLeft());
+    m_context.prompter->informAt(m_window, message, ConfirmationTopLeft(*m_window));
 }
 
 void ListArea::onProbeFailedToStart(const QString &path) {
-    m_form.context().prompter->inform(&m_form, ProbeStartFailedMessage(QFileInfo(path).fileName()));
+    m_context.prompter->inform(m_window, ProbeStartFailedMessage(QFileInfo(path).fileName()));
 }
 
 void ListArea::onProbesDrained() {
     if (m_removeScratchWhenDrained) {
         m_removeScratchWhenDrained = false;
-        QFile::remove(ProbeScratchPath(m_form.context().values.ProgramDir));
+        QFile::remove(ProbeScratchPath(m_context.values.ProgramDir));
     }
-    updateListVisibility();
     emit probesFinished();
 }
 
-void ListArea::updateListVisibility() {
-    m_form.listview->setVisible(m_form.jobs().rowCount() > 0);
-}
-
 void ListArea::listviewMouseDown(const QPoint &viewportPos) {
-    QTreeWidget *list = m_form.listview;
+    QTreeWidget *list = m_controls.listview;
     auto *row = static_cast<JobItem *>(list->itemAt(viewportPos));
     if (!row) {
         m_editor->close();
-        m_form.listEdit->hide();
-        if (!m_form.previewArea().hasPlayer())
-            m_form.videoNamelabel->setText(QStringLiteral("Preview the source file"));
+        emit emptyPlaceClicked();
         return;
     }
     const int left = list->header()->sectionViewportPosition(ColDestination);
@@ -227,20 +201,19 @@ void ListArea::listviewMouseDown(const QPoint &viewportPos) {
         return;
     }
     m_editor->close();
-    loadRow(*row);
+    emit rowClicked(*row);
 }
 
-void ListArea::loadRow(JobItem &row) {
-    PreviewArea &preview = m_form.previewArea();
-    preview.stopBtnClick();
-    preview.loadRow(row);
-    m_form.pathdir->setText(FolderWithSlashOf(row.record().DestinationFile));
-    m_form.profileArea().showRowProfile(row.record());
-    preview.setSnapshotDir(m_form.pathdir->text());
+void ListArea::closeEditor() {
+    m_editor->close();
+}
+
+bool ListArea::isRenaming() const {
+    return m_editor->isEditing();
 }
 
 void ListArea::MoveListItem(JobItem *row, bool upwards, bool focusList) {
-    QTreeWidget *list = m_form.listview;
+    QTreeWidget *list = m_controls.listview;
     if (!row)
         return;
     const int index = list->indexOfTopLevelItem(row);
@@ -261,11 +234,8 @@ void ListArea::MoveListItem(JobItem *row, bool upwards, bool focusList) {
 }
 
 JobItem *ListArea::firstSelectedRow() const {
-    for (int i = 0; i < m_form.jobs().rowCount(); ++i) {
-        if (m_form.jobs().item(i)->isSelected())
-            return m_form.jobs().item(i);
-    }
-    return nullptr;
+    const QList<JobItem *> selected = m_jobs.selectedRows();
+    return selected.isEmpty() ? nullptr : selected.first();
 }
 
 void ListArea::mUpBtnClick() {
@@ -277,29 +247,17 @@ void ListArea::mDownBtnClick() {
 }
 
 void ListArea::delBtnClick() {
-    const QList<QTreeWidgetItem *> going = m_form.listview->selectedItems();
+    const QList<QTreeWidgetItem *> going = m_controls.listview->selectedItems();
     m_editor->closeBeforeRemoving(going);
     qDeleteAll(going);
-    m_form.previewArea().reset();
-    afterRowsRemoved();
+    emit rowsRemoved();
 }
 
 void ListArea::clearBtnClick() {
     QList<QTreeWidgetItem *> going;
-    for (int i = 0; i < m_form.jobs().rowCount(); ++i)
-        going << m_form.jobs().item(i);
+    for (int i = 0; i < m_jobs.rowCount(); ++i)
+        going << m_jobs.item(i);
     m_editor->closeBeforeRemoving(going);
-    m_form.listview->clear();
-    afterRowsRemoved();
-    m_form.previewArea().reset();
-}
-
-void ListArea::afterRowsRemoved() {
-    if (m_form.jobs().rowCount() > 0)
-        return;
-    m_form.startButton->setEnabled(false);
-    m_form.trimBtn->setEnabled(false);
-    m_form.CropBtn->setEnabled(false);
-    m_form.effectBtn->setEnabled(false);
-    updateListVisibility();
+    m_controls.listview->clear();
+    emit rowsRemoved();
 }

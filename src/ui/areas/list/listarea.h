@@ -7,14 +7,34 @@
 #include "record/startrecord.h"
 
 class QEvent;
+class QFrame;
+class QLineEdit;
 class QPoint;
-class TForm1;
+class QTreeWidget;
+class QWidget;
 class JobItem;
 class ListEditor;
+class ListJobs;
+class RowGate;
+class SkinButton;
+class WindowChoices;
+struct AppContext;
 
 namespace vidlark {
 class ProbeQueue;
 }
+
+// The controls of the file list and the buttons under it.
+struct ListControls {
+    SkinButton *addButton = nullptr;
+    QFrame *listPanel = nullptr;
+    QTreeWidget *listview = nullptr;
+    QLineEdit *listEdit = nullptr;
+    SkinButton *mUpBtn = nullptr;
+    SkinButton *mDownBtn = nullptr;
+    SkinButton *delBtn = nullptr;
+    SkinButton *clearBtn = nullptr;
+};
 
 // The file list: adding and probing files (dialog and drop), clicks on
 // rows, the in-place editor of the Destination cell, moving, removing and
@@ -22,15 +42,13 @@ class ProbeQueue;
 class ListArea : public QObject {
     Q_OBJECT
 public:
-    explicit ListArea(TForm1 &form);
+    ListArea(const ListControls &controls, ListJobs &jobs, const AppContext &context,
+             WindowChoices &choices, RowGate &gate, QWidget *window);
     ~ListArea() override;
 
     // Queues each file for its probe, in order; the accepted ones become
     // new last rows as their probes end. Returns at once.
     void addFiles(const QStringList &paths);
-    // A new last row of `record`, showing `status`, as an accepted file
-    // becomes one.
-    void appendRow(const vidlark::TStartRecord &record, const QString &status);
     // True while files wait for or undergo their probe.
     bool isProbing() const;
 
@@ -38,12 +56,28 @@ public:
     void listviewMouseDown(const QPoint &viewportPos);
     // Moves one row by one place and leaves it the only selected row.
     void MoveListItem(JobItem *row, bool upwards, bool focusList);
+    // Ends an edit of a Destination cell as a loss of focus would.
+    void closeEditor();
+    // A Destination cell is being edited.
+    bool isRenaming() const;
 
     ListEditor &editor() const { return *m_editor; }
 
 signals:
     // Every file queued so far has been probed and handled.
     void probesFinished();
+    // The user clicked a row (not its Destination cell).
+    void rowClicked(const JobItem &row);
+    // The user clicked the list where there is no row.
+    void emptyPlaceClicked();
+    // Rows were removed or the list was cleared.
+    void rowsRemoved();
+    // A name typed into a Destination cell has been stored.
+    void renameStored();
+    // The Destination cell's editor opened or closed.
+    void editingChanged();
+    // Text for the log window.
+    void logText(const QString &text, bool follow);
 
 public slots:
     void addButtonClick();
@@ -62,12 +96,13 @@ private:
     void onProbeRejected(const QString &path);
     void onProbeFailedToStart(const QString &path);
     void onProbesDrained();
-    void loadRow(JobItem &row);
     JobItem *firstSelectedRow() const;
-    void afterRowsRemoved();
-    void updateListVisibility();
 
-    TForm1 &m_form;
+    ListControls m_controls;
+    ListJobs &m_jobs;
+    const AppContext &m_context;
+    WindowChoices &m_choices;
+    QWidget *m_window;
     ListEditor *m_editor = nullptr;
     vidlark::ProbeQueue *m_probes = nullptr;
     bool m_removeScratchWhenDrained = false;

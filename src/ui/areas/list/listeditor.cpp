@@ -6,40 +6,48 @@
 #include <QTreeWidget>
 #include <optional>
 
-#include "areas/convert/convertarea.h"
-#include "convert/convertqueue.h"
 #include "model/jobitem.h"
-#include "mainwindow/mainfrm.h"
-#include "services/prompter.h"
+#include "model/rowgate.h"
+#include "model/windowchoices.h"
 #include "record/listcolumns.h"
 #include "record/outputrename.h"
 #include "record/replaceablefile.h"
 #include "record/rowpaths.h"
-#include "skin/skinbutton.h"
+#include "services/appcontext.h"
+#include "services/prompter.h"
+#include "services/windowplacement.h"
 
 using namespace vidlark;
 
-ListEditor::ListEditor(TForm1 &form, QObject *parent) : QObject(parent), m_form(form) {
-    m_form.listEdit->installEventFilter(this);
-    connect(m_form.listEdit, &QLineEdit::textChanged, this, &ListEditor::listEditChange);
+ListEditor::ListEditor(QTreeWidget *list, QLineEdit *edit, ListJobs &jobs,
+                       const AppContext &context, WindowChoices &choices, RowGate &gate,
+                       QWidget *window, QObject *parent)
+    : QObject(parent),
+      m_list(list),
+      m_edit(edit),
+      m_jobs(jobs),
+      m_context(context),
+      m_choices(choices),
+      m_gate(gate),
+      m_window(window) {
+    m_edit->installEventFilter(this);
+    connect(m_edit, &QLineEdit::textChanged, this, &ListEditor::listEditChange);
 }
 
 JobItem *ListEditor::editedRow() const {
     if (!m_row.isValid())
         return nullptr;
-    return m_form.jobs().item(m_row.row());
+    return m_jobs.item(m_row.row());
 }
 
 void ListEditor::open(JobItem &row, const QRect &cell) {
-    QTreeWidget *list = m_form.listview;
-    m_row = QPersistentModelIndex(list->model()->index(m_form.jobs().rowOf(&row), 0));
+    m_row = QPersistentModelIndex(m_list->model()->index(m_jobs.rowOf(&row), 0));
     m_editing = true;
-    QLineEdit *edit = m_form.listEdit;
-    edit->setGeometry(cell.left() - 1, cell.top() - 1, cell.width(), cell.height() + 2);
-    edit->setText(row.text(ColDestination));
-    edit->show();
-    edit->raise();
-    edit->setFocus(Qt::MouseFocusReason);
+    m_edit->setGeometry(cell.left() - 1, cell.top() - 1, cell.width(), cell.height() + 2);
+    m_edit->setText(row.text(ColDestination));
+    emit editingChanged();
+    m_edit->raise();
+    m_edit->setFocus(Qt::MouseFocusReason);
 }
 
 void ListEditor::close() {
@@ -53,7 +61,7 @@ void ListEditor::closeBeforeRemoving(const QList<QTreeWidgetItem *> &rowsToGo) {
     if (rowsToGo.contains(editedRow())) {
         m_editing = false;
         m_row = QPersistentModelIndex();
-        m_form.listEdit->hide();
+        emit editingChanged();
         return;
     }
     listEditExit();
@@ -61,14 +69,13 @@ void ListEditor::closeBeforeRemoving(const QList<QTreeWidgetItem *> &rowsToGo) {
 
 void ListEditor::listEditChange(const QString &text) {
     if (JobItem *row = editedRow())
-        m_form.jobs().setDestinationName(m_form.jobs().rowOf(row), text);
+        m_jobs.setDestinationName(m_jobs.rowOf(row), text);
 }
 
 void ListEditor::listEditKeyPress() {
-    QTreeWidget *list = m_form.listview;
     if (m_row.isValid())
-        list->selectionModel()->setCurrentIndex(m_row, QItemSelectionModel::NoUpdate);
-    list->setFocus(Qt::OtherFocusReason);
+        m_list->selectionModel()->setCurrentIndex(m_row, QItemSelectionModel::NoUpdate);
+    m_list->setFocus(Qt::OtherFocusReason);
     // Without an active window no focus moves and no focus-out comes.
     close();
 }
@@ -77,12 +84,12 @@ void ListEditor::listEditExit() {
     if (!m_editing)
         return;
     m_editing = false;
-    QLineEdit *edit = m_form.listEdit;
-    edit->hide();
+    QLineEdit *edit = m_edit;
+    emit editingChanged();
     JobItem *row = editedRow();
     if (!row)
         return;
-    ListJobs &jobs = m_form.jobs();
+    ListJobs &jobs = m_jobs;
     // The row being converted keeps its name: no question may be asked
     // about, nor any file removed in place of, the output being written.
     const auto refuse = [&](JobItem *refused) {
@@ -96,7 +103,7 @@ void ListEditor::listEditExit() {
     }
     // While the user answers a question about the name, the row must not
     // start under the name being replaced; it starts with what is stored.
-    const ConvertQueue::NextRowHold hold(m_form.convertArea().queue());
+    const RowGate::Hold hold(m_gate);
     const std::optional<QString> name = settleOutputName(
         *row, CorrectedOutputName(edit->text(), row->text(ColSource), row->record().OutputExt));
     // The questions above let events run: the row may have gone meanwhile.
@@ -108,14 +115,14 @@ void ListEditor::listEditExit() {
         refuse(row);
         return;
     }
-    const QString path = JoinDestinationPath(m_form.pathdir->text(), *name);
+    const QString path = JoinDestinationPath(m_choices.destinationFolder(), *name);
     if (!jobs.change(row, [&](TStartRecord &record) { record.DestinationFile = path; })) {
         edit->setText(row->text(ColDestination));
         return;
     }
     edit->setText(*name);
     jobs.setDestinationName(jobs.rowOf(row), *name);
-    m_form.OpenBtn->setFocus(Qt::OtherFocusReason);
+    emit nameStored();
 }
 
 // Makes the name free in the destination folder. An existing file or link
@@ -127,16 +134,16 @@ void ListEditor::listEditExit() {
 std::optional<QString> ListEditor::settleOutputName(const JobItem &row, QString name) {
     const QString ext = row.record().OutputExt;
     for (;;) {
-        const QString path = JoinDestinationPath(m_form.pathdir->text(), name);
+        const QString path = JoinDestinationPath(m_choices.destinationFolder(), name);
         const PathEntry entry = InspectPath(path);
         if (entry.kind == PathEntry::Nothing)
             return name;
         const bool offer = entry.isReplaceable() && !IsSameRegularFile(path, row.record().SourceFile);
         if (offer &&
-            m_form.context().prompter->confirm(&m_form, QStringLiteral("File exists,rewrite?"),
-                                               m_form.confirmationTopLeft())) {
+            m_context.prompter->confirm(m_window, QStringLiteral("File exists,rewrite?"),
+                                        ConfirmationTopLeft(*m_window))) {
             const JobItem *asked = editedRow();
-            if (!asked || m_form.jobs().isHeld(asked))
+            if (!asked || m_jobs.isHeld(asked))
                 return std::nullopt;
             switch (RemoveIfUnchanged(path, entry)) {
                 case RemoveOutcome::Removed:
@@ -153,7 +160,7 @@ std::optional<QString> ListEditor::settleOutputName(const JobItem &row, QString 
 }
 
 bool ListEditor::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != m_form.listEdit)
+    if (watched != m_edit)
         return false;
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

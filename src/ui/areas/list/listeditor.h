@@ -6,10 +6,16 @@
 #include <optional>
 
 class QEvent;
+class QLineEdit;
 class QRect;
+class QTreeWidget;
 class QTreeWidgetItem;
-class TForm1;
+class QWidget;
 class JobItem;
+class ListJobs;
+class RowGate;
+class WindowChoices;
+struct AppContext;
 
 // The in-place editor of a row's Destination cell (`listEdit`). It follows
 // the row it was opened for through a model index that dies with the row,
@@ -17,7 +23,8 @@ class JobItem;
 class ListEditor : public QObject {
     Q_OBJECT
 public:
-    explicit ListEditor(TForm1 &form, QObject *parent = nullptr);
+    ListEditor(QTreeWidget *list, QLineEdit *edit, ListJobs &jobs, const AppContext &context,
+               WindowChoices &choices, RowGate &gate, QWidget *window, QObject *parent = nullptr);
 
     // Lays the editor over the row's Destination cell (`cell` in the list's
     // viewport coordinates), fills it with the row's name and focuses it.
@@ -33,6 +40,12 @@ public:
     // any other row is finished and stored.
     void closeBeforeRemoving(const QList<QTreeWidgetItem *> &rowsToGo);
 
+signals:
+    // A typed name has been stored in its row.
+    void nameStored();
+    // The editor opened or closed: it is shown exactly while editing.
+    void editingChanged();
+
 public slots:
     void listEditChange(const QString &text);
     void listEditKeyPress();
@@ -44,7 +57,13 @@ protected:
 private:
     std::optional<QString> settleOutputName(const JobItem &row, QString name);
 
-    TForm1 &m_form;
+    QTreeWidget *m_list;
+    QLineEdit *m_edit;
+    ListJobs &m_jobs;
+    const AppContext &m_context;
+    WindowChoices &m_choices;
+    RowGate &m_gate;
+    QWidget *m_window;
     QPersistentModelIndex m_row;
     bool m_editing = false;
 };

@@ -8,11 +8,10 @@
 #include <QUrl>
 
 #include "model/jobitem.h"
-#include "areas/list/listarea.h"
-#include "areas/list/listeditor.h"
-#include "mainwindow/mainfrm.h"
+#include "model/windowchoices.h"
 #include "previewplayer.h"
 #include "probe/encodercommands.h"
+#include "services/appcontext.h"
 #include "services/prompter.h"
 #include "record/rowpaths.h"
 #include "record/timetext.h"
@@ -31,22 +30,27 @@ const int kPlayerLooks = 41;
 
 }  // namespace
 
-PreviewArea::PreviewArea(TForm1 &form, vidlark::PreviewPlayer *player)
-    : QObject(&form),
-      m_form(form),
-      m_player(player ? player : new vidlark::PreviewPlayer(form.context().values.ProgramDir, this))
+PreviewArea::PreviewArea(const PreviewControls &controls, ListJobs &jobs,
+                         const AppContext &context, WindowChoices &choices, QWidget *window)
+    : QObject(window),
+      m_controls(controls),
+      m_jobs(jobs),
+      m_context(context),
+      m_choices(choices),
+      m_window(window),
+      m_player(new vidlark::PreviewPlayer(context.values.ProgramDir, this))
 {
     m_ticker.setInterval(1000);
     m_ticker.setTimerType(Qt::PreciseTimer);
     connect(&m_ticker, &QTimer::timeout, this, &PreviewArea::PreviewTick);
     connect(m_player, &vidlark::PreviewPlayer::lookFinished, this, &PreviewArea::onLookFinished);
-    connect(form.previewBtn, &SkinButton::clicked, this, &PreviewArea::previewBtnClick);
-    connect(form.pauseBtn, &SkinButton::clicked, this, &PreviewArea::pauseBtnClick);
-    connect(form.stopBtn, &SkinButton::clicked, this, &PreviewArea::stopBtnClick);
-    connect(form.snapshotBtn, &SkinButton::clicked, this, &PreviewArea::snapshotBtnClick);
-    connect(form.shotDirButton, &SkinButton::clicked, this, &PreviewArea::shotDirButtonClick);
-    connect(form.TrackBar1, &QSlider::valueChanged, this, &PreviewArea::TrackBar1Change);
-    form.TrackBar1->installEventFilter(this);
+    connect(controls.previewBtn, &SkinButton::clicked, this, &PreviewArea::previewBtnClick);
+    connect(controls.pauseBtn, &SkinButton::clicked, this, &PreviewArea::pauseBtnClick);
+    connect(controls.stopBtn, &SkinButton::clicked, this, &PreviewArea::stopBtnClick);
+    connect(controls.snapshotBtn, &SkinButton::clicked, this, &PreviewArea::snapshotBtnClick);
+    connect(controls.shotDirButton, &SkinButton::clicked, this, &PreviewArea::shotDirButtonClick);
+    connect(controls.TrackBar1, &QSlider::valueChanged, this, &PreviewArea::TrackBar1Change);
+    controls.TrackBar1->installEventFilter(this);
 }
 
 PreviewArea::~PreviewArea() = default;
@@ -63,21 +67,19 @@ bool PreviewArea::hasPlayerOrIsLooking() const
 
 void PreviewArea::inform(const QString &text)
 {
-    if (Prompter *prompter = m_form.context().prompter)
-        prompter->inform(&m_form, text);
+    if (Prompter *prompter = m_context.prompter)
+        prompter->inform(m_window, text);
 }
 
-void PreviewArea::showPlayButton(bool playVisible)
+void PreviewArea::setState(const PreviewState &state)
 {
-    m_form.previewBtn->setVisible(playVisible);
-    m_form.previewBtn->setEnabled(playVisible);
-    m_form.pauseBtn->setVisible(!playVisible);
-    m_form.pauseBtn->setEnabled(!playVisible);
+    m_state = state;
+    emit stateChanged();
 }
 
 void PreviewArea::showPosition(int seconds)
 {
-    m_form.pretimeLabel->setText(vidlark::SecondsToTimeText(seconds) + QStringLiteral(" / ") +
+    m_controls.pretimeLabel->setText(vidlark::SecondsToTimeText(seconds) + QStringLiteral(" / ") +
                                  m_durationText);
 }
 
@@ -92,9 +94,9 @@ bool PreviewArea::takeRow(const JobItem &row)
     m_durationText = durationText;
     m_duration = *duration;
     m_previewPath = row.record().SourceFile;
-    m_form.videoNamelabel->setText(vidlark::ShortPreviewName(vidlark::FileNameOf(m_previewPath)));
-    m_form.videoNamelabel->setToolTip(m_previewPath);
-    m_form.pretimeLabel->setText(QStringLiteral("00:00:00 / ") + m_durationText);
+    m_controls.videoNamelabel->setText(vidlark::ShortPreviewName(vidlark::FileNameOf(m_previewPath)));
+    m_controls.videoNamelabel->setToolTip(m_previewPath);
+    m_controls.pretimeLabel->setText(QStringLiteral("00:00:00 / ") + m_durationText);
     return true;
 }
 
@@ -103,29 +105,31 @@ void PreviewArea::previewBtnClick()
     if (hasPlayer()) {
         m_ticker.start();
         m_player->sendPauseKey();
-        showPlayButton(false);
+        PreviewState playing = m_state;
+        playing.player = PreviewState::Player::Playing;
+        setState(playing);
         return;
     }
-    JobItem *row = m_form.jobs().targetRow();
+    JobItem *row = m_jobs.targetRow();
     if (!row) {
         inform(QStringLiteral("First select a file in the filelist!"));
         return;
     }
-    // Hiding the editor ends the editing as a loss of focus would.
-    m_form.listArea().editor().close();
-    m_form.listEdit->hide();
-    m_form.TrackBar1->setEnabled(true);
-    m_form.previewBtn->setEnabled(true);
+    // The name being edited is stored first, as a loss of focus would.
+    emit aboutToPlay();
+    PreviewState loaded = m_state;
+    loaded.sourceLoaded = true;
+    setState(loaded);
     if (!takeRow(*row))
         return;
-    m_form.TrackBar1->setRange(0, m_duration);
-    m_seconds = m_form.TrackBar1->value();
-    const AppContext &context = m_form.context();
+    m_controls.TrackBar1->setRange(0, m_duration);
+    m_seconds = m_controls.TrackBar1->value();
+    const AppContext &context = m_context;
     m_looking = false;
     m_looking = m_player->start(
         vidlark::BuildPreviewCommand(context.values.ProgramDir, context.values.AccessToken,
                                      m_previewPath, m_seconds),
-        m_form.playpanel->winId(), kPlayerLooks);
+        m_controls.playpanel->winId(), kPlayerLooks);
 }
 
 void PreviewArea::onLookFinished(bool found)
@@ -139,8 +143,9 @@ void PreviewArea::onLookFinished(bool found)
         return;
     }
     m_ticker.start();
-    showPlayButton(false);
-    m_form.stopBtn->setEnabled(true);
+    PreviewState playing = m_state;
+    playing.player = PreviewState::Player::Playing;
+    setState(playing);
 }
 
 // Looks run while the window stays usable: a Stop, a new row or a reset in
@@ -157,38 +162,43 @@ void PreviewArea::PreviewTick()
 {
     ++m_seconds;
     if (m_seconds <= m_duration) {
-        m_form.TrackBar1->setValue(m_seconds);
+        m_controls.TrackBar1->setValue(m_seconds);
         showPosition(m_seconds);
         return;
     }
     m_player->sendQuitKey();
     m_ticker.stop();
     m_player->forgetWindow();
-    showPlayButton(true);
-    m_form.stopBtn->setEnabled(false);
-    m_form.TrackBar1->setValue(0);
-    m_form.pretimeLabel->setText(QStringLiteral("00:00:00 / ") + m_durationText);
+    PreviewState ended = m_state;
+    ended.player = PreviewState::Player::None;
+    setState(ended);
+    m_controls.TrackBar1->setValue(0);
+    m_controls.pretimeLabel->setText(QStringLiteral("00:00:00 / ") + m_durationText);
 }
 
 void PreviewArea::pauseBtnClick()
 {
     m_player->sendPauseKey();
-    showPlayButton(true);
+    PreviewState paused = m_state;
+    paused.player = PreviewState::Player::Paused;
+    setState(paused);
     m_ticker.stop();
 }
 
 void PreviewArea::stopBtnClick()
 {
     m_ticker.stop();
-    m_form.TrackBar1->setValue(0);
+    m_controls.TrackBar1->setValue(0);
     m_seconds = 0;
     m_player->sendQuitKey();
     m_player->forgetWindow();
     abandonLooking();
-    showPlayButton(true);
-    m_form.stopBtn->setEnabled(false);
-    if (m_form.listview->selectedItems().isEmpty())
-        m_form.videoNamelabel->setText(kNoPreview);
+    PreviewState stopped = m_state;
+    stopped.player = PreviewState::Player::None;
+    stopped.playArmed = true;
+    setState(stopped);
+    if (!m_jobs.hasSelection())
+        m_controls.videoNamelabel->setText(kNoPreview);
 }
 
 void PreviewArea::TrackBar1Change(int position)
@@ -199,19 +209,22 @@ void PreviewArea::TrackBar1Change(int position)
 bool PreviewArea::eventFilter(QObject *watched, QEvent *event)
 {
     // A disabled bar still passes its mouse events through here.
-    if (watched != m_form.TrackBar1 || !m_form.TrackBar1->isEnabled())
+    if (watched != m_controls.TrackBar1 || !m_controls.TrackBar1->isEnabled())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            m_form.moveEdit->show();
-            m_form.moveEdit->raise();
+        case QEvent::MouseButtonPress: {
+            PreviewState seeking = m_state;
+            seeking.seeking = true;
+            setState(seeking);
+            m_controls.moveEdit->raise();
             break;
+        }
         case QEvent::MouseMove: {
             const auto *mouse = static_cast<QMouseEvent *>(event);
-            m_form.moveEdit->move(m_form.TrackBar1->x() + int(mouse->position().x()) - 16,
-                                  m_form.moveEdit->y());
-            m_form.moveEdit->setText(vidlark::SecondsToTimeText(m_form.TrackBar1->value()));
-            m_form.moveEdit->adjustSize();
+            m_controls.moveEdit->move(m_controls.TrackBar1->x() + int(mouse->position().x()) - 16,
+                                  m_controls.moveEdit->y());
+            m_controls.moveEdit->setText(vidlark::SecondsToTimeText(m_controls.TrackBar1->value()));
+            m_controls.moveEdit->adjustSize();
             break;
         }
         case QEvent::MouseButtonRelease:
@@ -233,39 +246,39 @@ void PreviewArea::TrackBar1MouseUp()
     // start (no row to play), which would leave it playing out of reach.
     abandonLooking();
     m_player->endAll();
-    showPlayButton(true);
-    m_form.stopBtn->setEnabled(false);
+    PreviewState replaced = m_state;
+    replaced.player = PreviewState::Player::None;
+    replaced.playArmed = true;
+    setState(replaced);
     previewBtnClick();
-    m_form.moveEdit->hide();
-    showPosition(m_form.TrackBar1->value());
+    PreviewState released = m_state;
+    released.seeking = false;
+    setState(released);
+    showPosition(m_controls.TrackBar1->value());
 }
 
 void PreviewArea::loadRow(const JobItem &row)
 {
     stopBtnClick();
-    m_form.TrackBar1->setEnabled(true);
-    m_form.previewBtn->setEnabled(true);
+    PreviewState loaded = m_state;
+    loaded.sourceLoaded = true;
+    setState(loaded);
     if (!takeRow(row))
         return;
     m_snapshotDir = vidlark::FolderWithSlashOf(row.record().DestinationFile);
-    m_form.TrackBar1->setRange(0, m_duration);
-    m_form.TrackBar1->setValue(0);
+    m_controls.TrackBar1->setRange(0, m_duration);
+    m_controls.TrackBar1->setValue(0);
 }
 
 void PreviewArea::reset()
 {
     m_previewPath.clear();
     m_duration = 0;
-    m_form.videoNamelabel->setText(kNoPreview);
-    m_form.videoNamelabel->setToolTip(QString());
-    m_form.TrackBar1->setValue(0);
-    m_form.TrackBar1->setEnabled(false);
-    m_form.pretimeLabel->setText(QStringLiteral("00:00:00 / 00:00:00"));
-    m_form.previewBtn->setEnabled(false);
-    m_form.previewBtn->show();
-    m_form.pauseBtn->setEnabled(false);
-    m_form.pauseBtn->hide();
-    m_form.stopBtn->setEnabled(false);
+    m_controls.videoNamelabel->setText(kNoPreview);
+    m_controls.videoNamelabel->setToolTip(QString());
+    m_controls.TrackBar1->setValue(0);
+    m_controls.pretimeLabel->setText(QStringLiteral("00:00:00 / 00:00:00"));
+    setState(PreviewState{});
     if (hasPlayer()) {
         m_player->sendQuitKey();
         m_player->forgetWindow();
@@ -287,8 +300,7 @@ void PreviewArea::snapshotBtnClick()
 {
     if (!hasPlayer() || !vidlark::NamesExistingFolder(m_snapshotDir))
         return;
-    const AppContext &context = m_form.context();
-    const vidlark::EncoderTool tool{context.values.ProgramDir, context.values.AccessToken};
+    const vidlark::EncoderTool tool{m_context.values.ProgramDir, m_context.values.AccessToken};
     auto *run = new vidlark::ToolProcess(this);
     // Nobody waits for the snapshot; the run cleans up after itself.
     connect(run, &vidlark::ToolProcess::ended, run, &QObject::deleteLater);
@@ -302,26 +314,39 @@ void PreviewArea::openFolder(const QString &folder, const QString &failureText)
         inform(failureText);
         return;
     }
-    if (m_form.context().openUrl)
-        m_form.context().openUrl(QUrl::fromLocalFile(folder));
+    if (m_context.openUrl)
+        m_context.openUrl(QUrl::fromLocalFile(folder));
 }
 
 void PreviewArea::shotDirButtonClick()
 {
-    const QList<QTreeWidgetItem *> selected = m_form.listview->selectedItems();
+    const QList<JobItem *> selected = m_jobs.selectedRows();
     if (selected.isEmpty()) {
-        const QString box = m_form.pathdir->text();
+        const QString box = m_choices.destinationFolder();
         openFolder(box, box + QStringLiteral(" : is not valid!"));
         return;
     }
     // The first selected row in list order, not in order of selecting.
-    const ListJobs &jobs = m_form.jobs();
-    for (int row = 0; row < jobs.rowCount(); ++row) {
-        if (!jobs.item(row)->isSelected())
-            continue;
-        m_snapshotDir = vidlark::FolderWithSlashOf(jobs.item(row)->record().DestinationFile);
-        openFolder(m_snapshotDir, QStringLiteral("Destination path  ") + m_snapshotDir +
-                                      QStringLiteral(" : is not valid!"));
-        return;
-    }
+    m_snapshotDir = vidlark::FolderWithSlashOf(selected.first()->record().DestinationFile);
+    openFolder(m_snapshotDir, QStringLiteral("Destination path  ") + m_snapshotDir +
+                                  QStringLiteral(" : is not valid!"));
+}
+
+void PreviewArea::armPlay()
+{
+    PreviewState armed = m_state;
+    armed.playArmed = true;
+    setState(armed);
+}
+
+void PreviewArea::showNoSourceUnlessPlaying()
+{
+    if (!hasPlayer())
+        m_controls.videoNamelabel->setText(kNoPreview);
+}
+
+void PreviewArea::stopForAnotherPlayer()
+{
+    if (m_state.player != PreviewState::Player::None || hasPlayerOrIsLooking())
+        stopBtnClick();
 }

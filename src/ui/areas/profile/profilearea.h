@@ -5,24 +5,40 @@
 #include <QString>
 #include <QStringList>
 
-class TForm1;
+class QComboBox;
+class QWidget;
 class JobItem;
+class ListJobs;
+class RowGate;
+class SkinButton;
 class TSettingFrm;
 class TsaveasFrm;
+class WindowChoices;
+struct AppContext;
 struct SettingOutcome;
 
 namespace vidlark {
+struct ProfileChoice;
 struct TStartRecord;
 }
+
+// The profile and quality boxes and the settings button.
+struct ProfileControls {
+    QComboBox *profileBox = nullptr;
+    SkinButton *settingBtn = nullptr;
+    QComboBox *VQualityBtn = nullptr;
+    QComboBox *AQualityBtn = nullptr;
+};
 
 // The profile and quality boxes and the advanced settings dialog.
 class ProfileArea : public QObject {
     Q_OBJECT
 public:
-    explicit ProfileArea(TForm1 &form);
+    ProfileArea(const ProfileControls &controls, ListJobs &jobs, const AppContext &context,
+                WindowChoices &choices, RowGate &gate, QWidget *window);
 
-    // Fills a new row's profile fields from the profile and qualities shown.
-    void fillNewRecord(vidlark::TStartRecord &record) const;
+    // The profile and qualities shown: what a new row starts with.
+    vidlark::ProfileChoice choice() const;
     // A click on a row shows its profile and the qualities of its bit rates.
     void showRowProfile(const vidlark::TStartRecord &record);
 
@@ -54,7 +70,12 @@ private:
     void replaceProfiles(const QStringList &profiles, int index);
     void applySettings(const SettingOutcome &outcome);
 
-    TForm1 &m_form;
+    ProfileControls m_controls;
+    ListJobs &m_jobs;
+    const AppContext &m_context;
+    WindowChoices &m_choices;
+    RowGate &m_gate;
+    QWidget *m_window;
     TsaveasFrm *m_saveas = nullptr;
     TSettingFrm *m_setting = nullptr;
 };
