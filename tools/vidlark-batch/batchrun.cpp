@@ -1,6 +1,7 @@
 #include "batchrun.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <numeric>
 
 #include "clipselection.h"
@@ -166,7 +167,6 @@ void BatchRun::onAccepted(const QString &path, const ProbeReport &report, const 
     m_probedMediaSeconds += SecondsOf(record.ClipLength);
     const int row = m_rows.append(record, FileNameOf(output), output);
     m_follow.emplace_back();
-    ++m_rowsOpen;
     m_scheduler.enqueue(row);
 }
 
@@ -199,7 +199,6 @@ void BatchRun::onRowNotStarted(int row, const QString &reason)
 void BatchRun::rowEnded(int row, FileOutcome outcome, const QString &detail, const QString &warning)
 {
     m_follow.at(std::size_t(row)).ended = true;
-    --m_rowsOpen;
     fileEnded(outcome, m_rows.record(row).SourceFile, detail, warning);
     finishWhenIdle();
 }
@@ -229,7 +228,7 @@ void BatchRun::finishWhenIdle()
     if (m_finished || m_scheduler.isRunning())
         return;
     // After a stop signal the rows still waiting are simply not started.
-    if (!m_interruptSignal && !(m_probesDrained && m_rowsOpen == 0))
+    if (!m_interruptSignal && !(m_probesDrained && allRowsEnded()))
         return;
     m_finished = true;
     m_liveTimer.stop();
@@ -262,6 +261,12 @@ void BatchRun::finishWhenIdle()
         m_out.flush();
     }
     emit finished(failed == 0 && done + skipped == total ? 0 : 1);
+}
+
+bool BatchRun::allRowsEnded() const
+{
+    return std::all_of(m_follow.cbegin(), m_follow.cend(),
+                       [](const RowFollow &follow) { return follow.ended; });
 }
 
 int BatchRun::filesEnded() const

@@ -64,6 +64,8 @@ private:
     int endedAs(FileOutcome outcome) const;
     int filesEnded() const;
     int clipSecondsOf(int row) const;
+    // Every row handed to the scheduler has had its closing line.
+    bool allRowsEnded() const;
     void finishWhenIdle();
     void showLiveLine();
     void clearLiveLine();
@@ -86,7 +88,6 @@ private:
     bool m_liveLineShown = false;
     int m_interruptSignal = 0;
     int m_ended[4] = {};  // files ended, by FileOutcome
-    int m_rowsOpen = 0;   // rows handed to the scheduler whose end has not been printed
     int m_probesPending = 0;
     int m_probed = 0;
     double m_probedMediaSeconds = 0;

@@ -60,24 +60,10 @@ public:
 
     // While held, no further row starts: a dialog open on the rows may
     // still change them. They start once every hold has been released,
-    // with what the dialog stored. Holds nest.
+    // with what the dialog stored. Holds nest; the window takes them
+    // through its row gate.
     void holdNextRow();
     void releaseNextRow();
-
-    // Holds the next row for as long as it lives.
-    class NextRowHold {
-    public:
-        explicit NextRowHold(ConvertScheduler &scheduler) : m_scheduler(scheduler)
-        {
-            m_scheduler.holdNextRow();
-        }
-        ~NextRowHold() { m_scheduler.releaseNextRow(); }
-        NextRowHold(const NextRowHold &) = delete;
-        NextRowHold &operator=(const NextRowHold &) = delete;
-
-    private:
-        ConvertScheduler &m_scheduler;
-    };
 
     // For the encoder jobs of later rows (tests shorten them).
     void setStopGracePeriod(int milliseconds) { m_stopGraceMs = milliseconds; }

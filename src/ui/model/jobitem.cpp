@@ -123,11 +123,6 @@ void ListJobs::changeEach(const QList<JobItem *> &rows, const RowChange &change)
     }
 }
 
-bool ListJobs::hasSelection() const
-{
-    return !m_list->selectedItems().isEmpty();
-}
-
 QList<JobItem *> ListJobs::selectedRows() const
 {
     QList<JobItem *> rows;

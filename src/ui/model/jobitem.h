@@ -71,8 +71,6 @@ public:
 
     JobItem *item(int row) const;
     int rowOf(const QTreeWidgetItem *item) const;
-    // True when at least one row is selected.
-    bool hasSelection() const;
     // The selected rows in list order (not in the order they were selected).
     QList<JobItem *> selectedRows() const;
     // Rows a command works on: every selected row in list order; with no

@@ -303,10 +303,9 @@ private slots:
         ConvertScheduler queue(list, m_tool);
         RunLog log;
         Follow(queue, log);
-        std::optional<ConvertScheduler::NextRowHold> hold;
         connect(&queue, &ConvertScheduler::rowStarted, this, [&](int row) {
             if (row == 0)
-                hold.emplace(queue);
+                queue.holdNextRow();
         });
         QVERIFY(queue.start());
         QTRY_COMPARE_WITH_TIMEOUT(log.finishedRows.size(), 1, 30000);
@@ -315,7 +314,7 @@ private slots:
         QCOMPARE(log.startedRows, QList<int>({0}));
         QVERIFY(queue.isRunning());
         QVERIFY(list.changeRecord(1, [](TStartRecord &r) { r.Volume = 77; }));
-        hold.reset();
+        queue.releaseNextRow();
         QTRY_COMPARE_WITH_TIMEOUT(log.queueEnds, 1, 30000);
         QCOMPARE(log.startedRows, QList<int>({0, 1}));
         QFile out(list.record(1).DestinationFile);
@@ -331,7 +330,7 @@ private slots:
         ConvertScheduler queue(list, m_tool);
         RunLog log;
         Follow(queue, log);
-        const ConvertScheduler::NextRowHold hold(queue);
+        queue.holdNextRow();
         QVERIFY(queue.start());
         QTest::qWait(200);
         QVERIFY(log.startedRows.isEmpty());

@@ -56,7 +56,7 @@ ConvertArea::ConvertArea(const ConvertControls &controls, ListJobs &jobs,
     connect(&m_scheduler, &vidlark::ConvertScheduler::rowNote, this, gather);
     connect(&m_scheduler, &vidlark::ConvertScheduler::rowStarted, this, &ConvertArea::onRowStarted);
     connect(&m_scheduler, &vidlark::ConvertScheduler::progressChanged, this,
-            [this](int, int seconds, const QString &) { onProgress(seconds); });
+            [this](int row, int seconds, const QString &) { onProgress(row, seconds); });
     connect(&m_scheduler, &vidlark::ConvertScheduler::rowFinished, this,
             [this](int row, bool ok, const QString &reason) { onRowFinished(row, ok, reason); });
     connect(&m_scheduler, &vidlark::ConvertScheduler::queueFinished, this,
@@ -108,7 +108,6 @@ void ConvertArea::startButtonClick()
         if (vidlark::NeedsConverting(m_jobs.rowStatus(i)))
             plan.append({i, vidlark::TimeTextToSeconds(m_jobs.record(i).ClipLength).value_or(0)});
     }
-    m_rowSeconds = 0;
     m_userStopped = false;
     m_runDisplay->begin(plan);
     showRunProgress(0);
@@ -136,7 +135,6 @@ void ConvertArea::showRunProgress(double rowFraction)
 
 void ConvertArea::onRowStarted(int row, int progressMax)
 {
-    m_rowSeconds = progressMax;
     m_runDisplay->rowStarted(row, progressMax);
     m_controls.Timer1->start();
     // A clip length of 0 seconds would turn the bar into a busy indicator.
@@ -146,12 +144,13 @@ void ConvertArea::onRowStarted(int row, int progressMax)
     emit stateChanged();
 }
 
-void ConvertArea::onProgress(int value)
+void ConvertArea::onProgress(int row, int value)
 {
     m_controls.ProgressBar1->setValue(qBound(0, value, m_controls.ProgressBar1->maximum()));
     m_runDisplay->rowProgress(value);
-    if (m_rowSeconds > 0)
-        showRunProgress(double(value) / m_rowSeconds);
+    const int rowSeconds = m_scheduler.progressMax(row);
+    if (rowSeconds > 0)
+        showRunProgress(double(value) / rowSeconds);
 }
 
 void ConvertArea::onRowFinished(int row, bool ok, const QString &reason)

@@ -74,7 +74,7 @@ signals:
 
 private:
     void onRowStarted(int row, int progressMax);
-    void onProgress(int value);
+    void onProgress(int row, int value);
     void onRowFinished(int row, bool ok, const QString &reason);
     void showRunProgress(double rowFraction);
     void announceRunEnd();
@@ -92,6 +92,4 @@ private:
     bool m_userStopped = false;
     bool m_encoding = false;
     QString m_pendingLog;
-    // The converting row's clip length, for the desktop's progress.
-    int m_rowSeconds = 0;
 };

@@ -71,9 +71,15 @@ void PreviewArea::inform(const QString &text)
         prompter->inform(m_window, text);
 }
 
-void PreviewArea::setState(const PreviewState &state)
+void PreviewArea::setPlayer(PreviewState::Player player)
 {
-    m_state = state;
+    m_state.player = player;
+    emit stateChanged();
+}
+
+void PreviewArea::setFlag(bool PreviewState::*flag, bool on)
+{
+    m_state.*flag = on;
     emit stateChanged();
 }
 
@@ -105,9 +111,7 @@ void PreviewArea::previewBtnClick()
     if (hasPlayer()) {
         m_ticker.start();
         m_player->sendPauseKey();
-        PreviewState playing = m_state;
-        playing.player = PreviewState::Player::Playing;
-        setState(playing);
+        setPlayer(PreviewState::Player::Playing);
         return;
     }
     JobItem *row = m_jobs.targetRow();
@@ -117,9 +121,7 @@ void PreviewArea::previewBtnClick()
     }
     // The name being edited is stored first, as a loss of focus would.
     emit aboutToPlay();
-    PreviewState loaded = m_state;
-    loaded.sourceLoaded = true;
-    setState(loaded);
+    setFlag(&PreviewState::sourceLoaded, true);
     if (!takeRow(*row))
         return;
     m_controls.TrackBar1->setRange(0, m_duration);
@@ -143,9 +145,7 @@ void PreviewArea::onLookFinished(bool found)
         return;
     }
     m_ticker.start();
-    PreviewState playing = m_state;
-    playing.player = PreviewState::Player::Playing;
-    setState(playing);
+    setPlayer(PreviewState::Player::Playing);
 }
 
 // Looks run while the window stays usable: a Stop, a new row or a reset in
@@ -169,9 +169,7 @@ void PreviewArea::PreviewTick()
     m_player->sendQuitKey();
     m_ticker.stop();
     m_player->forgetWindow();
-    PreviewState ended = m_state;
-    ended.player = PreviewState::Player::None;
-    setState(ended);
+    setPlayer(PreviewState::Player::None);
     m_controls.TrackBar1->setValue(0);
     m_controls.pretimeLabel->setText(QStringLiteral("00:00:00 / ") + m_durationText);
 }
@@ -179,9 +177,7 @@ void PreviewArea::PreviewTick()
 void PreviewArea::pauseBtnClick()
 {
     m_player->sendPauseKey();
-    PreviewState paused = m_state;
-    paused.player = PreviewState::Player::Paused;
-    setState(paused);
+    setPlayer(PreviewState::Player::Paused);
     m_ticker.stop();
 }
 
@@ -193,11 +189,9 @@ void PreviewArea::stopBtnClick()
     m_player->sendQuitKey();
     m_player->forgetWindow();
     abandonLooking();
-    PreviewState stopped = m_state;
-    stopped.player = PreviewState::Player::None;
-    stopped.playArmed = true;
-    setState(stopped);
-    if (!m_jobs.hasSelection())
+    setPlayer(PreviewState::Player::None);
+    setFlag(&PreviewState::playArmed, true);
+    if (m_jobs.selectedRows().isEmpty())
         m_controls.videoNamelabel->setText(kNoPreview);
 }
 
@@ -212,13 +206,10 @@ bool PreviewArea::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_controls.TrackBar1 || !m_controls.TrackBar1->isEnabled())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            PreviewState seeking = m_state;
-            seeking.seeking = true;
-            setState(seeking);
+        case QEvent::MouseButtonPress:
+            setFlag(&PreviewState::seeking, true);
             m_controls.moveEdit->raise();
             break;
-        }
         case QEvent::MouseMove: {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             m_controls.moveEdit->move(m_controls.TrackBar1->x() + int(mouse->position().x()) - 16,
@@ -246,23 +237,17 @@ void PreviewArea::TrackBar1MouseUp()
     // start (no row to play), which would leave it playing out of reach.
     abandonLooking();
     m_player->endAll();
-    PreviewState replaced = m_state;
-    replaced.player = PreviewState::Player::None;
-    replaced.playArmed = true;
-    setState(replaced);
+    setPlayer(PreviewState::Player::None);
+    setFlag(&PreviewState::playArmed, true);
     previewBtnClick();
-    PreviewState released = m_state;
-    released.seeking = false;
-    setState(released);
+    setFlag(&PreviewState::seeking, false);
     showPosition(m_controls.TrackBar1->value());
 }
 
 void PreviewArea::loadRow(const JobItem &row)
 {
     stopBtnClick();
-    PreviewState loaded = m_state;
-    loaded.sourceLoaded = true;
-    setState(loaded);
+    setFlag(&PreviewState::sourceLoaded, true);
     if (!takeRow(row))
         return;
     m_snapshotDir = vidlark::FolderWithSlashOf(row.record().DestinationFile);
@@ -278,7 +263,8 @@ void PreviewArea::reset()
     m_controls.videoNamelabel->setToolTip(QString());
     m_controls.TrackBar1->setValue(0);
     m_controls.pretimeLabel->setText(QStringLiteral("00:00:00 / 00:00:00"));
-    setState(PreviewState{});
+    m_state = PreviewState{};
+    emit stateChanged();
     if (hasPlayer()) {
         m_player->sendQuitKey();
         m_player->forgetWindow();
@@ -334,9 +320,7 @@ void PreviewArea::shotDirButtonClick()
 
 void PreviewArea::armPlay()
 {
-    PreviewState armed = m_state;
-    armed.playArmed = true;
-    setState(armed);
+    setFlag(&PreviewState::playArmed, true);
 }
 
 void PreviewArea::showNoSourceUnlessPlaying()

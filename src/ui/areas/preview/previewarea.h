@@ -99,7 +99,8 @@ private:
     void onLookFinished(bool found);
     void abandonLooking();
     bool takeRow(const JobItem &row);
-    void setState(const PreviewState &state);
+    void setPlayer(PreviewState::Player player);
+    void setFlag(bool PreviewState::*flag, bool on);
     void showPosition(int seconds);
     void inform(const QString &text);
     void openFolder(const QString &folder, const QString &failureText);
