@@ -29,6 +29,11 @@ public:
         ++shown;
         return false;
     }
+    int choose(QWidget *, const QString &, const QStringList &, int escapeChoice) override
+    {
+        ++shown;
+        return escapeChoice;
+    }
 };
 
 // The main window of the program in `programDir`, its destination box on

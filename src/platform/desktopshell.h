@@ -17,8 +17,10 @@ public:
     virtual void showQueueProgress(double fraction, int rowsLeft) = 0;
     // The run is over: the entry looks as before.
     virtual void clearQueueProgress() = 0;
-    // Tells the user how the run went, with a way to open the folder.
-    virtual void announceQueueEnd(int converted, int failed) = 0;
+    // Tells the user how the run went, with a way to open the folder:
+    // files converted, converted with a warning (the source ended early),
+    // not converted.
+    virtual void announceQueueEnd(int converted, int warned, int failed) = 0;
 
 signals:
     // The user chose the notification's action.

@@ -41,9 +41,11 @@ QString FreedesktopShell::QueueEndSummary()
     return QStringLiteral("Conversion finished");
 }
 
-QString FreedesktopShell::QueueEndBody(int converted, int failed)
+QString FreedesktopShell::QueueEndBody(int converted, int warned, int failed)
 {
-    return QStringLiteral("%1 converted, %2 failed.").arg(Files(converted)).arg(failed);
+    const QString warnings =
+        warned > 0 ? QStringLiteral("%1 with a warning, ").arg(warned) : QString();
+    return QStringLiteral("%1 converted, %2%3 failed.").arg(Files(converted), warnings).arg(failed);
 }
 
 void FreedesktopShell::sendLauncherUpdate(const QVariantMap &properties)
@@ -72,7 +74,7 @@ void FreedesktopShell::clearQueueProgress()
                         {QStringLiteral("count-visible"), false}});
 }
 
-void FreedesktopShell::announceQueueEnd(int converted, int failed)
+void FreedesktopShell::announceQueueEnd(int converted, int warned, int failed)
 {
     if (!m_bus.isConnected())
         return;
@@ -84,7 +86,7 @@ void FreedesktopShell::announceQueueEnd(int converted, int failed)
     const QVariantMap hints{{QStringLiteral("desktop-entry"), m_desktopId},
                             {QStringLiteral("category"), QStringLiteral("transfer.complete")}};
     notify << appName() << m_lastId << QStringLiteral("vidlark") << QueueEndSummary()
-           << QueueEndBody(converted, failed) << actions << hints << int(-1);
+           << QueueEndBody(converted, warned, failed) << actions << hints << int(-1);
     ++m_notifiesPending;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

@@ -23,11 +23,11 @@ public:
 
     void showQueueProgress(double fraction, int rowsLeft) override;
     void clearQueueProgress() override;
-    void announceQueueEnd(int converted, int failed) override;
+    void announceQueueEnd(int converted, int warned, int failed) override;
 
     // The notification's texts.
     static QString QueueEndSummary();
-    static QString QueueEndBody(int converted, int failed);
+    static QString QueueEndBody(int converted, int warned, int failed);
 
 private slots:
     void onActionInvoked(uint id, const QString &action);

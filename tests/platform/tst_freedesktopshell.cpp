@@ -97,19 +97,23 @@ private slots:
     void notificationSaysHowTheRunWent_data()
     {
         QTest::addColumn<int>("converted");
+        QTest::addColumn<int>("warned");
         QTest::addColumn<int>("failed");
         QTest::addColumn<QString>("body");
-        QTest::newRow("all converted") << 3 << 0 << "3 files converted, 0 failed.";
-        QTest::newRow("one converted, some failed") << 1 << 2 << "1 file converted, 2 failed.";
+        QTest::newRow("all converted") << 3 << 0 << 0 << "3 files converted, 0 failed.";
+        QTest::newRow("one converted, some failed") << 1 << 0 << 2 << "1 file converted, 2 failed.";
+        QTest::newRow("a source ended early")
+            << 5 << 1 << 0 << "5 files converted, 1 with a warning, 0 failed.";
     }
     void notificationSaysHowTheRunWent()
     {
         QFETCH(int, converted);
+        QFETCH(int, warned);
         QFETCH(int, failed);
         QFETCH(QString, body);
         startDaemon();
         FreedesktopShell shell(*m_program, appDesktopId());
-        shell.announceQueueEnd(converted, failed);
+        shell.announceQueueEnd(converted, warned, failed);
         QTRY_COMPARE(notifyCalls().size(), 1);
         const QVariantList call = notifyCalls().first();
         QCOMPARE(call.size(), 8);
@@ -129,7 +133,7 @@ private slots:
         startDaemon();
         FreedesktopShell shell(*m_program, appDesktopId());
         QSignalSpy open(&shell, &DesktopShell::openFolderRequested);
-        shell.announceQueueEnd(2, 0);
+        shell.announceQueueEnd(2, 0, 0);
         QTRY_COMPARE(notifyCalls().size(), 1);
         // The daemon numbers its notifications from 1; ours is the first.
         emitFromDaemon(QStringLiteral("ActionInvoked"), QStringLiteral("us"),
@@ -151,7 +155,7 @@ private slots:
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         FreedesktopShell shell(*m_program, appDesktopId());
         QSignalSpy open(&shell, &DesktopShell::openFolderRequested);
-        shell.announceQueueEnd(1, 1);
+        shell.announceQueueEnd(1, 0, 1);
         QTest::qWait(500);
         QCOMPARE(open.size(), 0);
 
@@ -160,7 +164,7 @@ private slots:
         QVERIFY(!none.isConnected());
         FreedesktopShell unconnected(none, appDesktopId());
         unconnected.showQueueProgress(0.5, 1);
-        unconnected.announceQueueEnd(1, 0);
+        unconnected.announceQueueEnd(1, 0, 0);
         unconnected.clearQueueProgress();
         QDBusConnection::disconnectFromBus(QStringLiteral("no-bus"));
     }

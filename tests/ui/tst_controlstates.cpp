@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QShortcut>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -55,6 +56,7 @@ struct Controls {
         c.stopQueueBtn = button("stopQueueBtn");
         c.startButton = button("startButton");
         c.escapeStops = new QShortcut(QKeySequence(Qt::Key_Escape), &parent);
+        c.jobsBox = add("jobsBox", new QSpinBox(&parent));
     }
 
     // The names of the controls that are enabled (or shown), in order.
@@ -109,11 +111,13 @@ private slots:
         QTest::addColumn<QString>("startPicture");
         QTest::addColumn<bool>("progressText");
 
-        const QStringList listButtons{"mUpBtn", "mDownBtn", "delBtn", "clearBtn"};
+        // What a run may not change: the rows' places and the files at a time.
+        const QStringList listButtons{"mUpBtn", "mDownBtn", "delBtn", "clearBtn", "jobsBox"};
         const QStringList rowButtons{"trimBtn", "CropBtn", "effectBtn"};
         const QStringList always{"trimBtn",  "CropBtn",   "effectBtn",    "mUpBtn",
                                  "mDownBtn", "delBtn",    "clearBtn",     "previewBtn",
-                                 "stopBtn",  "TrackBar1", "ProgressBar1", "startButton"};
+                                 "stopBtn",  "TrackBar1", "ProgressBar1", "startButton",
+                                 "jobsBox"};
 
         QTest::newRow("empty list") << Idle(0) << With(kAlwaysEnabled, listButtons)
                                     << With(always, {"progressEdit"}) << "start-a.bmp" << false;

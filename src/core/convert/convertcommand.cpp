@@ -31,7 +31,8 @@ struct OutputPathChoice {
     QString error;
 };
 
-OutputPathChoice ChooseOutputPath(const TStartRecord &r, const std::optional<QString> &given)
+OutputPathChoice ChooseOutputPath(const TStartRecord &r, const std::optional<QString> &given,
+                                  const QSet<QString> &pathsInUse)
 {
     if (!given && r.DestinationFile.wasCut())
         return {std::nullopt,
@@ -42,7 +43,7 @@ OutputPathChoice ChooseOutputPath(const TStartRecord &r, const std::optional<QSt
     const QString wanted = given ? *given : r.DestinationFile.str();
     const std::optional<int> capacity =
         given ? std::nullopt : std::optional<int>(kDestinationCapacity);
-    const std::optional<QString> path = UniqueOutputPath(wanted, r.OutputExt, capacity);
+    const std::optional<QString> path = UniqueOutputPath(wanted, r.OutputExt, capacity, pathsInUse);
     if (!path)
         return {std::nullopt,
                 QStringLiteral("no free output name was found for \"%1\"").arg(wanted)};
@@ -75,13 +76,14 @@ QString SampleRateNumber(const QString &sampleRate)
 }
 
 std::optional<QString> UniqueOutputPath(const QString &path, const QString &ext,
-                                        std::optional<int> capacity)
+                                        std::optional<int> capacity,
+                                        const QSet<QString> &pathsInUse)
 {
     QString candidate = path;
     for (int tries = 0; tries < kMaxRenames; ++tries) {
         if (capacity && candidate.size() > *capacity)
             return std::nullopt;
-        if (!QFileInfo::exists(candidate))
+        if (!QFileInfo::exists(candidate) && !pathsInUse.contains(candidate))
             return candidate;
         const QString name = MarkedName(FileNameOf(candidate), ext, QStringLiteral("-1"));
         candidate = FolderWithSlashOf(candidate) + name;
@@ -97,7 +99,8 @@ void RecordUpdate::applyTo(TStartRecord &record) const
 }
 
 ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, const TStartRecord &r,
-                                         const std::optional<QString> &outputPath)
+                                         const std::optional<QString> &outputPath,
+                                         const QSet<QString> &pathsInUse)
 {
     const QString videoCodec = r.VideoCodec;
     const bool h263 = videoCodec == QLatin1String("h263");
@@ -110,7 +113,7 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, const TStartRe
                   : BuildSizeOptions(r.VideoSize, r.SourceWidth, r.SourceHeight, r.ZoomMode);
     if (!size.options)
         return {std::nullopt, QString(), RecordUpdate(), size.error};
-    const OutputPathChoice output = ChooseOutputPath(r, outputPath);
+    const OutputPathChoice output = ChooseOutputPath(r, outputPath, pathsInUse);
     if (!output.path)
         return {std::nullopt, QString(), RecordUpdate(), output.error};
     const QString destination = *output.path;

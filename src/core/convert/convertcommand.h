@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -39,9 +40,11 @@ struct ConvertCommandResult {
 // had to cut it (or its "-1" name would not fit): a cut path names another
 // file. A caller that holds the path whole and is not bound by the field
 // (the batch) gives it as `outputPath`; it may then be as long as the
-// system allows.
+// system allows. Paths in `pathsInUse` (the outputs of rows converting at
+// the same time, not on disk yet) count as taken like files that exist.
 ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, const TStartRecord &record,
-                                         const std::optional<QString> &outputPath = std::nullopt);
+                                         const std::optional<QString> &outputPath = std::nullopt,
+                                         const QSet<QString> &pathsInUse = {});
 
 // The number in a bit-rate text such as "120 kbps" (the text before "kbps"
 // less the blank in front of it; "12.2 kbps" keeps its decimals), or no
@@ -53,8 +56,10 @@ QString SampleRateNumber(const QString &sampleRate);
 
 // The first free path of `path`, "-1" added before the first `ext` of its
 // file name as often as needed; no value when no free name can be found
-// within `capacity` characters (unbounded when not given).
+// within `capacity` characters (unbounded when not given). A path is free
+// when nothing lies there and it is not in `pathsInUse`.
 std::optional<QString> UniqueOutputPath(const QString &path, const QString &ext,
-                                        std::optional<int> capacity = std::nullopt);
+                                        std::optional<int> capacity = std::nullopt,
+                                        const QSet<QString> &pathsInUse = {});
 
 }  // namespace vidlark

@@ -39,7 +39,7 @@ bool ConvertScheduler::start()
 
 void ConvertScheduler::enqueue(int row)
 {
-    if (m_waiting.contains(row) || runningOf(row))
+    if (m_waiting.contains(row) || runningOf(row) || m_finishing)
         return;
     m_waiting.append(row);
     if (m_running)
@@ -53,6 +53,7 @@ void ConvertScheduler::beginRun()
     m_running = true;
     m_aborted = false;
     m_stopped = false;
+    m_finishing = false;
     scheduleNextRows();
 }
 
@@ -76,6 +77,15 @@ void ConvertScheduler::stop()
         return;
     m_stopped = true;
     abort();
+}
+
+void ConvertScheduler::finishRunning()
+{
+    if (!m_running || m_aborted)
+        return;
+    m_finishing = true;
+    m_waiting.clear();
+    scheduleNextRows();
 }
 
 QList<int> ConvertScheduler::runningRows() const
@@ -134,14 +144,20 @@ void ConvertScheduler::startNextRows()
         return;
     const bool aborted = m_aborted;
     m_running = false;
+    m_finishing = false;
     m_waiting.clear();
     emit queueFinished(aborted);
 }
 
 void ConvertScheduler::launchRow(int row)
 {
-    const ConvertCommandResult built =
-        BuildConvertCommand(m_tool, m_rows.record(row), m_rows.wholeOutputPath(row));
+    // Two rows converting at once never write the same name: the outputs
+    // of the running rows are not on disk yet, but taken all the same.
+    QSet<QString> pathsInUse;
+    for (const Running &running : std::as_const(m_started))
+        pathsInUse.insert(running.destination);
+    const ConvertCommandResult built = BuildConvertCommand(m_tool, m_rows.record(row),
+                                                           m_rows.wholeOutputPath(row), pathsInUse);
     if (!built.command || !storeUpdate(row, built.update)) {
         const QString reason =
             built.command ? QStringLiteral("the row is being converted") : built.error;
@@ -155,7 +171,7 @@ void ConvertScheduler::launchRow(int row)
     m_rows.holdRow(row);
     auto *job = new EncoderJob(this);
     job->setStopGracePeriod(m_stopGraceMs);
-    m_started.append({row, TimeTextToSeconds(record.ClipLength).value_or(0), job});
+    m_started.append({row, TimeTextToSeconds(record.ClipLength).value_or(0), built.destination, job});
     connect(job, &EncoderJob::started, this, [this, row] { onJobStarted(row); });
     connect(job, &EncoderJob::failedToStart, this,
             [this, row](const QString &reason) { onJobFailedToStart(row, reason); });

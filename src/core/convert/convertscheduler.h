@@ -51,6 +51,12 @@ public:
     // wrong with them), so the next run takes them again. An encoder that
     // finished before it could be stopped leaves its row Done.
     void stop();
+    // Ends the run at the user's word once the rows being converted have
+    // ended: they go on to their end, no further row starts, and the rows
+    // not reached wait for the next run. queueFinished(false) follows.
+    void finishRunning();
+    // finishRunning() was asked and the run is not over yet.
+    bool isFinishing() const { return m_finishing; }
 
     bool isRunning() const { return m_running; }
     // The rows whose encoders run or are starting, in the order they started.
@@ -95,6 +101,7 @@ private:
     struct Running {
         int row = -1;
         int progressMax = 0;
+        QString destination;  // the path its encoder writes
         QPointer<EncoderJob> job;
     };
 
@@ -121,6 +128,7 @@ private:
     int m_stopGraceMs = 3000;
     bool m_aborted = false;
     bool m_stopped = false;  // the abort was the user's Stop
+    bool m_finishing = false;
     bool m_nextRowsScheduled = false;
     int m_nextRowHolds = 0;
 };

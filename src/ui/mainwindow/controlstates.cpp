@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QShortcut>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTreeWidget>
 
 #include "skin/skinbutton.h"
@@ -36,6 +37,8 @@ void SetControlStates(const WindowControls &c, const WindowState &state, const Q
     c.runLabel->setVisible(state.runTextShown);
     c.stopQueueBtn->setVisible(state.converting);
     c.escapeStops->setEnabled(state.converting);
+    // A run keeps the number of files at a time it began with.
+    c.jobsBox->setEnabled(!state.converting);
     // Between two rows of a run Start shows as ready; pressing it then
     // does nothing, the run goes on.
     c.startButton->setDisabledPicture(

@@ -9,6 +9,7 @@ class QLineEdit;
 class QProgressBar;
 class QShortcut;
 class QSlider;
+class QSpinBox;
 class QTreeWidget;
 class SkinButton;
 
@@ -35,6 +36,7 @@ struct WindowControls {
     SkinButton *stopQueueBtn = nullptr;
     SkinButton *startButton = nullptr;
     QShortcut *escapeStops = nullptr;
+    QSpinBox *jobsBox = nullptr;
 };
 
 // What the controls' states are decided from.

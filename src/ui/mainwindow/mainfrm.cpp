@@ -76,7 +76,7 @@ void TForm1::createAreas()
         {addButton, listPanel, listview, listEdit, mUpBtn, mDownBtn, delBtn, clearBtn}, rows,
         m_context, controller, controller, this);
     m_convertArea = new ConvertArea({afterDoneBox, ProgressBar1, progressEdit, runLabel,
-                                     stopQueueBtn, startButton, escapeStops, Timer1},
+                                     stopQueueBtn, startButton, escapeStops, Timer1, jobsBox},
                                     rows, controller.scheduler(), m_context, this);
     m_dialogArea = new DialogArea({trimBtn, CropBtn, effectBtn}, rows, m_context, controller, this);
     m_listKeeper = new ListKeeper(rows, m_context.values.SavedListPath, m_context.prompter, this);
@@ -91,7 +91,7 @@ void TForm1::createAreas()
                       {trimBtn,     CropBtn,      effectBtn,    listview,     listEdit,
                        mUpBtn,      mDownBtn,     delBtn,       clearBtn,     previewBtn,
                        pauseBtn,    stopBtn,      TrackBar1,    moveEdit,     ProgressBar1,
-                       progressEdit, runLabel,    stopQueueBtn, startButton,  escapeStops});
+                       progressEdit, runLabel,    stopQueueBtn, startButton,  escapeStops, jobsBox});
 }
 
 ListJobs &TForm1::jobs() const

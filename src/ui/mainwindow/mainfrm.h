@@ -7,6 +7,7 @@
 class QComboBox;
 class QFrame;
 class QShortcut;
+class QSpinBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -128,6 +129,8 @@ public:
     // Esc stops a running queue.
     QShortcut *escapeStops = nullptr;
     QTimer *Timer1 = nullptr;
+    // How many files convert at once.
+    QSpinBox *jobsBox = nullptr;
 
 public slots:
     void closeBtnClick();

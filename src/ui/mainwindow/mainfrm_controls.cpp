@@ -3,6 +3,7 @@
 #include "mainwindow/mainfrm.h"
 #include "record/listcolumns.h"
 #include "settings/profilefiles.h"
+#include "settings/windowsettings.h"
 #include "skin/skinbutton.h"
 #include "skin/skinpanel.h"
 
@@ -14,6 +15,7 @@
 #include <QProgressBar>
 #include <QShortcut>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -242,6 +244,16 @@ void TForm1::createControls()
     stopQueueBtn->setAccessibleName(QStringLiteral("Stop converting"));
     stopQueueBtn->setAccessibleDescription(
         QStringLiteral("Ends the conversion; the file being converted goes back to ready"));
+
+    // How many files convert at once, beside Start; 0 is "Auto".
+    jobsBox = named(new QSpinBox(panel), "jobsBox", QStringLiteral("Files at a time"));
+    jobsBox->setGeometry(589, 508, 92, 22);
+    jobsBox->setRange(0, vidlark::MaxFilesAtATime);
+    jobsBox->setSpecialValueText(QStringLiteral("Auto"));
+    jobsBox->setSuffix(QStringLiteral(" at a time"));
+    jobsBox->setValue(1);
+    jobsBox->setToolTip(QStringLiteral("Files converted at the same time (Auto: as many as the "
+                                       "processors allow)"));
 
     // The start button is the only control outside the background panel.
     startButton = button(this, "startButton", Glyph::Start, QString(), QString(),

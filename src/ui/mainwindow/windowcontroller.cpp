@@ -158,10 +158,15 @@ bool WindowController::allowSessionEnd(bool mayInteract)
         return true;
     }
     if (mayInteract && m_context.prompter) {
-        m_context.prompter->inform(
-            m_window,
-            vidlark::appNameAndVersion() + QStringLiteral(" is running!\r\n\r\nNO Turning off!"),
-            QStringLiteral("System Message"));
+        const int running = m_areas.convert->encodingCount();
+        const QString several =
+            running > 1 ? QStringLiteral("\r\n\r\n%1 files are being converted.").arg(running)
+                        : QString();
+        m_context.prompter->inform(m_window,
+                                   vidlark::appNameAndVersion() +
+                                       QStringLiteral(" is running!\r\n\r\nNO Turning off!") +
+                                       several,
+                                   QStringLiteral("System Message"));
     }
     return false;
 }
@@ -182,12 +187,15 @@ bool WindowController::mayClose(bool ask)
     // A conversion is never lost unasked.
     if (!m_scheduler->isRunning() || !ask)
         return true;
+    const int running = m_areas.convert->encodingCount();
+    const QString what = running > 1
+                             ? QStringLiteral("The %1 current conversions will fail").arg(running)
+                             : QStringLiteral("The current conversion will fail");
     return m_context.prompter &&
-           m_context.prompter->confirm(m_window,
-                                       QStringLiteral("The current conversion will fail if you "
-                                                      "exit Vidlark now.\r\n\r\nDo you want to "
-                                                      "continue?"),
-                                       ConfirmationTopLeft(*m_window));
+           m_context.prompter->confirm(
+               m_window,
+               what + QStringLiteral(" if you exit Vidlark now.\r\n\r\nDo you want to continue?"),
+               ConfirmationTopLeft(*m_window));
 }
 
 void WindowController::shutDown(bool byUser)

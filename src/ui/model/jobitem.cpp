@@ -1,5 +1,8 @@
 #include "model/jobitem.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include "probe/probereport.h"
@@ -46,7 +49,11 @@ void ListJobs::setRowStatus(int row, const vidlark::RowStatus &status)
     JobItem *rowItem = item(row);
     rowItem->m_status = status;
     rowItem->setText(vidlark::ColStatus, vidlark::StatusText(status));
-    setFailureReason(row, QString());
+    if (!rowItem->m_warning.isEmpty()) {
+        rowItem->m_warning.clear();
+        rowItem->setIcon(vidlark::ColStatus, QIcon());
+    }
+    describeRow(rowItem, QString());
 }
 
 JobItem *ListJobs::appendRow(const vidlark::TStartRecord &record, const vidlark::RowStatus &status)
@@ -66,12 +73,26 @@ JobItem *ListJobs::appendRow(const vidlark::TStartRecord &record, const vidlark:
 
 void ListJobs::setFailureReason(int row, const QString &reason)
 {
+    describeRow(item(row), reason);
+}
+
+void ListJobs::setConversionWarning(int row, const QString &warning)
+{
     JobItem *rowItem = item(row);
+    rowItem->m_warning = warning;
+    rowItem->setIcon(vidlark::ColStatus,
+                     warning.isEmpty() ? QIcon()
+                                       : QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    describeRow(rowItem, warning);
+}
+
+void ListJobs::describeRow(JobItem *rowItem, const QString &text)
+{
     for (int column = 0; column < vidlark::ColumnCount; ++column) {
-        if (rowItem->toolTip(column) == reason)
+        if (rowItem->toolTip(column) == text)
             continue;
-        rowItem->setToolTip(column, reason);
-        rowItem->setData(column, Qt::AccessibleDescriptionRole, reason);
+        rowItem->setToolTip(column, text);
+        rowItem->setData(column, Qt::AccessibleDescriptionRole, text);
     }
 }
 

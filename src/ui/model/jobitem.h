@@ -18,11 +18,15 @@ public:
     explicit JobItem(const vidlark::TStartRecord &record = {}) : m_record(record) {}
     const vidlark::TStartRecord &record() const { return m_record; }
     const vidlark::RowStatus &rowStatus() const { return m_status; }
+    // The encoder's warning about a row it converted (the source ended
+    // early); empty when it gave none.
+    const QString &conversionWarning() const { return m_warning; }
 
 private:
     friend class ListJobs;
     vidlark::TStartRecord m_record;
     vidlark::RowStatus m_status;
+    QString m_warning;
 };
 
 // The window's list seen as rows of jobs.
@@ -34,11 +38,16 @@ public:
     const vidlark::TStartRecord &record(int row) const override;
     vidlark::RowStatus rowStatus(int row) const override;
     // The Status column shows the new state's text; a new state clears the
-    // reason of an earlier failure.
+    // reason of an earlier failure and an earlier warning.
     void setRowStatus(int row, const vidlark::RowStatus &status) override;
     // Why the row failed, in plain words: its tooltip and the accessible
     // description of each of its cells. The Status text stays as it is.
     void setFailureReason(int row, const QString &reason);
+    // The row was converted, but the encoder warned (the source ended
+    // early): a warning mark in its Status cell, the warning as its tooltip
+    // and the accessible description of each of its cells. The Status text
+    // stays as it is.
+    void setConversionWarning(int row, const QString &warning);
 
     // A new last row of `record` in `status`: an accepted file, or a row
     // that comes back from the saved list.
@@ -87,6 +96,7 @@ protected:
 
 private:
     bool apply(JobItem *row, const RecordChange &change);
+    void describeRow(JobItem *row, const QString &text);
 
     QTreeWidget *m_list;
     std::function<void(const QString &)> m_log;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -33,4 +34,19 @@ bool QMessageBoxPrompter::confirm(QWidget *parent, const QString &text, QPoint t
     QMessageBox box(QMessageBox::Question, titleOr({}), text, QMessageBox::Yes | QMessageBox::No,
                     parent);
     return execAt(box, topLeft) == QMessageBox::Yes;
+}
+
+int QMessageBoxPrompter::choose(QWidget *parent, const QString &text, const QStringList &choices,
+                                int escapeChoice) {
+    QMessageBox box(QMessageBox::Question, titleOr({}), text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> buttons;
+    for (const QString &choice : choices)
+        buttons << box.addButton(choice, QMessageBox::ActionRole);
+    if (escapeChoice >= 0 && escapeChoice < buttons.size()) {
+        box.setEscapeButton(buttons.at(escapeChoice));
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.at(escapeChoice)));
+    }
+    box.exec();
+    const int chosen = int(buttons.indexOf(box.clickedButton()));
+    return chosen >= 0 ? chosen : escapeChoice;
 }

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -22,6 +23,11 @@ public:
     // A Yes/No question whose top-left corner is at `topLeft` (screen
     // coordinates); true when the answer is Yes.
     virtual bool confirm(QWidget *parent, const QString &text, QPoint topLeft) = 0;
+
+    // A question with a button for each of `choices`, in order; returns the
+    // index of the one chosen. Esc (or closing the box) chooses `escapeChoice`.
+    virtual int choose(QWidget *parent, const QString &text, const QStringList &choices,
+                       int escapeChoice) = 0;
 };
 
 // The desktop's message boxes.
@@ -30,4 +36,6 @@ public:
     void inform(QWidget *parent, const QString &text, const QString &title = {}) override;
     void informAt(QWidget *parent, const QString &text, QPoint topLeft) override;
     bool confirm(QWidget *parent, const QString &text, QPoint topLeft) override;
+    int choose(QWidget *parent, const QString &text, const QStringList &choices,
+               int escapeChoice) override;
 };

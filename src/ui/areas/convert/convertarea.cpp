@@ -6,17 +6,21 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "areas/convert/rundisplay.h"
+#include "convert/conversionslots.h"
 #include "convert/convertscheduler.h"
+#include "convert/runlog.h"
 #include "desktopshell.h"
 #include "model/jobitem.h"
 #include "powerservice.h"
 #include "record/timetext.h"
 #include "services/appcontext.h"
 #include "services/prompter.h"
+#include "settings/windowsettings.h"
 #include "skin/skinbutton.h"
 
 namespace {
@@ -34,8 +38,14 @@ ConvertArea::ConvertArea(const ConvertControls &controls, ListJobs &jobs,
       m_scheduler(scheduler),
       m_context(context),
       m_window(window),
-      m_runDisplay(new RunDisplay(controls.runLabel, window, this))
+      m_runDisplay(new RunDisplay(controls.runLabel, window, this)),
+      m_runLog(std::make_unique<vidlark::RunLog>())
 {
+    // The choice of files at a time is kept for the next start.
+    const QString windowSettings = vidlark::WindowSettingsPath(context.values.ProfileDir);
+    controls.jobsBox->setValue(vidlark::ReadFilesAtATime(windowSettings));
+    connect(controls.jobsBox, &QSpinBox::valueChanged, this,
+            [windowSettings](int files) { vidlark::SaveFilesAtATime(windowSettings, files); });
     connect(controls.startButton, &SkinButton::clicked, this, &ConvertArea::startButtonClick);
     connect(controls.stopQueueBtn, &SkinButton::clicked, this, &ConvertArea::stopQueueBtnClick);
     // Only while the main window itself is active: Esc in a dialog or the
@@ -51,14 +61,23 @@ ConvertArea::ConvertArea(const ConvertControls &controls, ListJobs &jobs,
     // The encoder's text reaches the log in 100 ms batches: a busy encoder
     // then costs one append per tick, not one per line.
     connect(controls.Timer1, &QTimer::timeout, this, &ConvertArea::flushLog);
-    const auto gather = [this](int, const QString &text) { m_pendingLog += text; };
+    // Several encoders may speak at once: each file's text stays together.
+    const auto gather = [this](int row, const QString &text) {
+        m_pendingLog += m_runLog->add(row, text);
+    };
     connect(&m_scheduler, &vidlark::ConvertScheduler::encoderText, this, gather);
     connect(&m_scheduler, &vidlark::ConvertScheduler::rowNote, this, gather);
     connect(&m_scheduler, &vidlark::ConvertScheduler::rowStarted, this, &ConvertArea::onRowStarted);
     connect(&m_scheduler, &vidlark::ConvertScheduler::progressChanged, this,
             [this](int row, int seconds, const QString &) { onProgress(row, seconds); });
     connect(&m_scheduler, &vidlark::ConvertScheduler::rowFinished, this,
-            [this](int row, bool ok, const QString &reason) { onRowFinished(row, ok, reason); });
+            &ConvertArea::onRowFinished);
+    connect(&m_scheduler, &vidlark::ConvertScheduler::rowStopped, this, &ConvertArea::onRowEnded);
+    // A row whose encoder could not start was not converted.
+    connect(&m_scheduler, &vidlark::ConvertScheduler::rowNotStarted, this, [this](int row) {
+        m_runDisplay->rowFinished(row, false);
+        onRowEnded(row);
+    });
     connect(&m_scheduler, &vidlark::ConvertScheduler::queueFinished, this,
             &ConvertArea::onQueueFinished);
     // The run's summary stays until the list changes.
@@ -79,6 +98,19 @@ bool ConvertArea::isConverting() const
 int ConvertArea::convertingRow() const
 {
     return m_scheduler.runningRows().value(0, -1);
+}
+
+int ConvertArea::encodingCount() const
+{
+    return int(m_scheduler.runningRows().size());
+}
+
+int ConvertArea::filesAtATime() const
+{
+    const int chosen = m_controls.jobsBox->value();
+    if (chosen > 0)
+        return chosen;
+    return qMin(vidlark::MaxFilesAtATime, vidlark::AutoConversionCount(vidlark::UsableCpuCount()));
 }
 
 bool ConvertArea::showsRunText() const
@@ -109,6 +141,12 @@ void ConvertArea::startButtonClick()
             plan.append({i, vidlark::TimeTextToSeconds(m_jobs.record(i).ClipLength).value_or(0)});
     }
     m_userStopped = false;
+    m_runLimit = filesAtATime();
+    m_scheduler.setLimit(m_runLimit);
+    if (m_runLimit > 1) {
+        m_controls.ProgressBar1->setRange(0, 1000);
+        m_controls.ProgressBar1->setValue(0);
+    }
     m_runDisplay->begin(plan);
     showRunProgress(0);
     m_scheduler.start();
@@ -117,49 +155,99 @@ void ConvertArea::startButtonClick()
 
 void ConvertArea::stopQueueBtnClick()
 {
-    if (!m_scheduler.isRunning())
+    if (!m_scheduler.isRunning() || m_scheduler.isFinishing())
         return;
+    // One file at a time stops at once, as it always has; with several the
+    // user may rather let the running files end.
+    if (m_runLimit > 1 && !askHowToStop())
+        return;
+    if (!m_scheduler.isRunning())
+        return;  // the run ended while the question was open
     m_userStopped = true;
     m_scheduler.stop();
 }
 
+bool ConvertArea::askHowToStop()
+{
+    Prompter *prompter = m_context.prompter;
+    if (!prompter)
+        return true;
+    enum { StopNow, AfterRunning, GoOn };
+    // No further file starts while the user makes up their mind.
+    m_scheduler.holdNextRow();
+    const int running = encodingCount();
+    const int choice = prompter->choose(
+        m_window,
+        QStringLiteral("%1 converting now. Stop them now (they go back to \"ready\"), or let "
+                       "them finish and start no other file?")
+            .arg(running == 1 ? QStringLiteral("1 file is") : QStringLiteral("%1 files are").arg(running)),
+        {QStringLiteral("Stop now"), QStringLiteral("Stop after the running files"),
+         QStringLiteral("Go on")},
+        GoOn);
+    if (choice == AfterRunning && m_scheduler.isRunning()) {
+        m_userStopped = true;
+        m_scheduler.finishRunning();
+    }
+    m_scheduler.releaseNextRow();
+    return choice == StopNow;
+}
+
 void ConvertArea::showRunProgress(double rowFraction)
 {
-    vidlark::DesktopShell *desktop = m_context.desktop;
     const vidlark::RunEstimate &run = m_runDisplay->estimate();
+    // Several files at once: the bar follows the whole run, one file's
+    // percentage is in its own Status cell.
+    const double done = m_runLimit > 1 ? run.doneFraction()
+                                       : (run.ended() + qBound(0.0, rowFraction, 1.0)) /
+                                             qMax(1, run.total());
+    if (m_runLimit > 1)
+        m_controls.ProgressBar1->setValue(int(done * 1000));
+    vidlark::DesktopShell *desktop = m_context.desktop;
     if (!desktop || run.total() == 0)
         return;
-    desktop->showQueueProgress((run.ended() + qBound(0.0, rowFraction, 1.0)) / run.total(),
-                               run.total() - run.ended());
+    desktop->showQueueProgress(done, run.total() - run.ended());
 }
 
 void ConvertArea::onRowStarted(int row, int progressMax)
 {
     m_runDisplay->rowStarted(row, progressMax);
     m_controls.Timer1->start();
-    // A clip length of 0 seconds would turn the bar into a busy indicator.
-    m_controls.ProgressBar1->setRange(0, qMax(1, progressMax));
-    m_controls.ProgressBar1->setValue(0);
+    if (m_runLimit == 1) {
+        // A clip length of 0 seconds would turn the bar into a busy indicator.
+        m_controls.ProgressBar1->setRange(0, qMax(1, progressMax));
+        m_controls.ProgressBar1->setValue(0);
+    }
     m_encoding = true;
     emit stateChanged();
 }
 
 void ConvertArea::onProgress(int row, int value)
 {
-    m_controls.ProgressBar1->setValue(qBound(0, value, m_controls.ProgressBar1->maximum()));
-    m_runDisplay->rowProgress(value);
+    if (m_runLimit == 1)
+        m_controls.ProgressBar1->setValue(qBound(0, value, m_controls.ProgressBar1->maximum()));
+    m_runDisplay->rowProgress(row, value);
     const int rowSeconds = m_scheduler.progressMax(row);
     if (rowSeconds > 0)
         showRunProgress(double(value) / rowSeconds);
 }
 
-void ConvertArea::onRowFinished(int row, bool ok, const QString &reason)
+void ConvertArea::onRowFinished(int row, bool ok, const QString &reason, const QString &warning)
 {
-    m_runDisplay->rowFinished(row, ok);
+    m_runDisplay->rowFinished(row, ok, ok && !warning.isEmpty());
     if (!ok)
         m_jobs.setFailureReason(row, reason);
+    else if (!warning.isEmpty())
+        m_jobs.setConversionWarning(row, warning);
+    onRowEnded(row);
+}
+
+void ConvertArea::onRowEnded(int row)
+{
+    m_pendingLog += m_runLog->rowEnded(row);
     showRunProgress(0);
     flushLog();
+    if (encodingCount() > 0)
+        return;
     m_controls.Timer1->stop();
     m_controls.ProgressBar1->setValue(0);
     m_encoding = false;
@@ -176,8 +264,10 @@ void ConvertArea::flushLog()
 
 void ConvertArea::onQueueFinished(bool aborted)
 {
+    m_pendingLog += m_runLog->drain();
     flushLog();
     m_controls.Timer1->stop();
+    m_controls.ProgressBar1->setRange(0, 100);
     m_controls.ProgressBar1->setValue(0);
     m_encoding = false;
     m_runDisplay->end(m_userStopped);
@@ -187,7 +277,9 @@ void ConvertArea::onQueueFinished(bool aborted)
     if (vidlark::DesktopShell *desktop = m_context.desktop)
         desktop->clearQueueProgress();
     // Closing the program ends the run too; then nothing more must happen.
-    if (!aborted) {
+    // A run the user stopped, at once or after its running files, is not
+    // done: its after-done action does not follow.
+    if (!aborted && !m_userStopped) {
         announceRunEnd();
         runAfterDoneAction();
     }
@@ -202,7 +294,8 @@ void ConvertArea::announceRunEnd()
     const vidlark::RunEstimate &run = m_runDisplay->estimate();
     if (!desktop || m_window->isActiveWindow() || run.total() == 0)
         return;
-    desktop->announceQueueEnd(run.converted(), run.total() - run.converted());
+    desktop->announceQueueEnd(run.converted(), run.warned(),
+                              run.total() - run.converted() - run.warned());
 }
 
 void ConvertArea::runAfterDoneAction()

@@ -2,11 +2,13 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class QComboBox;
 class QLabel;
 class QProgressBar;
 class QShortcut;
+class QSpinBox;
 class QTimer;
 class QWidget;
 class ListJobs;
@@ -16,10 +18,12 @@ struct AppContext;
 
 namespace vidlark {
 class ConvertScheduler;
+class RunLog;
 }
 
 // The controls of the conversion: the start and stop buttons, Esc, the
-// progress, the run's place and outcome, the after-done choice.
+// progress, the run's place and outcome, the after-done choice, how many
+// files convert at once.
 struct ConvertControls {
     QComboBox *afterDoneBox = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
@@ -29,6 +33,7 @@ struct ConvertControls {
     SkinButton *startButton = nullptr;
     QShortcut *escapeStops = nullptr;
     QTimer *Timer1 = nullptr;
+    QSpinBox *jobsBox = nullptr;
 };
 
 // The start button, the queue's progress display, the after-done action
@@ -42,10 +47,15 @@ public:
     ~ConvertArea() override;
 
     bool isConverting() const;
-    // The row whose encoder runs, -1 when none.
+    // The first of the rows whose encoders run, -1 when none.
     int convertingRow() const;
+    // How many rows' encoders run now.
+    int encodingCount() const;
     // A row's encoder runs; a run may be between two rows.
     bool isEncoding() const { return m_encoding; }
+    // Files converted at once by the next run: the box's choice, "Auto"
+    // made a number for the CPUs this process may use.
+    int filesAtATime() const;
     // The run's place, or its outcome, is shown beside the progress bar.
     bool showsRunText() const;
     // Ends the running encoder and the run (closing during a conversion).
@@ -56,7 +66,9 @@ public:
 public slots:
     void startButtonClick();
     // The user's Stop (button or Esc): the running encoder ends, its row
-    // goes back to "ready", no after-done action follows.
+    // goes back to "ready", no after-done action follows. With several files
+    // at a time the user is asked first: stop now, stop once the running
+    // files have ended, or go on.
     void stopQueueBtnClick();
 
 signals:
@@ -75,8 +87,10 @@ signals:
 private:
     void onRowStarted(int row, int progressMax);
     void onProgress(int row, int value);
-    void onRowFinished(int row, bool ok, const QString &reason);
+    void onRowFinished(int row, bool ok, const QString &reason, const QString &warning);
+    void onRowEnded(int row);
     void showRunProgress(double rowFraction);
+    bool askHowToStop();
     void announceRunEnd();
     void onQueueFinished(bool aborted);
     void flushLog();
@@ -91,5 +105,8 @@ private:
     RunDisplay *m_runDisplay;
     bool m_userStopped = false;
     bool m_encoding = false;
+    // The run's files at a time; above 1 the progress bar shows the whole run.
+    int m_runLimit = 1;
+    std::unique_ptr<vidlark::RunLog> m_runLog;
     QString m_pendingLog;
 };

@@ -31,14 +31,15 @@ void RunDisplay::rowStarted(int row, int seconds)
     showProgress();
 }
 
-void RunDisplay::rowProgress(int seconds)
+void RunDisplay::rowProgress(int row, int seconds)
 {
-    m_estimate.rowProgress(seconds);
+    m_estimate.rowProgress(row, seconds);
 }
 
-void RunDisplay::rowFinished(int row, bool converted)
+void RunDisplay::rowFinished(int row, bool converted, bool warned)
 {
-    m_estimate.rowFinished(row, converted);
+    m_estimate.rowFinished(row, converted, warned);
+    showProgress();
 }
 
 void RunDisplay::end(bool stopped)
@@ -48,18 +49,20 @@ void RunDisplay::end(bool stopped)
     m_ticker.stop();
     m_window->setWindowTitle(kTitle);
     m_runLabel->setText(
-        vidlark::RunSummaryText(m_estimate.converted(), m_estimate.failed(), m_estimate.stopped()));
+        vidlark::RunSummaryText(m_estimate.converted(), m_estimate.warned(), m_estimate.failed(),
+                                m_estimate.stopped()));
     setShown(true);
 }
 
 void RunDisplay::showProgress()
 {
-    if (!m_running || m_estimate.position() == 0) {
+    const QList<int> places = m_estimate.places();
+    if (!m_running || places.isEmpty()) {
         if (m_running)
             setShown(false);
         return;
     }
-    const QString text = vidlark::RunProgressText(m_estimate.position(), m_estimate.total(),
+    const QString text = vidlark::RunProgressText(places, m_estimate.total(),
                                                   m_estimate.secondsLeft(m_clock.elapsed()));
     m_runLabel->setText(text);
     setShown(true);

@@ -10,8 +10,8 @@ class QLabel;
 class QWidget;
 
 // Where the list stands during a run, beside the progress bar and in the
-// window's title (so the taskbar shows it): the file's place in the run
-// and the time left for the whole run, once a second. When the run is over
+// window's title (so the taskbar shows it): the places in the run of the
+// files converting and the time left for the whole run, once a second. When the run is over
 // the same place says how many files were converted and how many failed,
 // until the list changes.
 class RunDisplay : public QObject {
@@ -21,8 +21,8 @@ public:
 
     void begin(const QList<vidlark::RunEstimate::PlannedRow> &plan);
     void rowStarted(int row, int seconds);
-    void rowProgress(int seconds);
-    void rowFinished(int row, bool converted);
+    void rowProgress(int row, int seconds);
+    void rowFinished(int row, bool converted, bool warned = false);
     void end(bool stopped);
     // The list changed: a run's outcome is no longer news.
     void clearSummary();
