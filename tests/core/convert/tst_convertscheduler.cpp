@@ -563,6 +563,59 @@ private slots:
         QVERIFY(list.heldRows().isEmpty());
     }
 
+    // The user's "stop after the running files": they end converted, no
+    // further row starts, the rest wait, and the run ends as not aborted.
+    void finishRunningEndsTheRunAfterItsRunningRows()
+    {
+        VectorJobList list;
+        for (int i = 0; i < 4; ++i)
+            list.append(Row(QStringLiteral("finish-%1").arg(i), QStringLiteral("slow")), QString());
+        ConvertScheduler queue(list, m_tool);
+        queue.setLimit(2);
+        RunLog log;
+        Follow(queue, log);
+        QVERIFY(queue.start());
+        QTRY_COMPARE_WITH_TIMEOUT(log.startedRows.size(), 2, 20000);
+        queue.finishRunning();
+        QVERIFY(queue.isFinishing());
+        queue.enqueue(3);  // nothing joins a run that is ending
+        QTRY_COMPARE_WITH_TIMEOUT(log.queueEnds, 1, 20000);
+        QVERIFY(!log.aborted);
+        QVERIFY(!queue.isFinishing());
+        QCOMPARE(Statuses(list),
+                 QStringList({statusDone(), statusDone(), statusReady(), statusReady()}));
+        QCOMPARE(log.startedRows.size(), 2);
+        // The next run takes the rows that waited.
+        RunToEnd(queue, log);
+        QCOMPARE(Statuses(list), QStringList(4, statusDone()));
+    }
+
+    // Rows converting at once never write the same name: the first row's
+    // output is not on disk yet when the second starts.
+    void rowsAtOnceGetNamesOfTheirOwn()
+    {
+        VectorJobList list;
+        TStartRecord first = Row(QStringLiteral("same a"), QStringLiteral("slow"));
+        TStartRecord second = Row(QStringLiteral("same b"), QStringLiteral("slow"));
+        first.DestinationFile = second.DestinationFile = m_dir.filePath(QStringLiteral("out/same.3gp"));
+        list.append(first, QString());
+        list.append(second, QString());
+        ConvertScheduler queue(list, m_tool);
+        queue.setLimit(2);
+        RunLog log;
+        Follow(queue, log);
+        RunToEnd(queue, log);
+        QCOMPARE(log.mostAtOnce, 2);
+        QCOMPARE(Statuses(list), QStringList(2, statusDone()));
+        const QString a = list.record(0).DestinationFile;
+        const QString b = list.record(1).DestinationFile;
+        QCOMPARE(QSet<QString>({a, b}),
+                 QSet<QString>({m_dir.filePath(QStringLiteral("out/same.3gp")),
+                                m_dir.filePath(QStringLiteral("out/same-1.3gp"))}));
+        QVERIFY(QFile::exists(a));
+        QVERIFY(QFile::exists(b));
+    }
+
     // Whether a run takes a row is decided by its state alone: a row
     // converting at 100 % shows the same text as a converted one.
     void onlyDoneRowsArePassedOver_data()
