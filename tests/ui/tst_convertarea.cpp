@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -280,6 +281,65 @@ private slots:
         // A row moved: the outcome belongs to a list that is no more.
         form.listArea().MoveListItem(x.row(2), true, false);
         QVERIFY(form.runLabel->isHidden());
+    }
+
+    // A source cut mid-download converts to its readable end: the row says
+    // "100%" with a warning mark, the warning is its tooltip and the
+    // description of its cells, and the run's summary and the notification
+    // count it apart from the files converted whole.
+    void sourceThatEndedEarlyIsMarked()
+    {
+        QFile whole(m_long);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QString cutPath = m_media.filePath(QStringLiteral("cut download.flv"));
+        QFile cut(cutPath);
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.read(whole.size() / 20));
+        cut.close();
+        ConvertFixture x;
+        TForm1 &form = *x.form;
+        QVERIFY(x.add({m_clipA, cutPath}));
+        QVERIFY(x.runQueue());
+        QCOMPARE(x.status(0), statusDone());
+        QCOMPARE(x.status(1), statusDone());
+        QVERIFY(x.row(0)->icon(ColStatus).isNull());
+        QVERIFY(x.row(0)->toolTip(ColStatus).isEmpty());
+        QVERIFY(!x.row(1)->icon(ColStatus).isNull());
+        const QString warning = x.row(1)->toolTip(ColStatus);
+        QVERIFY2(warning.startsWith(QStringLiteral("Warning: the source ended early: ")),
+                 qPrintable(warning));
+        QCOMPARE(x.row(1)->conversionWarning(), warning);
+        for (int column : {int(ColSource), int(ColDestination)}) {
+            QCOMPARE(x.row(1)->toolTip(column), warning);
+            QCOMPARE(x.row(1)->data(column, Qt::AccessibleDescriptionRole).toString(), warning);
+        }
+        QCOMPARE(form.runLabel->text(), QStringLiteral("1 converted, 1 with a warning, 0 failed"));
+        QCOMPARE(x.desktop.announcements, (QList<QPair<int, int>>{{1, 0}}));
+        QCOMPARE(x.desktop.warned, QList<int>{1});
+        // A new state of the row is a new story: the mark goes.
+        x.form->jobs().setRowStatus(1, {RowState::Ready});
+        QVERIFY(x.row(1)->icon(ColStatus).isNull());
+        QVERIFY(x.row(1)->toolTip(ColStatus).isEmpty());
+        QVERIFY(x.row(1)->conversionWarning().isEmpty());
+    }
+
+    // The files at a time the user chose come back at the next start; the
+    // first start converts one after another.
+    void filesAtATimeIsKept()
+    {
+        FormFixture f;
+        QCOMPARE(f.make().jobsBox->value(), 1);
+        QCOMPARE(f.form->jobsBox->text(), QStringLiteral("1 at once"));
+        QCOMPARE(f.form->jobsBox->accessibleName(), QStringLiteral("Files at a time"));
+        f.form->jobsBox->setValue(0);
+        QCOMPARE(f.form->jobsBox->text(), QStringLiteral("Auto"));
+        QVERIFY(f.form->convertArea().filesAtATime() >= 1);
+        f.form.reset();
+        QCOMPARE(f.make().jobsBox->value(), 0);
+        f.form->jobsBox->setValue(4);
+        f.form.reset();
+        QCOMPARE(f.make().jobsBox->value(), 4);
+        QCOMPARE(f.form->convertArea().filesAtATime(), 4);
     }
 
     // A file added while the queue runs waits for the next press.

@@ -247,10 +247,10 @@ void TForm1::createControls()
 
     // How many files convert at once, beside Start; 0 is "Auto".
     jobsBox = named(new QSpinBox(panel), "jobsBox", QStringLiteral("Files at a time"));
-    jobsBox->setGeometry(589, 508, 92, 22);
+    jobsBox->setGeometry(585, 508, 88, 22);
     jobsBox->setRange(0, vidlark::MaxFilesAtATime);
     jobsBox->setSpecialValueText(QStringLiteral("Auto"));
-    jobsBox->setSuffix(QStringLiteral(" at a time"));
+    jobsBox->setSuffix(QStringLiteral(" at once"));
     jobsBox->setValue(1);
     jobsBox->setToolTip(QStringLiteral("Files converted at the same time (Auto: as many as the "
                                        "processors allow)"));
