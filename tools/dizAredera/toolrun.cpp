@@ -88,6 +88,15 @@ std::optional<double> sourceSeconds(const QString &input,
     return fromLibraries();
 }
 
+// The staged output works inside its folder: a source named relative to
+// where the tool started is named whole before that.
+LegacyCommand withAbsoluteInput(const LegacyCommand &command)
+{
+    LegacyCommand absolute = command;
+    absolute.input = QFileInfo(command.input).absoluteFilePath();
+    return absolute;
+}
+
 void printUnableToStart(const QString &program)
 {
     PrintLine(QStringLiteral("Error: Unable to start %1; is it installed?").arg(program));
@@ -231,8 +240,9 @@ int RunProbeSession()
     }
 }
 
-int RunConversion(const LegacyCommand &command)
+int RunConversion(const LegacyCommand &given)
 {
+    const LegacyCommand command = withAbsoluteInput(given);
     const CheckedSettings settings = checkSourceAndSettings(command);
     if (!settings.settings)
         return settings.exitCode;
@@ -328,8 +338,9 @@ int RunConversion(const LegacyCommand &command)
     return 0;
 }
 
-int RunSnapshot(const LegacyCommand &command)
+int RunSnapshot(const LegacyCommand &given)
 {
+    const LegacyCommand command = withAbsoluteInput(given);
     const CheckedSettings settings = checkSourceAndSettings(command);
     if (!settings.settings)
         return settings.exitCode;
