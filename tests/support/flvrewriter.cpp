@@ -14,7 +14,10 @@ namespace {
 constexpr int kScriptTag = 18;
 const QByteArray &durationKey()
 {
-    static const QByteArray key("\x00\x08" "duration\x00", 11);
+    static const QByteArray key(
+        "\x00\x08"
+        "duration\x00",
+        11);
     return key;
 }
 

@@ -11,7 +11,7 @@ namespace testsupport {
 // recorders and metadata injectors get wrong in files that users have,
 // starting from a clip that ffmpeg made. Nothing is decoded or encoded.
 struct FlvTag {
-    int type = 0;          // 8 audio, 9 video, 18 script data (onMetaData)
+    int type = 0;  // 8 audio, 9 video, 18 script data (onMetaData)
     qint64 timestampMs = 0;
     QByteArray data;
 };

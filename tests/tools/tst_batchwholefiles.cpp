@@ -126,8 +126,8 @@ private slots:
         const QString out = path("whole" + ext);
         const QStringList sources{path("jump.flv"), path("tenth.flv"), path("tenfold.flv"),
                                   path("cut.flv")};
-        const BatchResult result = runBatch(QStringList{"--profile", profile, "--dest", out} +
-                                            sources);
+        const BatchResult result =
+            runBatch(QStringList{"--profile", profile, "--dest", out} + sources);
         QVERIFY2(result.exitCode == 0, qPrintable(result.lines.join('\n') + result.err));
         for (const QString &source : sources) {
             const QStringList fields = lineOf(result, source);
@@ -140,9 +140,10 @@ private slots:
             }
             const double played = decodedSeconds(source);
             const double converted = decodedSeconds(fields.value(2));
-            QVERIFY2(qAbs(converted - played) <= 0.1,
-                     qPrintable(QStringLiteral("%1: %2 s of %3 s").arg(source).arg(converted).arg(
-                         played)));
+            QVERIFY2(
+                qAbs(converted - played) <= 0.1,
+                qPrintable(
+                    QStringLiteral("%1: %2 s of %3 s").arg(source).arg(converted).arg(played)));
         }
     }
 
@@ -152,14 +153,14 @@ private slots:
         QTest::addColumn<double>("sourceSeconds");
         QTest::addColumn<QStringList>("selection");
         QTest::addColumn<double>("expected");  // seconds converted
-        QTest::newRow("length to the whole second") << 5.9 << QStringList{"--length", "00:00:05"}
-                                                    << 5.0;
+        QTest::newRow("length to the whole second")
+            << 5.9 << QStringList{"--length", "00:00:05"} << 5.0;
         QTest::newRow("start and length to the whole second")
             << 5.9 << QStringList{"--start", "00:00:02", "--length", "00:00:03"} << 3.0;
-        QTest::newRow("length past the real end") << 5.9 << QStringList{"--length", "00:00:06"}
-                                                  << 5.9;
-        QTest::newRow("start inside the last second") << 4.97 << QStringList{"--start", "00:00:04"}
-                                                      << 0.97;
+        QTest::newRow("length past the real end")
+            << 5.9 << QStringList{"--length", "00:00:06"} << 5.9;
+        QTest::newRow("start inside the last second")
+            << 4.97 << QStringList{"--start", "00:00:04"} << 0.97;
     }
     void lengthsInsideTheLastSecond()
     {
@@ -206,8 +207,8 @@ private slots:
             spec.seconds = 1.2;
             spec.size = source;
             // H.264 takes no odd side; Sorenson Spark takes a single pixel.
-            spec.videoCodec = source.width() % 2 ? QStringLiteral("flv1")
-                                                 : QStringLiteral("libx264");
+            spec.videoCodec =
+                source.width() % 2 ? QStringLiteral("flv1") : QStringLiteral("libx264");
             QVERIFY(makeClip(clip, spec));
         }
         const QString out = path(QStringLiteral("size-%1").arg(QTest::currentDataTag()));
@@ -233,7 +234,8 @@ private slots:
     {
         QFETCH(QString, profile);
         const QString out = path(QStringLiteral("index-%1").arg(QTest::currentDataTag()));
-        const BatchResult result = runBatch({"--profile", profile, "--dest", out, path("made.flv")});
+        const BatchResult result =
+            runBatch({"--profile", profile, "--dest", out, path("made.flv")});
         QVERIFY2(result.exitCode == 0, qPrintable(result.lines.join('\n') + result.err));
         const QStringList boxes = topLevelBoxes(lineOf(result, path("made.flv")).value(2));
         QVERIFY2(boxes.contains("moov") && boxes.contains("mdat"), qPrintable(boxes.join(' ')));

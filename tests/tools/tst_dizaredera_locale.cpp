@@ -91,15 +91,15 @@ private slots:
         } else if (failure == QLatin1String("full")) {
             QVERIFY(QDir().mkpath(small));
             int code = -1;
-            const QString mounted =
-                runProgram(QStringLiteral("mount"),
-                           {"-t", "tmpfs", "-o", "size=48k", "tmpfs", small}, &code);
+            const QString mounted = runProgram(
+                QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=48k", "tmpfs", small}, &code);
             if (code != 0)
                 QSKIP(qPrintable(QStringLiteral("no small file system can be mounted here: ") +
                                  mounted));
             output = small + QStringLiteral("/out.3gp");
-            expected = QStringLiteral("Unable to write the output file: the destination's disk "
-                                      "is full");
+            expected = QStringLiteral(
+                "Unable to write the output file: the destination's disk "
+                "is full");
         }
         const QStringList arguments =
             QStringList{"-y", "-i", source, "-ss", "0", "-t", "00:00:02"} + threeGpOptions() +

@@ -18,16 +18,18 @@ namespace {
 QStringList profileOptions(const QString &profile)
 {
     if (profile == QLatin1String("3gp"))
-        return {"-ss", "00:00:00", "-vcodec", "h263", "-b", "120k", "-r", "15", "-acodec",
-                "libfaac", "-ar", "8000", "-ac", "1", "-ab", "24k", "-qscale", "6", "-s",
-                "176*132", "-padtop", "6", "-padbottom", "6", "-vol", "100"};
+        return {"-ss", "00:00:00",   "-vcodec", "h263", "-b",   "120k",    "-r",
+                "15",  "-acodec",    "libfaac", "-ar",  "8000", "-ac",     "1",
+                "-ab", "24k",        "-qscale", "6",    "-s",   "176*132", "-padtop",
+                "6",   "-padbottom", "6",       "-vol", "100"};
     if (profile == QLatin1String("3g2"))
-        return {"-ss", "00:00:00", "-vcodec", "mpeg4", "-b", "120k", "-r", "15", "-acodec",
-                "libfaac", "-ar", "22050", "-ac", "1", "-ab", "32k", "-qscale", "6", "-threads",
-                "3", "-s", "176*132", "-padtop", "6", "-padbottom", "6", "-vol", "100"};
-    return {"-ss", "00:00:00", "-vcodec", "libx264", "-b", "1000k", "-acodec", "aac", "-ar",
-            "44100", "-ac", "2", "-ab", "128k", "-qscale", "6", "-threads", "3", "-s", "320*240",
-            "-vol", "100"};
+        return {"-ss",     "00:00:00", "-vcodec", "mpeg4",      "-b",       "120k", "-r",
+                "15",      "-acodec",  "libfaac", "-ar",        "22050",    "-ac",  "1",
+                "-ab",     "32k",      "-qscale", "6",          "-threads", "3",    "-s",
+                "176*132", "-padtop",  "6",       "-padbottom", "6",        "-vol", "100"};
+    return {"-ss",      "00:00:00", "-vcodec", "libx264", "-b",   "1000k", "-acodec", "aac",
+            "-ar",      "44100",    "-ac",     "2",       "-ab",  "128k",  "-qscale", "6",
+            "-threads", "3",        "-s",      "320*240", "-vol", "100"};
 }
 
 // Seconds of the probe report's "Duration: hh:mm:ss.cc", -1 without one.
@@ -86,13 +88,18 @@ private slots:
                      f.insertGap(4000, 5000);
                      return true;
                  }).isEmpty());
-        QVERIFY(!rewritten("tenth.flv", [](FlvFile &f) { return f.scaleHeaderDuration(0.1); })
+        QVERIFY(!rewritten("tenth.flv", [](FlvFile &f) {
+                     return f.scaleHeaderDuration(0.1);
+                 }).isEmpty());
+        QVERIFY(!rewritten("tenfold.flv", [](FlvFile &f) {
+                     return f.scaleHeaderDuration(10);
+                 }).isEmpty());
+        QVERIFY(!rewritten("noduration.flv", [](FlvFile &f) {
+                     return f.removeHeaderDuration();
+                 }).isEmpty());
+        QVERIFY(!rewritten(
+                     "cut.flv", [](FlvFile &) { return true; }, 0.4)
                      .isEmpty());
-        QVERIFY(!rewritten("tenfold.flv", [](FlvFile &f) { return f.scaleHeaderDuration(10); })
-                     .isEmpty());
-        QVERIFY(!rewritten("noduration.flv", [](FlvFile &f) { return f.removeHeaderDuration(); })
-                     .isEmpty());
-        QVERIFY(!rewritten("cut.flv", [](FlvFile &) { return true; }, 0.4).isEmpty());
         QCOMPARE(readFlv(path("noduration.flv"))->headerDuration(), std::nullopt);
         QVERIFY(qAbs(decodedSeconds(path("jump.flv")) - 13) < 0.1);
     }
@@ -107,8 +114,8 @@ private slots:
     void probeGivesThePlayingLength()
     {
         QFETCH(QString, source);
-        const ToolResult probe = runWithToken({"-y", "-i", path(source), "-t", "0.001",
-                                               programDir() + QStringLiteral("/inadd.wmv")});
+        const ToolResult probe = runWithToken(
+            {"-y", "-i", path(source), "-t", "0.001", programDir() + QStringLiteral("/inadd.wmv")});
         QVERIFY2(probe.exitCode == 0, qPrintable(probe.text));
         const double played = decodedSeconds(path(source));
         QVERIFY(played > 1);
@@ -126,7 +133,8 @@ private slots:
         for (const Source &source : kSources) {
             for (const char *profile : {"3gp", "3g2", "mp4"}) {
                 QTest::addRow("%s, %s", source.name, profile)
-                    << QString::fromLatin1(source.file) << source.cut << QString::fromLatin1(profile);
+                    << QString::fromLatin1(source.file) << source.cut
+                    << QString::fromLatin1(profile);
             }
         }
     }
@@ -143,9 +151,10 @@ private slots:
         QVERIFY(!holdsRejectWord(result.text) && !result.text.contains(QLatin1String("Error")));
         const double played = decodedSeconds(path(source));
         const double converted = decodedSeconds(output);
-        QVERIFY2(qAbs(converted - played) <= 0.1,
-                 qPrintable(QStringLiteral("%1 s of %2 s\n%3").arg(converted).arg(played).arg(
-                     result.text)));
+        QVERIFY2(
+            qAbs(converted - played) <= 0.1,
+            qPrintable(
+                QStringLiteral("%1 s of %2 s\n%3").arg(converted).arg(played).arg(result.text)));
         QCOMPARE(result.text.contains(QLatin1String("Warning: the source ended early")), cut);
     }
 
@@ -162,10 +171,9 @@ private slots:
         QFETCH(QString, rate);
         const QString output = path("rate.3g2");
         QFile::remove(output);
-        verifySuccessText(convert(path("made.flv"),
-                                  {"-vcodec", "mpeg4", "-r", rate, "-acodec", "libfaac", "-vol",
-                                   "100"},
-                                  output));
+        verifySuccessText(
+            convert(path("made.flv"),
+                    {"-vcodec", "mpeg4", "-r", rate, "-acodec", "libfaac", "-vol", "100"}, output));
         // The source's last picture lasts one frame of its 25 per second.
         const std::optional<FlvFile> made = readFlv(path("made.flv"));
         QVERIFY(made);

@@ -160,7 +160,10 @@ std::optional<double> headerDuration(QFile &file, qint64 at, const Tag &tag)
     constexpr qint64 kLargestHeader = 64 * 1024;
     file.seek(at + kTagHeader);
     const QByteArray data = file.read(std::min(tag.dataSize, kLargestHeader));
-    static const QByteArray key("\x00\x08" "duration\x00", 11);
+    static const QByteArray key(
+        "\x00\x08"
+        "duration\x00",
+        11);
     const qsizetype found = data.indexOf(key);
     if (found < 0 || found + key.size() + 8 > data.size())
         return std::nullopt;
