@@ -12,7 +12,8 @@ ratios is the figure, with its spread (lowest, quartiles, highest).
 
 Each command runs through `bash -c`; its output is discarded and it must
 succeed. Wall time and CPU time (user + system of the command and its
-children) are taken for every run. With --max-ratio the script fails when
+children) are taken for every run; besides the ratios, the median of the
+rounds' CPU differences A - B tells what A costs over B in milliseconds. With --max-ratio the script fails when
 the median wall ratio exceeds X.
 """
 
@@ -63,7 +64,7 @@ def main():
 
     walls = {name: [] for name, _ in sides}
     cpus = {name: [] for name, _ in sides}
-    wall_ratios, cpu_ratios = [], []
+    wall_ratios, cpu_ratios, cpu_differences = [], [], []
     load = os.getloadavg()[0]
     for round_number in range(1, args.rounds + 1):
         for name, command in sides:
@@ -75,6 +76,7 @@ def main():
         a, b = args.name_a, args.name_b
         wall_ratios.append(walls[a][-1] / walls[b][-1])
         cpu_ratios.append(cpus[a][-1] / cpus[b][-1] if cpus[b][-1] > 0 else float("nan"))
+        cpu_differences.append(1000 * (cpus[a][-1] - cpus[b][-1]))
         print(f"round {round_number}: {a} {walls[a][-1]:.3f} s, {b} {walls[b][-1]:.3f} s, "
               f"wall ratio {wall_ratios[-1]:.3f}, cpu ratio {cpu_ratios[-1]:.3f}",
               flush=True)
@@ -89,6 +91,8 @@ def main():
     print(f"  wall ratio {a} / {b}: median {median:.3f}, spread {spread(wall_ratios)}")
     print(f"  cpu ratio {a} / {b}: median {statistics.median(cpu_ratios):.3f}, "
           f"spread {spread(cpu_ratios)}")
+    print(f"  cpu {a} - {b}: median {statistics.median(cpu_differences):.1f} ms, "
+          f"spread {spread(cpu_differences)} ms")
     if args.max_ratio is not None and median > args.max_ratio:
         print(f"  median wall ratio above {args.max_ratio}", file=sys.stderr)
         return 1

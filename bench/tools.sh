@@ -33,15 +33,15 @@ tool_3gp=("$bin/dizAredera" "$token" -y -i "$clip" -ss 00:00:00 -t 00:00:30 -vco
   -padtop 6 -padbottom 6 -vol 100 "$work/tool.3gp")
 ffmpeg_3gp=(ffmpeg -hide_banner -nostdin -loglevel error -nostats -y -i "file:$clip"
   -t 30.000 -c:v h263 -b:v 120k -r 15 -c:a aac -b:a 24k -ar 8000 -ac 1
-  -filter:v 'scale=w=176:h=132,setsar=1,pad=w=iw+0:h=ih+12:x=0:y=6:color=black'
-  "file:$work/ffmpeg.3gp")
+  -filter:v 'fps=15,scale=w=176:h=132,setsar=1,pad=w=iw+0:h=ih+12:x=0:y=6:color=black'
+  -movflags +faststart "file:$work/ffmpeg.3gp")
 tool_3g2=("$bin/dizAredera" "$token" -y -i "$clip" -ss 00:00:00 -t 00:00:30 -vcodec mpeg4
   -b 120k -r 15 -acodec libfaac -ar 22050 -ac 1 -ab 32k -qscale 6 -threads 3 -s '176*132'
   -padtop 6 -padbottom 6 -vol 100 "$work/tool.3g2")
 ffmpeg_3g2=(ffmpeg -hide_banner -nostdin -loglevel error -nostats -y -i "file:$clip"
   -t 30.000 -c:v mpeg4 -b:v 120k -r 15 -c:a aac -b:a 32k -ar 22050 -ac 1 -threads 3
-  -filter:v 'scale=w=176:h=132,setsar=1,pad=w=iw+0:h=ih+12:x=0:y=6:color=black'
-  "file:$work/ffmpeg.3g2")
+  -filter:v 'fps=15,scale=w=176:h=132,setsar=1,pad=w=iw+0:h=ih+12:x=0:y=6:color=black'
+  -movflags +faststart "file:$work/ffmpeg.3g2")
 tool_probe=("$bin/dizAredera" "$token" -y -i "$clip" -t 0.001 "$work/inadd.wmv")
 ffprobe_probe=(ffprobe -hide_banner -v error -show_entries
   'format=duration:stream=codec_type,codec_name,width,height,sample_rate,duration'

@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth x11-utils dbus python3-dbusmock openbox
   librsvg2-bin appstream desktop-file-utils
   man-db parallel rsync
+  locales
 )
 
 install_missing_packages() {

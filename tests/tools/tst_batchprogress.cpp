@@ -10,6 +10,8 @@
 #include "batchprogress.h"
 #include "clipselection.h"
 #include "outputnames.h"
+#include "record/clipend.h"
+#include "record/timetext.h"
 #include "terminaltext.h"
 
 using namespace vidlark;
@@ -264,6 +266,42 @@ private slots:
             QCOMPARE(record.StartTime, startTime);
             QCOMPARE(record.ClipLength, clipLength);
         }
+    }
+
+    // The record's Duration keeps whole seconds; the probe's hundredths
+    // decide a start or an end inside the last second.
+    void clipSelectionInsideTheLastSecond_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("start");   // -1: not given
+        QTest::addColumn<int>("length");  // -1: not given
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("toEnd");
+        QTest::newRow("length to the whole second") << 5.9 << -1 << 5 << false << false;
+        QTest::newRow("trimmed to the whole second") << 5.9 << 2 << 3 << false << false;
+        QTest::newRow("length past the real end") << 5.9 << -1 << 6 << false << true;
+        QTest::newRow("start only") << 5.9 << 2 << -1 << false << true;
+        QTest::newRow("start inside the last second") << 4.97 << 4 << -1 << false << true;
+        QTest::newRow("start inside, with a length") << 4.97 << 4 << 10 << false << true;
+        QTest::newRow("start at the real end") << 5.0 << 5 << -1 << true << false;
+        QTest::newRow("whole seconds, length to the end") << 5.0 << -1 << 5 << false << true;
+    }
+    void clipSelectionInsideTheLastSecond()
+    {
+        QFETCH(double, seconds);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(bool, refused);
+        QFETCH(bool, toEnd);
+        TStartRecord record;
+        record.Duration = SecondsToTimeText(int(seconds));
+        record.ClipLength = record.Duration;
+        const QString reason =
+            ApplyClipSelection(record, start < 0 ? std::nullopt : std::optional<int>(start),
+                               length < 0 ? std::nullopt : std::optional<int>(length), seconds);
+        QCOMPARE(!reason.isEmpty(), refused);
+        if (!refused)
+            QCOMPARE(RunsToSourceEnd(record), toEnd);
     }
 
     void outputNamesNeverCollide()

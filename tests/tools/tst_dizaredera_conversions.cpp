@@ -288,6 +288,22 @@ private slots:
         QCOMPARE(tags.trimmed(), brand);
     }
 
+    // An empty selection (a Trim whose start is its end) is named for what
+    // it is, and nothing is written.
+    void emptySelectionIsNamed()
+    {
+        const QString output = path("empty.3gp");
+        QFile::remove(output);
+        const ToolResult result = convert(
+            path("flv1.flv"), QStringList{"-ss", "00:00:01", "-t", "00:00:00"} + threeGpOptions(),
+            output);
+        verifyFailureText(result);
+        QVERIFY2(result.text.contains(QLatin1String("the selection is empty")),
+                 qPrintable(result.text));
+        QVERIFY(!QFile::exists(output));
+        QCOMPARE(temporaryOutputs(), QStringList());
+    }
+
     // Phones and browsers play an MP4 while it loads only when its index
     // comes first; the picture is H.264 as every player takes it.
     void mp4HasItsIndexBeforeTheMedia()
@@ -439,6 +455,28 @@ private slots:
             QVERIFY(!QFile::exists(target));
         else
             QCOMPARE(QFileInfo(output).size(), 16);
+    }
+
+    // An output path the system takes, up to its limit of 4095 bytes,
+    // converts: the hidden part's longer name plays no part in it. So does
+    // an output with a source named relative to where the tool starts.
+    void outputPathAtTheSystemsLimitConverts()
+    {
+        constexpr int kLongestPath = 4095;
+        const QString name = QStringLiteral("a.3gp");
+        QString folder = path("limit");
+        while (folder.size() + 1 + 250 + 1 + name.size() <= kLongestPath)
+            folder += QLatin1Char('/') + QString(250, QLatin1Char('d'));
+        folder += QLatin1Char('/') + QString(kLongestPath - folder.size() - 2 - name.size(),
+                                             QLatin1Char('e'));
+        QVERIFY(QDir().mkpath(folder));
+        const QString output = folder + QLatin1Char('/') + name;
+        QCOMPARE(QFile::encodeName(output).size(), kLongestPath);
+        verifySuccessText(convert(QStringLiteral("flv1.flv"),
+                                  QStringList{"-ss", "0", "-t", "00:00:01"} + threeGpOptions(),
+                                  output, m_dir.path()));
+        QVERIFY(QFileInfo(output).size() > 0);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
     }
 
     // A source cut short converts what can be read; the tool says how much

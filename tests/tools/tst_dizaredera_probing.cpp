@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "dizarederafixture.h"
+#include "flvrewriter.h"
 #include "testmedia.h"
 #include "testpaths.h"
 
@@ -200,8 +201,10 @@ private slots:
         const ToolResult result = probe(path(clip));
         QVERIFY2(result.exitCode == 0, qPrintable(result.text));
         QVERIFY2(!holdsRejectWord(result.text), qPrintable(result.text));
-        QVERIFY2(qAbs(reportedSeconds(result.text) - probeDuration(path(clip))) < 0.006,
-                 qPrintable(result.text));
+        // The length a player plays, which the header only estimates.
+        const double played = decodedSeconds(path(clip));
+        QVERIFY2(qAbs(reportedSeconds(result.text) - played) < 0.03,
+                 qPrintable(result.text + QStringLiteral("plays %1 s").arg(played)));
         QCOMPARE(programReadsResolution(result.text), picture);
         QCOMPARE(result.text.contains(QLatin1String("Resolution:")), picture.isValid());
     }

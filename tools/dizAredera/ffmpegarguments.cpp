@@ -19,6 +19,11 @@ QStringList quietStart() {
 
 QString videoFilterChain(const EncodeSettings &settings, const Margins &pads) {
     QStringList filters;
+    // The rate is set by a filter, which ends the last picture where the
+    // source's last frame ends; ffmpeg's own rate change (-r alone) repeats
+    // it for as many frames as the frames before it took, past the end.
+    if (!settings.frameRate.isEmpty())
+        filters << QStringLiteral("fps=") + settings.frameRate;
     const Margins &crop = settings.crop;
     if (!crop.isNull()) {
         filters << QStringLiteral("crop=w=iw-%1:h=ih-%2:x=%3:y=%4")
@@ -43,9 +48,10 @@ QString videoFilterChain(const EncodeSettings &settings, const Margins &pads) {
                        .arg(pads.top);
     }
     // 4:2:0 H.264 halves both chroma planes, so a source with an odd side
-    // would make the encoder refuse the whole file.
+    // would make the encoder refuse the whole file; a side of one pixel
+    // becomes two rather than none.
     if (settings.videoCodec == QLatin1String("libx264"))
-        filters << QStringLiteral("scale=w=trunc(iw/2)*2:h=trunc(ih/2)*2");
+        filters << QStringLiteral("scale=w=max(2\\,trunc(iw/2)*2):h=max(2\\,trunc(ih/2)*2)");
     return filters.join(QLatin1Char(','));
 }
 
@@ -57,14 +63,17 @@ QStringList videoCodecOptions(const QString &videoCodec) {
             QStringLiteral("main")};
 }
 
-// MP4 players start before the whole file is there only when the index
-// (moov) comes before the media data. A named muxer decides (a temporary
-// output has no media extension); otherwise the file name does.
+// MP4 and 3GP players (phones above all) start before the whole file is
+// there only when the index (moov) comes before the media data. A named
+// muxer decides (a temporary output has no media extension); otherwise the
+// file name does.
 QStringList containerOptions(const EncodeSettings &settings, const QString &output) {
     static const QStringList indexFirstMuxers = {QStringLiteral("mp4"), QStringLiteral("mov"),
-                                                 QStringLiteral("ipod")};
+                                                 QStringLiteral("ipod"), QStringLiteral("3gp"),
+                                                 QStringLiteral("3g2")};
     static const QStringList indexFirstExtensions = {QStringLiteral("mp4"), QStringLiteral("m4v"),
-                                                     QStringLiteral("mov")};
+                                                     QStringLiteral("mov"), QStringLiteral("3gp"),
+                                                     QStringLiteral("3g2")};
     const bool indexFirst =
         settings.format.isEmpty()
             ? indexFirstExtensions.contains(QFileInfo(output).suffix().toLower())

@@ -1,5 +1,8 @@
 #include "ffmpegmessages.h"
 
+#include <locale.h>
+#include <string.h>
+
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
@@ -15,6 +18,13 @@ void hidePath(QString *line, const QString &path, const QString &placeholder) {
         return;
     line->replace(FileUrl(path), placeholder);
     line->replace(path, placeholder);
+}
+
+// The C library's own English text for an error number, whatever the
+// user's locale.
+QByteArray untranslatedError(int error) {
+    static const locale_t plain = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return plain ? QByteArray(strerror_l(error, plain)) : QByteArray(std::strerror(error));
 }
 
 }  // namespace
@@ -48,11 +58,12 @@ QStringList SafeFfmpegMessages(const QByteArray &errorText, const QString &input
 QString WriteErrorText(int error) {
     if (error == ENOSPC || error == EDQUOT)
         return QStringLiteral("the destination's disk is full");
-    return QString::fromLocal8Bit(std::strerror(error));
+    return QString::fromLatin1(untranslatedError(error));
 }
 
 QString OutputWriteFailure(const QByteArray &errorText) {
-    const QByteArray noRoom[] = {std::strerror(ENOSPC), std::strerror(EDQUOT)};
+    const QByteArray noRoom[] = {untranslatedError(ENOSPC), untranslatedError(EDQUOT),
+                                 std::strerror(ENOSPC), std::strerror(EDQUOT)};
     for (const QByteArray &text : noRoom) {
         if (errorText.contains(text)) {
             return QStringLiteral("Error: Unable to write the output file: %1.")

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ffmpegarguments.h"
+#include "flvtimeline.h"
 #include "formatguess.h"
 
 extern "C" {
@@ -210,7 +211,11 @@ ProbeResult probeInProcess(const QString &path, ProbeDepth depth, bool (*stopReq
     if (avformat_find_stream_info(format.get(), nullptr) < 0)
         return {std::nullopt, SourceProblem::NotMedia};
 
-    const Streams streams = readStreams(*format);
+    Streams streams = readStreams(*format);
+    // libavformat takes a Flash video's length from its header, which may
+    // lie; the tags' timestamps tell how long it plays.
+    if (const auto timeline = ReadFlvTimeline(path); timeline && timeline->playingSeconds)
+        streams.facts.duration = timeline->playingSeconds;
     if (const auto problem = ProbeProblem(streams.facts))
         return {streams.facts, problem};
     if (depth == ProbeDepth::FirstFrames) {

@@ -93,7 +93,15 @@ bool StagedOutput::finalNameTaken() const
 
 bool StagedOutput::create(QString *reason)
 {
-    const QString folder = QFileInfo(m_final).path();
+    // The part's name may be longer than the output's: beside an output
+    // whose path is near the system's limit, the part's own path would pass
+    // it. Named from inside the folder, the part is never the reason an
+    // output cannot be written.
+    if (chdir(encoded(QFileInfo(m_final).path()).constData()) != 0) {
+        *reason = WriteErrorText(errno);
+        return false;
+    }
+    const QString folder = QStringLiteral(".");
     // Parts left by runs that were killed outright would stay hidden in
     // the user's folder for good; this run is the one that looks there.
     vidlark::RemoveAbandonedParts(folder);

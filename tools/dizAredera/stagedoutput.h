@@ -30,7 +30,9 @@ public:
 
     // Makes the empty temporary file, with the permissions a new file of
     // the user gets (the umask applies). False when the folder does not
-    // take it; `reason` then says why.
+    // take it; `reason` then says why. The tool works inside the final
+    // folder from then on (the temporary path is relative to it): relative
+    // paths given before must have been made absolute.
     bool create(QString *reason);
     QString temporaryPath() const { return m_temporary; }
 

@@ -14,6 +14,7 @@
 #include "encodesettings.h"
 #include "ffmpegarguments.h"
 #include "ffmpegmessages.h"
+#include "flvtimeline.h"
 #include "guardedchild.h"
 #include "mediaprobe.h"
 #include "outputformat.h"
@@ -74,6 +75,26 @@ ChildRun runChild(const QString &program, const QStringList &arguments,
     run.exitCode = process.exitCode();
     run.succeeded = !run.crashed && run.exitCode == 0;
     return run;
+}
+
+// How long the source plays, for a conversion to be judged by. A Flash
+// video's tags tell it without FFmpeg's libraries (and truer than its
+// header); any other source is asked `fromLibraries`.
+std::optional<double> sourceSeconds(const QString &input,
+                                    const std::function<std::optional<double>()> &fromLibraries)
+{
+    if (const auto timeline = ReadFlvTimeline(input))
+        return IntendedSeconds(*timeline);
+    return fromLibraries();
+}
+
+// The staged output works inside its folder: a source named relative to
+// where the tool started is named whole before that.
+LegacyCommand withAbsoluteInput(const LegacyCommand &command)
+{
+    LegacyCommand absolute = command;
+    absolute.input = QFileInfo(command.input).absoluteFilePath();
+    return absolute;
 }
 
 void printUnableToStart(const QString &program)
@@ -219,8 +240,9 @@ int RunProbeSession()
     }
 }
 
-int RunConversion(const LegacyCommand &command)
+int RunConversion(const LegacyCommand &given)
 {
+    const LegacyCommand command = withAbsoluteInput(given);
     const CheckedSettings settings = checkSourceAndSettings(command);
     if (!settings.settings)
         return settings.exitCode;
@@ -232,10 +254,15 @@ int RunConversion(const LegacyCommand &command)
     std::optional<EncodeSettings> encode = forTemporaryFile(*settings.settings, command.output);
     if (!encode)
         return 2;
-    // The source's facts give the picture size for sizes relative to it and
-    // the length that the converted time is checked against. Reading them
-    // loads FFmpeg's libraries, which costs more than the tool's own start:
-    // they are read only when the command line leaves the answer open.
+    if (encode->length && *encode->length <= 0) {
+        PrintLine(QStringLiteral("Error: nothing to convert: the selection is empty (its length "
+                                 "is 0 s)."));
+        return 1;
+    }
+    // The source's facts give the picture size for sizes relative to it.
+    // Reading them loads FFmpeg's libraries, which costs more than the
+    // tool's own start: they are read only when the command line leaves the
+    // answer open.
     std::optional<std::optional<MediaFacts>> facts;
     const auto sourceFacts = [&]() -> const std::optional<MediaFacts> & {
         if (!facts)
@@ -245,11 +272,6 @@ int RunConversion(const LegacyCommand &command)
     std::optional<QSize> sourcePicture;
     if (NeedsSourcePicture(*encode) && sourceFacts())
         sourcePicture = sourceFacts()->picture;
-    // A conversion without a length runs to the source's end. ffmpeg is
-    // told where that end lies: a new frame rate would otherwise stretch
-    // the last picture past it.
-    if (!encode->length && sourceFacts() && sourceFacts()->duration)
-        encode->length = std::max(0.0, *sourceFacts()->duration - encode->start);
     LegacyCommand toTemporary = command;
     QString reason;
     if (!output.create(&reason)) {
@@ -288,9 +310,12 @@ int RunConversion(const LegacyCommand &command)
         !encode->length ||
         !ShortOutputWarning(progress.outputMicroseconds(), *encode->length).isEmpty();
     if (shortOfLength) {
-        const std::optional<MediaFacts> &known = sourceFacts();
-        if (const std::optional<double> expected =
-                ExpectedOutputSeconds(*encode, known ? known->duration : std::nullopt)) {
+        const std::optional<double> playing =
+            sourceSeconds(command.input, [&] {
+                const std::optional<MediaFacts> &known = sourceFacts();
+                return known ? known->duration : std::nullopt;
+            });
+        if (const std::optional<double> expected = ExpectedOutputSeconds(*encode, playing)) {
             const QString warning = ShortOutputWarning(progress.outputMicroseconds(), *expected);
             if (!warning.isEmpty())
                 PrintLine(warning);
@@ -313,8 +338,9 @@ int RunConversion(const LegacyCommand &command)
     return 0;
 }
 
-int RunSnapshot(const LegacyCommand &command)
+int RunSnapshot(const LegacyCommand &given)
 {
+    const LegacyCommand command = withAbsoluteInput(given);
     const CheckedSettings settings = checkSourceAndSettings(command);
     if (!settings.settings)
         return settings.exitCode;

@@ -150,8 +150,8 @@ void BatchRun::onAccepted(const QString &path, const ProbeReport &report, const 
     if (m_interruptSignal)
         return;
     TStartRecord record = RecordOfProbedFile(draft, path, report);
-    const QString refusal =
-        ApplyClipSelection(record, m_settings.startSeconds, m_settings.lengthSeconds);
+    const QString refusal = ApplyClipSelection(record, m_settings.startSeconds,
+                                               m_settings.lengthSeconds, report.seconds);
     if (!refusal.isEmpty()) {
         fileEnded(FileOutcome::Failed, path, refusal);
         return;

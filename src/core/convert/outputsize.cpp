@@ -1,5 +1,8 @@
 #include "convert/outputsize.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "record/rounding.h"
 #include "record/startrecord.h"
 
@@ -36,12 +39,27 @@ SizeOptionsResult Fail(const QString &message)
     return {std::nullopt, message};
 }
 
-QString Pair(qint64 pad, const char *first, const char *second, QStringList *arguments)
+QString Pair(qint64 pad, qint64 farPad, const char *first, const char *second,
+             QStringList *arguments)
 {
     const QString p = QString::number(pad);
-    *arguments << QString::fromLatin1(first) << p << QString::fromLatin1(second) << p;
-    return QStringLiteral("  %1 %2  %3 %2")
-        .arg(QString::fromLatin1(first), p, QString::fromLatin1(second));
+    const QString far = QString::number(farPad);
+    *arguments << QString::fromLatin1(first) << p << QString::fromLatin1(second) << far;
+    return QStringLiteral("  %1 %2  %3 %4")
+        .arg(QString::fromLatin1(first), p, QString::fromLatin1(second), far);
+}
+
+// The pads on both sides of a picture of `side` in a frame of `frame`. A
+// pad made even may not overshoot: where two of them would make the frame
+// larger than the profile's size (a picture of 94 in 144 has pads of 25,
+// 26 when made even), the far side takes what is left, so the frame keeps
+// exactly its size and both pads stay even.
+std::pair<qint64, qint64> Pads(qint64 frame, qint64 side, qint64 pad)
+{
+    if (side + 2 * pad <= frame)
+        return {pad, pad};
+    const qint64 near = std::max<qint64>(0, pad - 2);
+    return {near, std::max<qint64>(0, frame - side - near)};
 }
 
 }  // namespace
@@ -94,13 +112,14 @@ SizeOptionsResult BuildSizeOptions(const QString &videoSize, int sourceWidth, in
         qint64 pad = (hn - h) / 2;
         if (zoomMode == ZoomKeepOriginal)
             pad = MadeEven(pad);
-        out.text += Pair(pad, "-padtop", "-padbottom", &out.arguments);
+        const auto [top, bottom] = Pads(hn, h, pad);
+        out.text += Pair(top, bottom, "-padtop", "-padbottom", &out.arguments);
         out.height = QString::number(h);
     } else if (targetSide > pictureSide) {
         // The target is wider than the picture: bars left and right.
         const qint64 w = MadeEven(RoundHalfEvenDiv(hn * r.num, r.den));
-        const qint64 pad = MadeEven((wn - w) / 2);
-        out.text += Pair(pad, "-padleft", "-padright", &out.arguments);
+        const auto [left, right] = Pads(wn, w, MadeEven((wn - w) / 2));
+        out.text += Pair(left, right, "-padleft", "-padright", &out.arguments);
         out.width = QString::number(w);
     }
     const QString size = out.width + QLatin1Char('*') + out.height;

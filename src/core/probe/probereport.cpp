@@ -1,6 +1,7 @@
 #include "probe/probereport.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "record/rounding.h"
 
@@ -27,6 +28,18 @@ QString LineAround(const QString &report, int at)
     return report.mid(start, end < 0 ? -1 : end - start).trimmed();
 }
 
+// The seconds of "hh:mm:ss.cc" at `from`, when the report has them there.
+std::optional<double> HundredthsAfter(const QString &report, int from)
+{
+    static const QRegularExpression exact(
+        QStringLiteral("^([0-9]{2}):([0-9]{2}):([0-9]{2}\\.[0-9]{2})"));
+    const QRegularExpressionMatch match = exact.match(report.mid(from, 11));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toInt() * 3600 + match.captured(2).toInt() * 60 +
+           match.captured(3).toDouble();
+}
+
 }  // namespace
 
 ProbeReport ReadProbeReport(const QString &report)
@@ -37,8 +50,10 @@ ProbeReport ReadProbeReport(const QString &report)
         return result;
     }
     const int duration = report.indexOf(QLatin1String("Duration:"));
-    if (duration >= 0)
+    if (duration >= 0) {
         result.durationText = report.mid(duration + 10, 8);
+        result.seconds = HundredthsAfter(report, duration + 10);
+    }
     // The tool's own words tell the user more than a missing duration.
     for (const char *word : kRejectionWords) {
         const int at = report.indexOf(QLatin1String(word));

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <optional>
 
 namespace vidlark {
 
@@ -10,12 +11,16 @@ struct ProbeReport {
     bool accepted = false;
     QString rejection;  // why the file was refused (empty when accepted)
     QString durationText = QStringLiteral("--:--:--");
+    // The duration to the hundredth, when the report gives hundredths
+    // ("Duration: 00:00:05.90"): the text above keeps whole seconds.
+    std::optional<double> seconds;
     int width = 0;
     int height = 0;
 };
 
 // Reads the report of a probe run. The duration is the 8 characters that
-// begin 10 after the 'D' of the first "Duration:"; the picture size the
+// begin 10 after the 'D' of the first "Duration:" (with the hundredths
+// that may follow them); the picture size the
 // 4-character fields 12 and 17 after the 'R' of "Resolution:". A file is
 // refused when it has no or a zero duration, when the report carries one of
 // the tool's error words, or when a picture-size field is not a number.

@@ -22,7 +22,7 @@ bool RunsToSourceEnd(const TStartRecord &record)
     const std::optional<int> duration = SecondsOfField(record.Duration);
     const std::optional<int> start = SecondsOfField(record.StartTime);
     const std::optional<int> length = SecondsOfField(record.ClipLength);
-    if (!duration || !start || !length || *duration <= 0)
+    if (record.ExactLength || !duration || !start || !length || *duration <= 0)
         return false;
     return *start + *length >= *duration;
 }

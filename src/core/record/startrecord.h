@@ -37,6 +37,12 @@ struct TStartRecord {
     FixedText<5> CropBottom;
     qint32 Volume = 100;
     FixedText<255> DestinationFile;
+    // The selection ends after exactly ClipLength even where StartTime +
+    // ClipLength comes to the whole seconds of Duration: its length was
+    // given in seconds and ends before the source's real end, which lies
+    // up to a second past Duration (the batch's --length). Rows of the
+    // list, whose Trim dialog ends at Duration, never set it.
+    bool ExactLength = false;
 };
 
 }  // namespace vidlark

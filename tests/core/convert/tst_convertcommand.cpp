@@ -104,7 +104,10 @@ private slots:
         QTest::newRow("keep, wide source into 4:3")  << 640 << 360 << "320*240" << 1 << "  -padtop 30  -padbottom 30  -s 320*180" << "320*240";
         QTest::newRow("keep, tall source")           << 480 << 640 << "176*144" << 1 << "  -padleft 34  -padright 34  -s 108*144" << "176*144";
         QTest::newRow("keep, same ratio")            << 400 << 300 << "320*240" << 1 << "  -s 320*240" << "320*240";
-        QTest::newRow("keep, pad made even")         << 320 << 200 << "176*144" << 1 << "  -padtop 18  -padbottom 18  -s 176*110" << "176*144";
+        QTest::newRow("keep, pad made even")         << 320 << 200 << "176*144" << 1 << "  -padtop 16  -padbottom 18  -s 176*110" << "176*144";
+        // Pads made even that would overshoot the profile's size: the far one takes the rest.
+        QTest::newRow("keep, 4096x2160 into 3G2")    << 4096 << 2160 << "176*144" << 1 << "  -padtop 24  -padbottom 26  -s 176*94" << "176*144";
+        QTest::newRow("keep, tall, pad overshoots")  << 1080 << 1920 << "176*144" << 1 << "  -padleft 46  -padright 48  -s 82*144" << "176*144";
         QTest::newRow("16:9, height made even")      << 320 << 240 << "176*144" << 2 << "  -padtop 22  -padbottom 22  -s 176*100" << "176*144";
         QTest::newRow("16:9, odd pad kept")          << 320 << 240 << "352*288" << 2 << "  -padtop 45  -padbottom 45  -s 352*198" << "352*288";
         QTest::newRow("16:9, wider target")          << 320 << 240 << "400*200" << 2 << "  -padleft 22  -padright 22  -s 356*200" << "400*200";

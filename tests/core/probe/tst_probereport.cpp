@@ -90,6 +90,27 @@ private slots:
         QCOMPARE(r.height, height);
     }
 
+    // The whole seconds are what the list shows; the hundredths tell where
+    // the real end lies inside the last second.
+    void secondsToTheHundredth_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<double>("seconds");  // -1: none
+        QTest::newRow("hundredths") << "Duration: 00:00:05.90\nResolution:  320x240 \n" << 5.9;
+        QTest::newRow("hours") << "Duration: 01:02:03.04, start: 0\n" << 3723.04;
+        QTest::newRow("whole seconds only") << "Duration: 00:00:05\n" << -1.0;
+        QTest::newRow("no duration") << "Resolution:  320x240 \n" << -1.0;
+    }
+    void secondsToTheHundredth()
+    {
+        QFETCH(QString, report);
+        QFETCH(double, seconds);
+        const ProbeReport r = ReadProbeReport(report);
+        QCOMPARE(r.seconds.has_value(), seconds >= 0);
+        if (r.seconds)
+            QVERIFY(qAbs(*r.seconds - seconds) < 1e-9);
+    }
+
     void rejectionNamesTheToolsLine()
     {
         const ProbeReport r = ReadProbeReport(
