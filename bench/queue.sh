@@ -28,7 +28,7 @@ mkdir -p "$work/loop"
 for src in "$work"/src/*.flv; do
   name=\$(basename "\$src" .flv)
   "$bin/dizAredera" "$token" -y -i "\$src" -t 0.001 "$bin/inadd.wmv" >/dev/null
-  "$bin/dizAredera" "$token" -y -i "\$src" -ss 00:00:00 -t 00:00:02 -vcodec h263 -b 120k -r 15 \\
+  "$bin/dizAredera" "$token" -y -i "\$src" -ss 00:00:00 -vcodec h263 -b 120k -r 15 \\
     -acodec libfaac -ar 8000 -ac 1 -ab 24k -qscale 6 -padtop 6 -padbottom 6 -s '176*132' \\
     -vol 100 "$work/loop/\$name.3gp" >/dev/null
 done

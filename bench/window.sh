@@ -28,7 +28,7 @@ cat >"$work/alone.sh" <<SCRIPT
 #!/bin/sh
 set -e
 "$bin/dizAredera" "$token" -y -i "$work/clip.flv" -t 0.001 "$bin/inadd.wmv" >/dev/null
-"$bin/dizAredera" "$token" -y -i "$work/clip.flv" -ss 00:00:00 -t 00:01:00 -vcodec h263 -b 120k -r 15 \\
+"$bin/dizAredera" "$token" -y -i "$work/clip.flv" -ss 00:00:00 -vcodec h263 -b 120k -r 15 \\
   -acodec libfaac -ar 8000 -ac 1 -ab 24k -qscale 6 -padtop 6 -padbottom 6 -s '176*132' \\
   -vol 100 "$work/alone/clip.3gp" >/dev/null
 SCRIPT
