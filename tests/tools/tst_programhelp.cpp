@@ -19,9 +19,10 @@ struct Outcome {
 };
 
 // Runs the built `vidlark` with a home of its own and, unless `platform`
-// is given, no display at all: a window could not even be tried.
+// or `display` is given, no display at all: a window could not even be
+// tried.
 Outcome RunVidlark(const QStringList &arguments, const QString &home,
-                   const QString &platform = QString())
+                   const QString &platform = QString(), const QString &display = QString())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -29,6 +30,8 @@ Outcome RunVidlark(const QStringList &arguments, const QString &home,
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     if (!platform.isEmpty())
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
     QProcess process;
@@ -88,6 +91,9 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("long option") << QStringList{"--bogus=1", "clip.flv"} << QString()
                                      << "vidlark: unknown option '--bogus'; try 'vidlark --help'\n";
+        QTest::newRow("single dash, no display")
+            << QStringList{"-x"} << QString()
+            << "vidlark: unknown option '-x'; try 'vidlark --help'\n";
         QTest::newRow("single dash, after the toolkit's options")
             << QStringList{"-x"} << "offscreen"
             << "vidlark: unknown option '-x'; try 'vidlark --help'\n";
@@ -103,6 +109,31 @@ private slots:
         QCOMPARE(outcome.exitCode, 2);
         QCOMPARE(outcome.err, line);
         QCOMPARE(outcome.out, QString());
+    }
+
+    // Without a display, or with one that does not answer, the program says
+    // so in one line instead of the toolkit's abort; nothing is started.
+    void noDisplaySaidInOneLine_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::newRow("none") << QString();
+        QTest::newRow("one that does not answer") << QStringLiteral(":4093");
+    }
+
+    void noDisplaySaidInOneLine()
+    {
+        QFETCH(QString, display);
+        QTemporaryDir home;
+        const Outcome outcome = RunVidlark({QStringLiteral("clip.flv")}, home.path(), QString(),
+                                           display);
+        QCOMPARE(outcome.exitCode, 2);
+        QCOMPARE(outcome.out, QString());
+        QVERIFY2(outcome.err.startsWith(QStringLiteral("vidlark: no display was found")),
+                 qPrintable(outcome.err));
+        QCOMPARE(outcome.err.count(QLatin1Char('\n')), 1);
+        QVERIFY(outcome.err.endsWith(QLatin1Char('\n')));
+        QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     // Both pages are installed side by side and render without a warning;

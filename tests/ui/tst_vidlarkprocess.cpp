@@ -17,6 +17,7 @@
 #include "reaper.h"
 #include "testmedia.h"
 #include "testpaths.h"
+#include "xview.h"
 
 namespace {
 
@@ -411,6 +412,41 @@ private slots:
         QVERIFY2(!text.contains(QStringLiteral("QT_QPA_PLATFORM")), qPrintable(text));
         QCOMPARE(::kill(program.processId(), SIGTERM), 0);
         QVERIFY(program.waitForFinished(20000));
+    }
+
+    // A desktop that asks Qt for Wayland (Sway, Hyprland) still gets the
+    // window on its X display, where the preview can embed the player.
+    void waylandAskedWindowOnX11()
+    {
+        ProgramWorld world;
+        QVERIFY(world.root.isValid());
+        QProcess xserver;
+        Reaper reapX{xserver};
+        xserver.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY(xserver.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(xserver.canReadLine(), 20000);
+        const QString display =
+            QLatin1Char(':') + QString::fromLatin1(xserver.readLine()).trimmed();
+        QProcessEnvironment environment = world.environment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        QProcess program;
+        Reaper reap{program};
+        program.setProcessEnvironment(environment);
+        program.start(testsupport::programDir() + QStringLiteral("/vidlark"), {});
+        QVERIFY(program.waitForStarted());
+
+        const QByteArray testDisplay = qgetenv("DISPLAY");
+        const auto restoreDisplay = qScopeGuard([&] { qputenv("DISPLAY", testDisplay); });
+        qputenv("DISPLAY", display.toLocal8Bit());
+        XView x;
+        QTRY_VERIFY_WITH_TIMEOUT(!x.shownWindowsOf(program.processId()).isEmpty(), 30000);
+        QCOMPARE(::kill(program.processId(), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
     }
 
     // Without the tools' settings every file would be refused; the start
