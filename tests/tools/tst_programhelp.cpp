@@ -137,8 +137,8 @@ private slots:
     }
 
     // Both pages are installed side by side and render without a warning;
-    // each says where the settings live and names every built-in profile
-    // and the starter profile.
+    // each says where the settings and the saved list live and names every
+    // built-in profile and the starter profile.
     void manualPagesInstalledAndRendered()
     {
         QTemporaryDir prefix;
@@ -165,12 +165,18 @@ private slots:
             QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
             // Words may wrap anywhere a blank stands.
             const QString text = QString::fromUtf8(man.readAllStandardOutput()).simplified();
-            for (const QString &needed :
-                 {QStringLiteral(" FILES "), QStringLiteral("userprofile.ini"),
-                  QStringLiteral("destination.ini"), QStringLiteral("3GP - 3GPP Video (*.3gp)"),
-                  QStringLiteral("3G2 - 3GPP2 Video (*.3g2)"),
-                  QStringLiteral("MP4 - H.264 Video (*.mp4)")})
-                QVERIFY2(text.contains(needed), qPrintable(name + QStringLiteral(": ") + needed));
+            QStringList needed{QStringLiteral(" FILES "),
+                               QStringLiteral("userprofile.ini"),
+                               QStringLiteral("destination.ini"),
+                               QStringLiteral("/filelist.json "),
+                               QStringLiteral("3GP - 3GPP Video (*.3gp)"),
+                               QStringLiteral("3G2 - 3GPP2 Video (*.3g2)"),
+                               QStringLiteral("MP4 - H.264 Video (*.mp4)")};
+            // Words of one request are set apart, not glued into one.
+            if (name == QLatin1String("vidlark-batch"))
+                needed << QStringLiteral("vidlark-batch. Every profile saved in the window's");
+            for (const QString &words : std::as_const(needed))
+                QVERIFY2(text.contains(words), qPrintable(name + QStringLiteral(": ") + words));
         }
     }
 };
