@@ -2,6 +2,8 @@
 // and `--version` without a window, refusing unknown options, and the
 // installed manual pages.
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -109,6 +111,22 @@ private slots:
         QCOMPARE(outcome.exitCode, 2);
         QCOMPARE(outcome.err, line);
         QCOMPARE(outcome.out, QString());
+    }
+
+    // The manual Help opens tells how to follow and stop a run, where a
+    // failure's reason shows, and what the start-up profile is.
+    void htmlManualDescribesTheRun()
+    {
+        QFile file(testsupport::programDir() + QStringLiteral("/vidlark.html"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+        const QString text = QString::fromUtf8(file.readAll()).remove(tag).simplified();
+        for (const QString &needed :
+             {QStringLiteral("Stop"), QStringLiteral("Esc"), QStringLiteral("File 2 of 5, 00:03:10 left"),
+              QStringLiteral("4 converted, 1 failed"), QStringLiteral("Stopped:"),
+              QStringLiteral("rest the pointer on its row"), QStringLiteral("MP4 - H.264 Video"),
+              QStringLiteral("XWayland")})
+            QVERIFY2(text.contains(needed), qPrintable(needed));
     }
 
     // Without a display, or with one that does not answer, the program says
