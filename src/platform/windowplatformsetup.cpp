@@ -1,10 +1,11 @@
 #include "windowplatformsetup.h"
 
+#include <sys/stat.h>
+#include <xcb/xcb.h>
+
 #include <QDir>
 #include <QFile>
 #include <QString>
-#include <sys/stat.h>
-#include <xcb/xcb.h>
 
 namespace vidlark {
 

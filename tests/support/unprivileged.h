@@ -6,8 +6,8 @@ namespace testsupport {
 
 // What a test row run again as an ordinary user did.
 struct UnprivilegedRun {
-    int exitCode = -1;  // the test program's; -1 when it did not start or end
-    QString output;     // its whole report, for the failure message
+    int exitCode = -1;    // the test program's; -1 when it did not start or end
+    QString output;       // its whole report, for the failure message
     bool passed = false;  // the row was run to its end and passed, not skipped
 };
 
