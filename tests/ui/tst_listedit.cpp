@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -162,6 +163,30 @@ private slots:
         QVERIFY(form.listview->hasFocus());
         QCOMPARE(form.listview->currentIndex().row(), 1);
         QVERIFY(f.prompter.shown.isEmpty());
+    }
+
+    // The editor lies over its row's cell after the list has scrolled too.
+    void editorFollowsItsRowWhenTheListScrolls() {
+        FormFixture f;
+        QTemporaryDir out;
+        TForm1 &form = f.make();
+        QVERIFY(showWithRows(form, out.path(), {m_clip, m_other}));
+        QTreeWidget *list = form.listview;
+        const int rowHeight = list->visualItemRect(form.jobs().item(0)).height();
+        list->resize(list->width(), list->header()->height() + rowHeight + 2 * list->frameWidth());
+        ClickCell(form, 0, ColDestination);
+        QVERIFY(form.listEdit->isVisible());
+        const QRect before = form.listEdit->geometry();
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        const QRect bounds = list->visualItemRect(form.jobs().item(0));
+        const QPoint cell = list->viewport()->mapTo(
+            form.listEdit->parentWidget(),
+            QPoint(list->header()->sectionViewportPosition(ColDestination), bounds.top()));
+        QCOMPARE(form.listEdit->geometry().topLeft(), cell - QPoint(1, 1));
+        QVERIFY(form.listEdit->geometry() != before);
+        QVERIFY(form.listEdit->hasFocus());
     }
 
     // A screen reader finds the open editor among the window's controls,
