@@ -11,7 +11,7 @@ PACKAGES=(
   ffmpeg
   xvfb xauth x11-utils dbus python3-dbusmock openbox
   librsvg2-bin appstream desktop-file-utils
-  man-db parallel rsync
+  man-db parallel rsync lintian
   locales
 )
 

@@ -26,21 +26,11 @@
 #include "settings/starterprofile.h"
 #include "settings/startupfolders.h"
 #include "singleinstance.h"
+#include "skin/programicon.h"
 #include "terminationsignals.h"
+#include "windowplatformsetup.h"
 
 namespace {
-
-// The preview embeds the player's X11 window, so the program runs on X11
-// wherever there is one (XWayland on a Wayland desktop). Without an X
-// display Qt's own choice stays, and a platform the caller chose is kept.
-// True when the choice was made here.
-bool PreferX11WhenAvailable()
-{
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY"))
-        return false;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    return true;
-}
 
 // Qt ends the program with exit() when the X connection breaks, past the
 // window's close. The window, still alive then, saves what it must on that
@@ -106,20 +96,21 @@ int main(int argc, char *argv[])
     if (early.action != vidlark::AppCommandLine::Action::Open)
         return AnswerCommandLine(early);
 
-    const bool choseX11 = PreferX11WhenAvailable();
+    const vidlark::WindowPlatformSetup platform;
+    if (!platform.plan().notice.isEmpty())
+        QTextStream(stderr) << platform.plan().notice << '\n';
+    if (platform.plan().action == vidlark::WindowPlatformPlan::Action::NoDisplay)
+        return 2;
     // Only the preview panel needs a native window of its own (it hosts the
     // player); its siblings stay plain widgets.
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
-    // The platform is chosen once the application exists. The programs the
-    // window starts (file manager, browser, help viewer) get the user's
-    // environment, not the window's choice.
-    if (choseX11)
-        qunsetenv("QT_QPA_PLATFORM");
+    platform.restoreUserEnvironment();
     QApplication::setApplicationName(QStringLiteral("Vidlark"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vidlark"));
     // Ties the window to the desktop entry (its icon, the dock's progress).
     QGuiApplication::setDesktopFileName(vidlark::appDesktopId());
+    InstallProgramIcon();
 
     // Ended from outside (the session, `kill`, Ctrl+C): leave through the
     // normal exit so that the tools end and the history is saved.

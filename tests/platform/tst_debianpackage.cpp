@@ -75,8 +75,10 @@ private slots:
             "./usr/share/metainfo/" + id + ".metainfo.xml",
             "./usr/share/icons/hicolor/scalable/apps/vidlark.svg",
             "./usr/share/icons/hicolor/48x48/apps/vidlark.png",
-            "./usr/share/man/man1/vidlark-batch.1",
-            "./usr/share/man/man1/vidlark.1",
+            "./usr/share/man/man1/vidlark-batch.1.gz",
+            "./usr/share/man/man1/vidlark.1.gz",
+            "./usr/share/doc/vidlark/copyright",
+            "./usr/share/doc/vidlark/changelog.gz",
         };
         for (const QString &path : expected)
             QVERIFY2(paths.contains(path),
@@ -101,6 +103,25 @@ private slots:
             QVERIFY2(names.contains(QLatin1String(needed)), qPrintable(depends));
         QVERIFY2(!names.filter(QRegularExpression(QStringLiteral("^libavformat"))).isEmpty(),
                  qPrintable(depends));
+    }
+
+    // Debian's own checker finds no error: the package could be uploaded
+    // as it is (its description, compressed manual pages, stripped
+    // binaries, copyright and changelog, a real maintainer).
+    void lintianFindsNoError()
+    {
+        int exitCode = -1;
+        const QString report = Run(QStringLiteral("lintian"),
+                                   {QStringLiteral("--no-tag-display-limit"), m_package},
+                                   &exitCode);
+        const QStringList errors =
+            report.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^E: ")));
+        QVERIFY2(errors.isEmpty(), qPrintable(report));
+        QVERIFY2(exitCode == 0, qPrintable(report));
+        const QString maintainer =
+            Run(QStringLiteral("dpkg-deb"),
+                {QStringLiteral("--field"), m_package, QStringLiteral("Maintainer")}, &exitCode);
+        QVERIFY2(!maintainer.contains(QStringLiteral(".invalid")), qPrintable(maintainer));
     }
 
     // apt, as a user installs the file: every dependency must resolve.

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QtGlobal>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +74,29 @@ public:
             pid = *static_cast<quint32 *>(xcb_get_property_value(property));
         std::free(property);
         return pid;
+    }
+
+    // The sizes of the pictures in a window's icon (_NET_WM_ICON: width,
+    // height, then the pixels, for each picture).
+    QList<QSize> iconSizesOf(quint32 window)
+    {
+        auto *property = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, window, atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0,
+                             1u << 24),
+            nullptr);
+        QList<QSize> sizes;
+        if (property && property->format == 32) {
+            const auto *values = static_cast<const quint32 *>(xcb_get_property_value(property));
+            const qint64 count = xcb_get_property_value_length(property) / 4;
+            for (qint64 at = 0; at + 2 <= count;) {
+                const QSize size(int(values[at]), int(values[at + 1]));
+                sizes << size;
+                at += 2 + qint64(size.width()) * size.height();
+            }
+        }
+        std::free(property);
+        return sizes;
     }
 
     // What the screen shows where `window` lies, children included.

@@ -2,6 +2,8 @@
 // and `--version` without a window, refusing unknown options, and the
 // installed manual pages.
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,9 +21,10 @@ struct Outcome {
 };
 
 // Runs the built `vidlark` with a home of its own and, unless `platform`
-// is given, no display at all: a window could not even be tried.
+// or `display` is given, no display at all: a window could not even be
+// tried.
 Outcome RunVidlark(const QStringList &arguments, const QString &home,
-                   const QString &platform = QString())
+                   const QString &platform = QString(), const QString &display = QString())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -29,6 +32,8 @@ Outcome RunVidlark(const QStringList &arguments, const QString &home,
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     if (!platform.isEmpty())
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
     QProcess process;
@@ -88,6 +93,9 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("long option") << QStringList{"--bogus=1", "clip.flv"} << QString()
                                      << "vidlark: unknown option '--bogus'; try 'vidlark --help'\n";
+        QTest::newRow("single dash, no display")
+            << QStringList{"-x"} << QString()
+            << "vidlark: unknown option '-x'; try 'vidlark --help'\n";
         QTest::newRow("single dash, after the toolkit's options")
             << QStringList{"-x"} << "offscreen"
             << "vidlark: unknown option '-x'; try 'vidlark --help'\n";
@@ -105,9 +113,50 @@ private slots:
         QCOMPARE(outcome.out, QString());
     }
 
+    // The manual Help opens tells how to follow and stop a run, where a
+    // failure's reason shows, and what the start-up profile is.
+    void htmlManualDescribesTheRun()
+    {
+        QFile file(testsupport::programDir() + QStringLiteral("/vidlark.html"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+        const QString text = QString::fromUtf8(file.readAll()).remove(tag).simplified();
+        for (const QString &needed :
+             {QStringLiteral("Stop"), QStringLiteral("Esc"), QStringLiteral("File 2 of 5, 00:03:10 left"),
+              QStringLiteral("4 converted, 1 failed"), QStringLiteral("Stopped:"),
+              QStringLiteral("rest the pointer on its row"), QStringLiteral("MP4 - H.264 Video"),
+              QStringLiteral("XWayland")})
+            QVERIFY2(text.contains(needed), qPrintable(needed));
+    }
+
+    // Without a display, or with one that does not answer, the program says
+    // so in one line instead of the toolkit's abort; nothing is started.
+    void noDisplaySaidInOneLine_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::newRow("none") << QString();
+        QTest::newRow("one that does not answer") << QStringLiteral(":4093");
+    }
+
+    void noDisplaySaidInOneLine()
+    {
+        QFETCH(QString, display);
+        QTemporaryDir home;
+        const Outcome outcome = RunVidlark({QStringLiteral("clip.flv")}, home.path(), QString(),
+                                           display);
+        QCOMPARE(outcome.exitCode, 2);
+        QCOMPARE(outcome.out, QString());
+        QVERIFY2(outcome.err.startsWith(QStringLiteral("vidlark: no display was found")),
+                 qPrintable(outcome.err));
+        QCOMPARE(outcome.err.count(QLatin1Char('\n')), 1);
+        QVERIFY(outcome.err.endsWith(QLatin1Char('\n')));
+        QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
     // Both pages are installed side by side and render without a warning;
-    // each says where the settings live and names every built-in profile
-    // and the starter profile.
+    // each says where the settings and the saved list live and names every
+    // built-in profile and the starter profile.
     void manualPagesInstalledAndRendered()
     {
         QTemporaryDir prefix;
@@ -134,12 +183,18 @@ private slots:
             QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
             // Words may wrap anywhere a blank stands.
             const QString text = QString::fromUtf8(man.readAllStandardOutput()).simplified();
-            for (const QString &needed :
-                 {QStringLiteral(" FILES "), QStringLiteral("userprofile.ini"),
-                  QStringLiteral("destination.ini"), QStringLiteral("3GP - 3GPP Video (*.3gp)"),
-                  QStringLiteral("3G2 - 3GPP2 Video (*.3g2)"),
-                  QStringLiteral("MP4 - H.264 Video (*.mp4)")})
-                QVERIFY2(text.contains(needed), qPrintable(name + QStringLiteral(": ") + needed));
+            QStringList needed{QStringLiteral(" FILES "),
+                               QStringLiteral("userprofile.ini"),
+                               QStringLiteral("destination.ini"),
+                               QStringLiteral("/filelist.json "),
+                               QStringLiteral("3GP - 3GPP Video (*.3gp)"),
+                               QStringLiteral("3G2 - 3GPP2 Video (*.3g2)"),
+                               QStringLiteral("MP4 - H.264 Video (*.mp4)")};
+            // Words of one request are set apart, not glued into one.
+            if (name == QLatin1String("vidlark-batch"))
+                needed << QStringLiteral("vidlark-batch. Every profile saved in the window's");
+            for (const QString &words : std::as_const(needed))
+                QVERIFY2(text.contains(words), qPrintable(name + QStringLiteral(": ") + words));
         }
     }
 };

@@ -223,8 +223,11 @@ private slots:
         QVERIFY(form.runLabel->isHidden());
 
         QStringList atStart;
+        QStringList atStartRead;  // what a screen reader reads there
         connect(&x.area().scheduler(), &ConvertScheduler::rowStarted, this, [&](int row) {
             atStart << QStringLiteral("%1:%2").arg(row).arg(form.runLabel->text());
+            atStartRead << QAccessible::queryAccessibleInterface(form.runLabel)->text(
+                QAccessible::Name);
         });
         QSignalSpy done(&x.area(), &ConvertArea::queueDone);
         QVERIFY(x.startRun());
@@ -248,6 +251,13 @@ private slots:
         QVERIFY2(atStart.at(2).startsWith(QStringLiteral("2:File 3 of 3")), qPrintable(atStart.at(2)));
         QCOMPARE(x.status(1), statusFailed());
         QCOMPARE(form.runLabel->text(), QStringLiteral("2 converted, 1 failed"));
+        // A screen reader reads the place, the time left and the outcome.
+        QAccessibleInterface *run = QAccessible::queryAccessibleInterface(form.runLabel);
+        QVERIFY(run);
+        QCOMPARE(run->text(QAccessible::Name), form.runLabel->text());
+        QCOMPARE(atStartRead.size(), 3);
+        QVERIFY2(atStartRead.at(2).startsWith(QStringLiteral("File 3 of 3")),
+                 qPrintable(atStartRead.at(2)));
 
         // The failed row says why, to the pointer and to a screen reader;
         // the converted ones have nothing to explain.

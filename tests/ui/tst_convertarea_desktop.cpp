@@ -1,6 +1,7 @@
 // What the desktop shows of a run: the dock's progress while it lasts and
 // a notification at its end for a user who is not looking at the window.
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -75,6 +76,33 @@ private slots:
         x.f.openedUrls.clear();
         x.desktop.chooseOpenFolder();
         QCOMPARE(x.f.openedUrls, QList<QUrl>{QUrl::fromLocalFile(x.out.path())});
+    }
+
+    // Start pressed again after rows were converted counts only the rows
+    // this run converts, beside the bar and in the notification.
+    void secondRunCountsOnlyItsOwnRows()
+    {
+        const QString other = m_media.filePath(QStringLiteral("other.flv"));
+        QVERIFY(QFile::exists(other) || QFile::copy(m_clip, other));
+        ConvertFixture x;
+        QVERIFY(x.add({m_clip}));
+        QVERIFY(x.runQueue());
+        QCOMPARE(x.form->runLabel->text(), QStringLiteral("1 converted, 0 failed"));
+        QVERIFY(x.add({other}));
+        QCOMPARE(x.status(0), statusDone());
+
+        QStringList atStart;
+        connect(&x.area().scheduler(), &ConvertScheduler::rowStarted, this, [&](int row) {
+            atStart << QStringLiteral("%1:%2").arg(row).arg(x.form->runLabel->text());
+        });
+        x.desktop.announcements.clear();
+        QVERIFY(x.runQueue());
+        QCOMPARE(x.status(1), statusDone());
+        QCOMPARE(atStart.size(), 1);
+        QVERIFY2(atStart.first().startsWith(QStringLiteral("1:File 1 of 1")),
+                 qPrintable(atStart.first()));
+        QCOMPARE(x.form->runLabel->text(), QStringLiteral("1 converted, 0 failed"));
+        QCOMPARE(x.desktop.announcements, (QList<QPair<int, int>>{{1, 0}}));
     }
 
     // A user looking at the window sees the end there: no notification,

@@ -75,11 +75,11 @@ private slots:
         // Enter on the row's own name: no question about the file being
         // written, nothing removed, the name stays.
         SelectOnly(form, {0});
-        form.listArea().editor().open(*c.row(0), form.listview->visualItemRect(c.row(0)));
+        form.listArea().editor().open(*c.row(0));
         form.listEdit->setText(QStringLiteral("renamed.3gp"));
         QTest::keyClick(form.listEdit, Qt::Key_Return);
         QCOMPARE(c.row(0)->text(vidlark::ColDestination), name);
-        form.listArea().editor().open(*c.row(0), form.listview->visualItemRect(c.row(0)));
+        form.listArea().editor().open(*c.row(0));
         QTest::keyClick(form.listEdit, Qt::Key_Return);
         QVERIFY(c.f.prompter.shown.isEmpty());
         QCOMPARE(c.row(0)->text(vidlark::ColDestination), name);
@@ -137,7 +137,7 @@ private slots:
         QVERIFY(c.add({m_long}));
         const QString output = c.output(0);
         QVERIFY(c.startRun());
-        form.listArea().editor().open(*c.row(0), form.listview->visualItemRect(c.row(0)));
+        form.listArea().editor().open(*c.row(0));
         form.listEdit->setText(QStringLiteral("elsewhere.3gp"));
         QTest::keyClick(form.listEdit, Qt::Key_Return);
         QTemporaryDir other;
@@ -217,7 +217,7 @@ private slots:
         QSignalSpy started(&c.area().scheduler(), &vidlark::ConvertScheduler::rowStarted);
         QSignalSpy done(&c.area(), &ConvertArea::queueDone);
         QVERIFY(c.startRun());
-        form.listArea().editor().open(*c.row(1), form.listview->visualItemRect(c.row(1)));
+        form.listArea().editor().open(*c.row(1));
         form.listEdit->setText(QStringLiteral("typed.3gp"));
         QCOMPARE(c.row(1)->text(vidlark::ColDestination), QStringLiteral("typed.3gp"));
         QTRY_COMPARE_WITH_TIMEOUT(c.startedRows(started), QList<int>({0, 1}), 120000);
@@ -275,7 +275,7 @@ private slots:
             QVERIFY(QFileInfo::exists(mine));
             waited = true;
         };
-        form.listArea().editor().open(*c.row(1), form.listview->visualItemRect(c.row(1)));
+        form.listArea().editor().open(*c.row(1));
         form.listEdit->setText(QStringLiteral("mine.3gp"));
         QTest::keyClick(form.listEdit, Qt::Key_Return);
         QVERIFY(waited);

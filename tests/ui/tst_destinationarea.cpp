@@ -6,6 +6,8 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShortcut>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -354,6 +356,32 @@ private slots:
         QVERIFY(!area.history().contains(existing));
         leaveBox(form.pathdir);
         QVERIFY(area.history().contains(existing));
+    }
+
+    // Esc leaves the box as a click elsewhere does, also while a run would
+    // take Esc for itself; elsewhere in the window Esc still stops the run.
+    void escapeLeavesTheBox() {
+        FormFixture f;
+        TForm1 &form = f.make();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.escapeStops->setEnabled(true);  // as while converting
+        QSignalSpy stops(form.escapeStops, &QShortcut::activated);
+        const QString existing = f.home.filePath(QStringLiteral("there"));
+        QVERIFY(QDir().mkdir(existing));
+        form.pathdir->setText(existing);
+        clickBox(form);
+        QVERIFY(form.pathdir->hasFocus());
+        form.pathdir->setText(f.home.filePath(QStringLiteral("nowhere")));
+
+        QTest::keyClick(form.pathdir, Qt::Key_Escape);
+        QVERIFY(!form.pathdir->hasFocus());
+        QCOMPARE(form.pathdir->text(), existing);
+        QCOMPARE(stops.count(), 0);
+
+        form.listview->setFocus();
+        QTest::keyClick(form.listview, Qt::Key_Escape);
+        QCOMPARE(stops.count(), 1);
     }
 
     void ensureDefaultDestination() {

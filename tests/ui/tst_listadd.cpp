@@ -26,6 +26,7 @@
 #include "record/listcolumns.h"
 #include "skin/skinbutton.h"
 #include "testmedia.h"
+#include "unprivileged.h"
 
 using namespace vidlark;
 using listtest::addAndWait;
@@ -355,8 +356,13 @@ private slots:
             QVERIFY(WriteBytes(dir.filePath("file"), "x"));
             path = dir.filePath("file/clip.flv");
         } else if (kind == "unreadable") {
-            if (geteuid() == 0)
-                QSKIP("the superuser reads every folder");
+            if (geteuid() == 0) {
+                const testsupport::UnprivilegedRun run =
+                    testsupport::RunRowAsOrdinaryUser(QStringLiteral("badInput"),
+                                                      QString::fromUtf8(QTest::currentDataTag()));
+                QVERIFY2(run.passed, qPrintable(run.output));
+                return;
+            }
             QVERIFY(QDir().mkdir(dir.filePath("locked")));
             path = dir.filePath("locked/clip.flv");
             QVERIFY(QFile::copy(m_clip, path));

@@ -1,9 +1,13 @@
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -113,9 +117,10 @@ private slots:
         const QRect bounds = list->visualItemRect(form.jobs().item(1));
         const int left = list->header()->sectionViewportPosition(ColDestination);
         QVERIFY(form.listEdit->isVisible());
-        QCOMPARE(form.listEdit->parentWidget(), list->viewport());
+        const QPoint cell = list->viewport()->mapTo(form.listEdit->parentWidget(),
+                                                    QPoint(left, bounds.top()));
         QCOMPARE(form.listEdit->geometry(),
-                 QRect(left - 1, bounds.top() - 1, list->columnWidth(ColDestination),
+                 QRect(cell.x() - 1, cell.y() - 1, list->columnWidth(ColDestination),
                        bounds.height() + 2));
         QCOMPARE(form.listEdit->text(), QString("other.3gp"));
         QVERIFY(form.listEdit->hasFocus());
@@ -133,6 +138,85 @@ private slots:
         QVERIFY(!form.listEdit->isVisible());
         QCOMPARE(form.jobs().item(1)->record().DestinationFile.str(), out.filePath("xother.3gp"));
         QCOMPARE(form.videoNamelabel->text(), QString("Preview the source file"));
+    }
+
+    // Esc ends the rename without it: the row shows and keeps its name and
+    // the list has the focus back; a run, which takes Esc elsewhere in the
+    // window, goes on.
+    void escapeCancelsTheRename() {
+        FormFixture f;
+        QTemporaryDir out;
+        TForm1 &form = f.make();
+        QVERIFY(showWithRows(form, out.path(), {m_clip, m_other}));
+        form.escapeStops->setEnabled(true);  // as while converting
+        QSignalSpy stops(form.escapeStops, &QShortcut::activated);
+        ClickCell(form, 1, ColDestination);
+        QVERIFY(form.listEdit->hasFocus());
+        QTest::keyClicks(form.listEdit, "typed");
+        QCOMPARE(form.jobs().item(1)->text(ColDestination), QString("other.3gptyped"));
+
+        QTest::keyClick(form.listEdit, Qt::Key_Escape);
+        QVERIFY(!form.listEdit->isVisible());
+        QCOMPARE(stops.count(), 0);
+        QCOMPARE(form.jobs().item(1)->text(ColDestination), QString("other.3gp"));
+        QCOMPARE(form.jobs().item(1)->record().DestinationFile.str(), out.filePath("other.3gp"));
+        QVERIFY(form.listview->hasFocus());
+        QCOMPARE(form.listview->currentIndex().row(), 1);
+        QVERIFY(f.prompter.shown.isEmpty());
+    }
+
+    // The editor lies over its row's cell after the list has scrolled too.
+    void editorFollowsItsRowWhenTheListScrolls() {
+        FormFixture f;
+        QTemporaryDir out;
+        TForm1 &form = f.make();
+        QVERIFY(showWithRows(form, out.path(), {m_clip, m_other}));
+        QTreeWidget *list = form.listview;
+        const int rowHeight = list->visualItemRect(form.jobs().item(0)).height();
+        list->resize(list->width(), list->header()->height() + rowHeight + 2 * list->frameWidth());
+        ClickCell(form, 0, ColDestination);
+        QVERIFY(form.listEdit->isVisible());
+        const QRect before = form.listEdit->geometry();
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        const QRect bounds = list->visualItemRect(form.jobs().item(0));
+        const QPoint cell = list->viewport()->mapTo(
+            form.listEdit->parentWidget(),
+            QPoint(list->header()->sectionViewportPosition(ColDestination), bounds.top()));
+        QCOMPARE(form.listEdit->geometry().topLeft(), cell - QPoint(1, 1));
+        QVERIFY(form.listEdit->geometry() != before);
+        QVERIFY(form.listEdit->hasFocus());
+    }
+
+    // A screen reader finds the open editor among the window's controls,
+    // with its name, its text and the focus.
+    void editorOnTheAccessibilityTree() {
+        FormFixture f;
+        QTemporaryDir out;
+        TForm1 &form = f.make();
+        QVERIFY(showWithRows(form, out.path(), {m_clip}));
+        ClickCell(form, 0, ColDestination);
+        QVERIFY(form.listEdit->isVisible());
+
+        QAccessibleInterface *found = nullptr;
+        QList<QAccessibleInterface *> toVisit{QAccessible::queryAccessibleInterface(&form)};
+        while (!toVisit.isEmpty() && !found) {
+            QAccessibleInterface *node = toVisit.takeFirst();
+            if (node->object() == form.listEdit)
+                found = node;
+            for (int i = 0; i < node->childCount(); ++i)
+                if (QAccessibleInterface *child = node->child(i))
+                    toVisit << child;
+        }
+        QVERIFY(found);
+        QCOMPARE(found->role(), QAccessible::EditableText);
+        QCOMPARE(found->text(QAccessible::Name), QString("Destination name"));
+        QVERIFY(found->state().focused);
+        QVERIFY(found->textInterface());
+        QCOMPARE(found->textInterface()->text(0, found->textInterface()->characterCount()),
+                 QString("clip.3gp"));
+        QCOMPARE(found->parent()->indexOfChild(found) >= 0, true);
     }
 
     void renameCorrectsName_data() {

@@ -195,6 +195,31 @@ private slots:
         }
     }
 
+    // The manual's link is reached with Tab and opened with Enter.
+    void aboutLinkByKeyboard()
+    {
+        dialogtest::DialogFixture f;
+        const QString manual = f.context.values.ProgramDir + QStringLiteral("/vidlark.html");
+        touch(manual);
+        TForm1 &form = f.make();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        bool reached = false;
+        whenModal([&](QDialog *dialog) {
+            auto *about = qobject_cast<TaboutFrm *>(dialog);
+            QVERIFY(QTest::qWaitForWindowActive(about));
+            for (int tab = 0; tab < 10 && !about->supportLabel->hasFocus(); ++tab)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about,
+                                Qt::Key_Tab);
+            reached = about->supportLabel->hasFocus();
+            QTest::keyClick(about->supportLabel, Qt::Key_Return);
+            about->reject();
+        });
+        form.aboutBtn->click();
+        QVERIFY(reached);
+        QCOMPARE(f.openedUrls, QList<QUrl>({QUrl::fromLocalFile(manual)}));
+    }
+
     void helpOpensTheFirstManualByName()
     {
         dialogtest::DialogFixture f;

@@ -4,6 +4,7 @@
 // to start again.
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QProcess>
 #include <QtTest>
 
@@ -122,6 +123,9 @@ private slots:
 
         QCOMPARE(x.status(0), statusReady());
         QCOMPARE(x.status(1), statusReady());
+        // A stopped row is no failure.
+        QCOMPARE(form.runLabel->text(), QStringLiteral("Stopped: 0 converted, 0 failed"));
+        QVERIFY(!form.runLabel->isHidden());
         QTRY_VERIFY2_WITH_TIMEOUT(StillRunning(encoder).isEmpty(),
                                   qPrintable(StillRunning(encoder).join(" | ")), 10000);
         QVERIFY2(StillRunning(ToolProcesses()).isEmpty(),
@@ -144,6 +148,7 @@ private slots:
         QVERIFY(x.runQueue());
         QCOMPARE(x.status(0), statusDone());
         QCOMPARE(x.status(1), statusDone());
+        QCOMPARE(form.runLabel->text(), QStringLiteral("2 converted, 0 failed"));
         QVERIFY(QFileInfo::exists(x.output(0)));
         QVERIFY(QFileInfo::exists(x.output(1)));
     }

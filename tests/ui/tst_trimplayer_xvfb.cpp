@@ -20,6 +20,7 @@
 #include "previewplayer.h"
 #include "previewtestsupport.h"
 #include "processtable.h"
+#include "skin/programicon.h"
 #include "skin/selectionslider.h"
 #include "skin/skinbutton.h"
 #include "skin/skinpanel.h"
@@ -134,6 +135,31 @@ private slots:
         // OK stored the typed start; the player went with the dialog.
         QVERIFY(form.jobs().item(0)->record().StartTime != QStringLiteral("00:00:00"));
         QTRY_VERIFY_WITH_TIMEOUT(Players(m_program).isEmpty(), 5000);
+    }
+
+    // A dialog carries the program's own icon, for window managers that
+    // cannot tie it to the desktop entry.
+    void everyWindowCarriesTheProgramIcon()
+    {
+        InstallProgramIcon();
+        FormFixture f;
+        TForm1 &form = show(f);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        AddRow(form, m_clip, QStringLiteral("00:01:00"), m_out + QStringLiteral("/clip.3gp"));
+        XView x;
+        bool checked = false;
+        whenModal(
+            [&](QDialog *dialog) {
+                QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                const QList<QSize> sizes = x.iconSizesOf(quint32(dialog->winId()));
+                QVERIFY2(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(256, 256)),
+                         qPrintable(QString::number(sizes.size())));
+                checked = true;
+                dialog->reject();
+            },
+            30000);
+        form.dialogArea().trimBtnClick();
+        QVERIFY(checked);
     }
 
     // Trim opened while the main preview's window is still being looked for:

@@ -17,6 +17,7 @@
 #include "reaper.h"
 #include "testmedia.h"
 #include "testpaths.h"
+#include "xview.h"
 
 namespace {
 
@@ -81,6 +82,21 @@ struct ProgramWorld {
 };
 
 using testsupport::Reaper;
+
+// Starts a private X server (-displayfd 1: it writes its display number
+// on its standard output once it accepts clients). Its display (":N"), or
+// nothing when it did not come up.
+QString StartXServer(QProcess &xserver)
+{
+    xserver.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QDeadlineTimer deadline(20000);
+    while (!xserver.canReadLine() && !deadline.hasExpired())
+        xserver.waitForReadyRead(int(deadline.remainingTime()));
+    if (!xserver.canReadLine())
+        return QString();
+    return QLatin1Char(':') + QString::fromLatin1(xserver.readLine()).trimmed();
+}
 
 // A later start with the temporary folder `tmp` ends at once, without a
 // window, handing over to the running instance.
@@ -335,15 +351,9 @@ private slots:
         Reaper reapProgram{program};
         QProcessEnvironment environment = world.environment();
         if (signalNumber == 0) {
-            // -displayfd 1: the server writes its display number to its
-            // standard output once it accepts clients.
-            xserver.start(QStringLiteral("Xvfb"),
-                          {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            QVERIFY(xserver.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(xserver.canReadLine(), 20000);
-            const QString display = QString::fromLatin1(xserver.readLine()).trimmed();
-            environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+            const QString display = StartXServer(xserver);
+            QVERIFY(!display.isEmpty());
+            environment.insert(QStringLiteral("DISPLAY"), display);
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         }
         program.setProcessEnvironment(environment);
@@ -388,14 +398,11 @@ private slots:
 
         QProcess xserver;
         Reaper reapX{xserver};
-        xserver.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QVERIFY(xserver.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(xserver.canReadLine(), 20000);
-        const QString display = QString::fromLatin1(xserver.readLine()).trimmed();
+        const QString display = StartXServer(xserver);
+        QVERIFY(!display.isEmpty());
         QProcessEnvironment environment = world.environment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+        environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("VIDLARK_TEST_MARK"), QStringLiteral("kept"));
         QProcess program;
         Reaper reap{program};
@@ -406,11 +413,42 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(seen), 60000);
         const QString text = QLatin1Char('\n') + ReadFile(seen);
         QVERIFY2(text.contains(QStringLiteral("\nVIDLARK_TEST_MARK=kept\n")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("\nDISPLAY=:") + display + QLatin1Char('\n')),
+        QVERIFY2(text.contains(QStringLiteral("\nDISPLAY=") + display + QLatin1Char('\n')),
                  qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("QT_QPA_PLATFORM")), qPrintable(text));
         QCOMPARE(::kill(program.processId(), SIGTERM), 0);
         QVERIFY(program.waitForFinished(20000));
+    }
+
+    // A desktop that asks Qt for Wayland (Sway, Hyprland) still gets the
+    // window on its X display, where the preview can embed the player.
+    void waylandAskedWindowOnX11()
+    {
+        ProgramWorld world;
+        QVERIFY(world.root.isValid());
+        QProcess xserver;
+        Reaper reapX{xserver};
+        const QString display = StartXServer(xserver);
+        QVERIFY(!display.isEmpty());
+        QProcessEnvironment environment = world.environment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        QProcess program;
+        Reaper reap{program};
+        program.setProcessEnvironment(environment);
+        program.start(testsupport::programDir() + QStringLiteral("/vidlark"), {});
+        QVERIFY(program.waitForStarted());
+
+        const QByteArray testDisplay = qgetenv("DISPLAY");
+        const auto restoreDisplay = qScopeGuard([&] { qputenv("DISPLAY", testDisplay); });
+        qputenv("DISPLAY", display.toLocal8Bit());
+        XView x;
+        QTRY_VERIFY_WITH_TIMEOUT(!x.shownWindowsOf(program.processId()).isEmpty(), 30000);
+        QCOMPARE(::kill(program.processId(), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
     }
 
     // Without the tools' settings every file would be refused; the start

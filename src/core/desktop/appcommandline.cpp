@@ -4,6 +4,33 @@
 
 namespace vidlark {
 
+namespace {
+
+// The options Qt's application objects take from the command line. Before
+// the toolkit has run only these are left to it: any other option of one
+// dash is refused at once, before a display would be needed to get there.
+bool IsToolkitOption(const QString &argument)
+{
+    static const QStringList names{
+        QStringLiteral("-platform"),     QStringLiteral("-platformpluginpath"),
+        QStringLiteral("-platformtheme"), QStringLiteral("-plugin"),
+        QStringLiteral("-qmljsdebugger"), QStringLiteral("-qwindowgeometry"),
+        QStringLiteral("-geometry"),     QStringLiteral("-qwindowicon"),
+        QStringLiteral("-icon"),         QStringLiteral("-qwindowtitle"),
+        QStringLiteral("-title"),        QStringLiteral("-reverse"),
+        QStringLiteral("-session"),      QStringLiteral("-display"),
+        QStringLiteral("-name"),         QStringLiteral("-style"),
+        QStringLiteral("-stylesheet"),   QStringLiteral("-widgetcount"),
+        QStringLiteral("-nograb"),       QStringLiteral("-dograb"),
+        QStringLiteral("-sync"),         QStringLiteral("-visual"),
+        QStringLiteral("-ncols"),        QStringLiteral("-cmap"),
+        QStringLiteral("-testability"),  QStringLiteral("-dialogs"),
+    };
+    return names.contains(argument.section(QLatin1Char('='), 0, 0));
+}
+
+}  // namespace
+
 AppCommandLine ParseAppCommandLine(const QStringList &arguments, SingleDashOptions singleDash)
 {
     AppCommandLine result;
@@ -21,7 +48,7 @@ AppCommandLine ParseAppCommandLine(const QStringList &arguments, SingleDashOptio
         } else if (argument == QLatin1String("--version")) {
             return AppCommandLine{AppCommandLine::Action::Version, {}, {}};
         } else if (argument.startsWith(QLatin1String("--")) ||
-                   singleDash == SingleDashOptions::Refuse) {
+                   singleDash == SingleDashOptions::Refuse || !IsToolkitOption(argument)) {
             if (result.action != AppCommandLine::Action::Error) {
                 result.action = AppCommandLine::Action::Error;
                 result.error = QStringLiteral("unknown option '%1'")

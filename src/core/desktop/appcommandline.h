@@ -19,8 +19,8 @@ struct AppCommandLine {
 };
 
 // How options of one dash are read. Before the toolkit has taken its own
-// options (-platform, -session, -style, ...) they are left alone; once it
-// has, one it did not take is unknown.
+// options (-platform, -session, -style, ...) they are left alone and any
+// other is unknown; once it has, every one it did not take is unknown.
 enum class SingleDashOptions { LeaveToToolkit, Refuse };
 
 // Reads the arguments after the program's name. "--help" or "-h" and

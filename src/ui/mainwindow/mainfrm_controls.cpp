@@ -149,7 +149,9 @@ void TForm1::createControls()
     listview->setColumnWidth(vidlark::ColDuration, 80);
     listview->setColumnWidth(vidlark::ColDestination, 120);
     listview->setColumnWidth(vidlark::ColStatus, 60);
-    listEdit = named(new QLineEdit(QStringLiteral(" "), listview->viewport()), "listEdit",
+    // Over the list but not inside it: a list shows screen readers only its
+    // cells, and the editor must be found too.
+    listEdit = named(new QLineEdit(QStringLiteral(" "), listPanel), "listEdit",
                      QStringLiteral("Destination name"));
 
     mUpBtn = button(panel, "mUpBtn", Glyph::Up, QStringLiteral("  Move Up"), QString(),
@@ -235,7 +237,9 @@ void TForm1::createControls()
     runLabel = label(panel, "runLabel", QString(), 248, 514);
     runLabel->setGeometry(248, 514, 334, 20);
     runLabel->setAlignment(Qt::AlignCenter);
-    runLabel->setAccessibleName(QStringLiteral("Conversion"));
+    // Its text is its accessible name, so screen readers read the place,
+    // the time left and the outcome, and hear of each change.
+    runLabel->setAccessibleDescription(QStringLiteral("Conversion"));
     logBtn = button(panel, "logBtn", Glyph::Log, QString(), QStringLiteral("View Log"),
                     QRect(589, 534, 22, 22));
     // Shown while the queue runs.

@@ -3,7 +3,8 @@
 #include <QLabel>
 
 // A web address shown as a link: blue and underlined, red while the
-// pointer is over it; a click asks for it to be opened.
+// pointer is over it, framed while it has the keyboard focus; a click, or
+// Enter or Space once the focus is on it, asks for it to be opened.
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:
@@ -23,6 +24,8 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void setInk(const QColor &color);

@@ -395,6 +395,33 @@ private slots:
         QCOMPARE(Statuses(list), QStringList({statusDone(), statusDone()}));
     }
 
+    // Stop that comes after the encoder has written the whole output and
+    // said so, while it still has to end: the row is done, its output
+    // kept, and the rest waits for the next run.
+    void stopAfterTheOutputIsWrittenKeepsTheRowDone()
+    {
+        VectorJobList list;
+        list.append(Row(QStringLiteral("w"), QStringLiteral("linger")), QString());
+        list.append(Row(QStringLiteral("x"), QStringLiteral("ok")), QString());
+        ConvertScheduler queue(list, m_tool);
+        queue.setStopGracePeriod(300);
+        RunLog log;
+        Follow(queue, log);
+        QVERIFY(queue.start());
+        QTRY_VERIFY_WITH_TIMEOUT(log.encoderTextOf.value(0).contains(QStringLiteral("global")),
+                                 20000);
+        QCOMPARE(queue.runningRows(), QList<int>({0}));
+        queue.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(log.queueEnds, 1, 20000);
+        QVERIFY(log.aborted);
+        QCOMPARE(Statuses(list), QStringList({statusDone(), statusReady()}));
+        QCOMPARE(list.rowStatus(0).state, RowState::Done);
+        QCOMPARE(log.finishedRows, (QList<QPair<int, bool>>{{0, true}}));
+        QVERIFY(log.stoppedRows.isEmpty());
+        QVERIFY(QFile::exists(list.record(0).DestinationFile));
+        QCOMPARE(log.startedRows, QList<int>({0}));
+    }
+
     void secondStartWhileRunningIsRefused()
     {
         VectorJobList list;

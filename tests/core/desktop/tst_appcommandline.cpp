@@ -40,6 +40,12 @@ private slots:
         QTest::newRow("toolkit's option before the toolkit")
             << QStringList{"-platform", "offscreen", "a.flv"} << leave << Action::Open
             << QStringList{"offscreen", "a.flv"} << QString();
+        QTest::newRow("toolkit's option with its value joined")
+            << QStringList{"-style=fusion", "a.flv"} << leave << Action::Open
+            << QStringList{"a.flv"} << QString();
+        QTest::newRow("unknown single dash before the toolkit")
+            << QStringList{"a.flv", "-x", "-platform", "xcb"} << leave << Action::Error
+            << QStringList{} << "unknown option '-x'";
         QTest::newRow("single dash after the toolkit")
             << QStringList{"a.flv", "-y"} << refuse << Action::Error << QStringList{}
             << "unknown option '-y'";

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -6,6 +8,7 @@
 #include <cstdio>
 
 #include "settings/inifile.h"
+#include "unprivileged.h"
 
 using namespace vidlark;
 
@@ -404,11 +407,16 @@ private slots:
     void writeHonoursAReadOnlyFile() {
         // Replacing the file would work even though the file is read-only;
         // the write must still be refused.
+        if (geteuid() == 0) {
+            const testsupport::UnprivilegedRun run =
+                testsupport::RunRowAsOrdinaryUser(QStringLiteral("writeHonoursAReadOnlyFile"));
+            QVERIFY2(run.passed, qPrintable(run.output));
+            return;
+        }
         const QByteArray before("[s]\r\nk=old\r\n");
         const QString readOnly = fileWith(before);
         QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadUser));
-        if (QFileInfo(readOnly).isWritable())
-            QSKIP("running as a user who may write any file");
+        QVERIFY(!QFileInfo(readOnly).isWritable());
         QVERIFY(!IniFile(readOnly).writeString(QStringLiteral("s"), QStringLiteral("k"),
                                                QStringLiteral("v")));
         QCOMPARE(contentOf(readOnly), before);

@@ -9,6 +9,7 @@
 #include "settings/profilefiles.h"
 #include "settings/starterprofile.h"
 #include "settings/userprofilesave.h"
+#include "testpaths.h"
 
 using namespace vidlark;
 
@@ -189,6 +190,10 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("user's document") << QByteArray("notes the user keeps\n");
         QTest::newRow("empty file") << QByteArray();
+        // A library of the user's own (saved by an older version, or copied
+        // in by hand) is no less the user's than any other file.
+        QTest::newRow("user's own library")
+            << ReadBytes(testsupport::programDir() + QStringLiteral("/Config/3gp.lib"));
     }
     void fileAtTheLibraryNameIsNeverTouched()
     {
@@ -197,6 +202,7 @@ private slots:
         const StartupValues v = ValuesIn(root.path());
         QVERIFY(QDir().mkpath(v.ProfileDir));
         const QString library = v.ProfileDir + QStringLiteral("/MP4 - H.264 Video");
+        QVERIFY(content != "<unreadable>");
         QVERIFY(WriteBytes(library, content));
 
         QString error;

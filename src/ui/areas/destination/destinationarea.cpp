@@ -194,10 +194,23 @@ bool DestinationArea::eventFilter(QObject *watched, QEvent *event) {
     if (watched != m_controls.pathdir)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Esc belongs to the box, before the window's Esc (stop the run).
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+                event->accept();
+                return true;
+            }
+            break;
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 pathdirKeyPress();
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                // Leaving the box, as a click elsewhere does: a folder that
+                // does not exist is not kept.
+                m_controls.pathdir->clearFocus();
                 return true;
             }
             break;

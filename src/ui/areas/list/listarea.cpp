@@ -196,8 +196,7 @@ void ListArea::listviewMouseDown(const QPoint &viewportPos) {
     const int right = left + list->columnWidth(ColDestination);
     if (viewportPos.x() > left && viewportPos.x() < right) {
         m_editor->close();
-        const QRect bounds = list->visualItemRect(row);
-        m_editor->open(*row, QRect(left, bounds.top(), right - left, bounds.height()));
+        m_editor->open(*row);
         return;
     }
     m_editor->close();

@@ -1,8 +1,10 @@
 #include "areas/list/listeditor.h"
 
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <optional>
 
@@ -32,6 +34,12 @@ ListEditor::ListEditor(QTreeWidget *list, QLineEdit *edit, ListJobs &jobs,
       m_window(window) {
     m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::textChanged, this, &ListEditor::listEditChange);
+    // The editor lies beside the list, not in it (where screen readers
+    // would not find it): it follows its row when the list scrolls.
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &ListEditor::placeOverRow);
+    connect(m_list->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &ListEditor::placeOverRow);
 }
 
 JobItem *ListEditor::editedRow() const {
@@ -40,14 +48,39 @@ JobItem *ListEditor::editedRow() const {
     return m_jobs.item(m_row.row());
 }
 
-void ListEditor::open(JobItem &row, const QRect &cell) {
+void ListEditor::open(JobItem &row) {
     m_row = QPersistentModelIndex(m_list->model()->index(m_jobs.rowOf(&row), 0));
     m_editing = true;
-    m_edit->setGeometry(cell.left() - 1, cell.top() - 1, cell.width(), cell.height() + 2);
+    placeOverRow();
     m_edit->setText(row.text(ColDestination));
     emit editingChanged();
     m_edit->raise();
     m_edit->setFocus(Qt::MouseFocusReason);
+}
+
+void ListEditor::placeOverRow() {
+    const JobItem *row = editedRow();
+    if (!m_editing || !row)
+        return;
+    const QRect bounds = m_list->visualItemRect(row);
+    const QPoint topLeft = m_list->viewport()->mapTo(
+        m_edit->parentWidget(),
+        QPoint(m_list->header()->sectionViewportPosition(ColDestination), bounds.top()));
+    m_edit->setGeometry(topLeft.x() - 1, topLeft.y() - 1, m_list->columnWidth(ColDestination),
+                        bounds.height() + 2);
+}
+
+void ListEditor::cancel() {
+    if (!m_editing)
+        return;
+    m_editing = false;
+    if (const JobItem *row = editedRow())
+        m_jobs.setDestinationName(m_jobs.rowOf(row), FileNameOf(row->record().DestinationFile));
+    if (m_row.isValid())
+        m_list->selectionModel()->setCurrentIndex(m_row, QItemSelectionModel::NoUpdate);
+    m_row = QPersistentModelIndex();
+    emit editingChanged();
+    m_list->setFocus(Qt::OtherFocusReason);
 }
 
 void ListEditor::close() {
@@ -162,10 +195,20 @@ std::optional<QString> ListEditor::settleOutputName(const JobItem &row, QString 
 bool ListEditor::eventFilter(QObject *watched, QEvent *event) {
     if (watched != m_edit)
         return false;
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // Esc belongs to the editor, before the window's Esc (stop the run).
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             listEditKeyPress();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            cancel();
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {

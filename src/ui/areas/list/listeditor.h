@@ -7,7 +7,6 @@
 
 class QEvent;
 class QLineEdit;
-class QRect;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -26,9 +25,9 @@ public:
     ListEditor(QTreeWidget *list, QLineEdit *edit, ListJobs &jobs, const AppContext &context,
                WindowChoices &choices, RowGate &gate, QWidget *window, QObject *parent = nullptr);
 
-    // Lays the editor over the row's Destination cell (`cell` in the list's
-    // viewport coordinates), fills it with the row's name and focuses it.
-    void open(JobItem &row, const QRect &cell);
+    // Lays the editor over the row's Destination cell, fills it with the
+    // row's name and focuses it.
+    void open(JobItem &row);
     bool isEditing() const { return m_editing; }
     // The row being edited, nullptr when there is none or it went away.
     JobItem *editedRow() const;
@@ -36,6 +35,9 @@ public:
     // Ends the editing as a loss of focus does: the name is corrected and
     // stored. Nothing happens when the editor is not open.
     void close();
+    // Ends the editing without storing: the row shows its stored name again
+    // and the list has the focus (Esc).
+    void cancel();
     // Before rows go: an edit of one of them is dropped unsaved, an edit of
     // any other row is finished and stored.
     void closeBeforeRemoving(const QList<QTreeWidgetItem *> &rowsToGo);
@@ -55,6 +57,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void placeOverRow();
     std::optional<QString> settleOutputName(const JobItem &row, QString name);
 
     QTreeWidget *m_list;
