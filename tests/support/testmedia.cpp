@@ -1,5 +1,7 @@
 #include "testmedia.h"
 
+#include <QtEndian>
+
 #include <QDebug>
 #include <QFile>
 #include <QProcess>
@@ -171,5 +173,23 @@ QString decodeProblems(const QString &path)
         return QStringLiteral("ffmpeg ended with %1: %2").arg(code).arg(out);
     return out.trimmed();
 }
+
+QStringList topLevelBoxes(const QString &path)
+{
+    QFile file(path);
+    QStringList types;
+    if (!file.open(QIODevice::ReadOnly))
+        return types;
+    const QByteArray all = file.readAll();
+    for (qsizetype at = 0; at + 8 <= all.size();) {
+        const quint32 size = qFromBigEndian<quint32>(all.constData() + at);
+        types << QString::fromLatin1(all.mid(at + 4, 4));
+        if (size < 8)
+            break;
+        at += size;
+    }
+    return types;
+}
+
 
 }  // namespace testsupport

@@ -49,4 +49,8 @@ QStringList probeStreamKinds(const QString &path);
 // ffmpeg said nothing, else what it said (or why it could not run).
 QString decodeProblems(const QString &path);
 
+// The types of an ISO media file's top-level boxes in file order ("ftyp",
+// "moov", "mdat", ...); empty when the file cannot be read.
+QStringList topLevelBoxes(const QString &path);
+
 }  // namespace testsupport

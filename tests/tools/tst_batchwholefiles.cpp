@@ -29,23 +29,6 @@ const char *const k3g2 = "3G2 - 3GPP2 Video (*.3g2)";
 const char *const kMp4 = "MP4 - H.264 Video (*.mp4)";
 
 // Types of an ISO media file's top-level boxes, in file order.
-QStringList topLevelBoxes(const QString &path)
-{
-    QFile file(path);
-    QStringList types;
-    if (!file.open(QIODevice::ReadOnly))
-        return types;
-    const QByteArray all = file.readAll();
-    for (qsizetype at = 0; at + 8 <= all.size();) {
-        const quint32 size = qFromBigEndian<quint32>(all.constData() + at);
-        types << QString::fromLatin1(all.mid(at + 4, 4));
-        if (size < 8)
-            break;
-        at += size;
-    }
-    return types;
-}
-
 }  // namespace
 
 class BatchWholeFilesTest : public QObject {

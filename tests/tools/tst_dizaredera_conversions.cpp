@@ -93,6 +93,32 @@ private slots:
                  "wide.flv"});
     }
 
+    // The muxer follows the output's extension whatever its letter case,
+    // and every MP4-family output has its index before the media.
+    void indexFirstWhateverTheExtensionsCase_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("options");
+        for (const char *name : {"upper.MP4", "video.m4v", "movie.mov"})
+            QTest::newRow(name) << QString::fromLatin1(name)
+                                << QStringList{"-vcodec", "libx264", "-acodec", "aac", "-vol", "100"};
+        QTest::newRow("upper.3GP") << "upper.3GP" << threeGpOptions();
+        QTest::newRow("phone.3G2") << "phone.3G2" << mpeg4Options();
+    }
+    void indexFirstWhateverTheExtensionsCase()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, options);
+        const QString output = path(name);
+        QFile::remove(output);
+        const ToolResult result =
+            convert(path("flv1.flv"), QStringList{"-t", "00:00:01"} + options, output);
+        verifySuccessText(result);
+        const QStringList boxes = testsupport::topLevelBoxes(output);
+        QVERIFY2(boxes.contains("moov") && boxes.contains("mdat"), qPrintable(boxes.join(' ')));
+        QVERIFY2(boxes.indexOf("moov") < boxes.indexOf("mdat"), qPrintable(boxes.join(' ')));
+    }
+
     // Only the probe's own line is a probe: a conversion of the program's
     // shape into a file named like the scratch file converts.
     void conversionToTheScratchNameConverts()

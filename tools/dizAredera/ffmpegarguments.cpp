@@ -1,6 +1,5 @@
 #include "ffmpegarguments.h"
 
-#include <QFileInfo>
 
 #include "h263frame.h"
 
@@ -67,18 +66,13 @@ QStringList videoCodecOptions(const QString &videoCodec) {
 // there only when the index (moov) comes before the media data. A named
 // muxer decides (a temporary output has no media extension); otherwise the
 // file name does.
-QStringList containerOptions(const EncodeSettings &settings, const QString &output) {
+QStringList containerOptions(const EncodeSettings &settings) {
+    // The muxer is always named by now: the tool takes it from the output's
+    // lower-cased extension when the command line does not give one.
     static const QStringList indexFirstMuxers = {QStringLiteral("mp4"), QStringLiteral("mov"),
                                                  QStringLiteral("ipod"), QStringLiteral("3gp"),
                                                  QStringLiteral("3g2")};
-    static const QStringList indexFirstExtensions = {QStringLiteral("mp4"), QStringLiteral("m4v"),
-                                                     QStringLiteral("mov"), QStringLiteral("3gp"),
-                                                     QStringLiteral("3g2")};
-    const bool indexFirst =
-        settings.format.isEmpty()
-            ? indexFirstExtensions.contains(QFileInfo(output).suffix().toLower())
-            : indexFirstMuxers.contains(settings.format);
-    if (!indexFirst)
+    if (!indexFirstMuxers.contains(settings.format))
         return {};
     return {QStringLiteral("-movflags"), QStringLiteral("+faststart")};
 }
@@ -179,7 +173,7 @@ ArgumentsResult ConversionArguments(const LegacyCommand &command, const EncodeSe
         args << QStringLiteral("-aspect") << settings.aspect;
     if (!settings.format.isEmpty())
         args << QStringLiteral("-f") << settings.format;
-    args << containerOptions(settings, command.output) << FileUrl(command.output);
+    args << containerOptions(settings) << FileUrl(command.output);
     return {args, QString()};
 }
 
