@@ -131,10 +131,9 @@ int main(int argc, char *argv[])
                          terminationRequested = true;
                          if (mainWindow)
                              mainWindow->closeWithoutQuestion();
-                         // Ends every event loop, also that of a message box
-                         // or dialog waiting for an answer (quit() would do
-                         // nothing before the main loop runs).
-                         QCoreApplication::exit(0);
+                         // Also that of a message box or dialog waiting for
+                         // an answer, and the main loop yet to begin.
+                         vidlark::LeaveEveryEventLoop();
                      });
 
     // Files to open ("Open with", `vidlark FILE...`), resolved here: the

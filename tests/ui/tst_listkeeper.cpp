@@ -174,10 +174,11 @@ private slots:
         for (SkinButton *button :
              {form.startButton, form.trimBtn, form.CropBtn, form.effectBtn, form.previewBtn})
             QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
-        QVERIFY2(x.log().contains(
-                     RestoredListLogLine(ReadSavedList(x.path()).list.rows, savedAt).trimmed()),
-                 qPrintable(x.log()));
-        QVERIFY(x.log().contains(QStringLiteral("3 rows came back")));
+        const QString restoredLine =
+            QStringLiteral("Vidlark did not end normally: 3 rows came back from the list saved "
+                           "at %1.")
+                .arg(savedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        QVERIFY2(x.log().contains(restoredLine), qPrintable(x.log()));
         QCOMPARE(x.f.prompter.shown, QStringList());
     }
 
