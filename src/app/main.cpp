@@ -168,6 +168,11 @@ int main(int argc, char *argv[])
         qWarning("%s", qPrintable(toolProblem));
         messages << toolProblem;
     }
+    // A start refused for the user's folders says why on the terminal too.
+    if (startup.terminate) {
+        for (const QString &message : startup.messages)
+            qWarning("%s", qPrintable(message));
+    }
     for (const QString &message : std::as_const(messages)) {
         if (terminationRequested)
             break;
