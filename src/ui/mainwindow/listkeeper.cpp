@@ -34,7 +34,7 @@ ListKeeper::ListKeeper(ListJobs &jobs, ConvertScheduler &scheduler, const QStrin
 {
     m_timer->setSingleShot(true);
     m_timer->setInterval(CoalesceMs);
-    connect(m_timer, &QTimer::timeout, this, &ListKeeper::saveNow);
+    connect(m_timer, &QTimer::timeout, this, &ListKeeper::saveSoon);
     if (path.isEmpty())
         return;
     m_slot = std::make_unique<SavedListSlot>(path);
