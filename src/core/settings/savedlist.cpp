@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <cmath>
 #include <functional>
@@ -101,9 +100,18 @@ QList<NumberField> numberFields()
 // Empty (no time set) or hh:mm:ss, the hours written in full past 99.
 bool IsKeptTimeText(const QString &text)
 {
-    // Not static: see FormatName().
-    const QRegularExpression shape(QStringLiteral("^[0-9]{2,}:[0-5][0-9]:[0-5][0-9]$"));
-    return text.isEmpty() || shape.match(text).hasMatch();
+    if (text.isEmpty())
+        return true;
+    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    const qsizetype hours = text.size() - 6;
+    if (hours < 2 || text.at(hours) != QLatin1Char(':') || text.at(hours + 3) != QLatin1Char(':'))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i != hours && i != hours + 3 && !isDigit(text.at(i)))
+            return false;
+    }
+    // Minutes and seconds below 60.
+    return text.at(hours + 1) < QLatin1Char('6') && text.at(hours + 4) < QLatin1Char('6');
 }
 
 QJsonObject recordObject(const TStartRecord &record)

@@ -261,6 +261,8 @@ private slots:
         QTest::newRow("a duration that is no time") << listWithField("Duration", "\"-1\"");
         QTest::newRow("a start with a letter") << listWithField("StartTime", "\"00:0a:00\"");
         QTest::newRow("a length of 61 minutes") << listWithField("ClipLength", "\"00:61:00\"");
+        QTest::newRow("one digit of hours") << listWithField("Duration", "\"0:00:10\"");
+        QTest::newRow("60 seconds") << listWithField("Duration", "\"00:00:60\"");
         QTest::newRow("a length with a fraction")
             << listWithField("ClipLength", "\"00:00:10.5\"");
         QTest::newRow("a status no row has")
