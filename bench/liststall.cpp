@@ -77,7 +77,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() != 4) {
-        QTextStream(stderr) << "usage: liststall <program dir> <destination folder> <rows> <clip>\n";
+        QTextStream(stderr)
+            << "usage: liststall <program dir> <destination folder> <rows> <clip>\n";
         return 2;
     }
     const QString programDir = args[0];
@@ -142,7 +143,7 @@ int main(int argc, char *argv[])
     if (form.jobs().rowStatus(rowCount - 1).state != vidlark::RowState::Done)
         return 1;
     QTextStream(stdout) << rowCount << " rows: edit " << QString::number(editMs, 'f', 1)
-                        << " ms, conversion " << QString::number(runMs, 'f', 1) << " ms ("
-                        << steps << " progress steps)\n";
+                        << " ms, conversion " << QString::number(runMs, 'f', 1) << " ms (" << steps
+                        << " progress steps)\n";
     return 0;
 }
