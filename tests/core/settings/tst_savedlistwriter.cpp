@@ -49,8 +49,12 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("filelist.json"));
         SavedListWriter writer(path);
         QSignalSpy written(&writer, &SavedListWriter::written);
+        // Made first, so that they are handed over faster than any write.
+        QList<QList<SavedRow>> sets;
         for (int volume = 1; volume <= 50; ++volume)
-            writer.writeSoon(RowsWithVolume(2000, volume));
+            sets << RowsWithVolume(2000, volume);
+        for (const QList<SavedRow> &rows : std::as_const(sets))
+            writer.writeSoon(rows);
         QTRY_COMPARE_WITH_TIMEOUT(VolumeInFile(path), 50, 10000);
         QTRY_VERIFY(!written.isEmpty());
         // Older rows that waited while a newer set came are never written.
