@@ -38,14 +38,16 @@ public:
 
 // The main window of the program in `programDir`, its destination box on
 // `destination`; the user's folders lie in a scratch folder and dialogs of
-// the desktop answer "nothing chosen".
+// the desktop answer "nothing chosen". With `savedList` the window keeps
+// its list there, as the program does.
 struct BenchWindow {
     QTemporaryDir home;
     CountingPrompter prompter;
     AppContext context;
     std::unique_ptr<TForm1> form;
 
-    BenchWindow(const QString &programDir, const QString &destination)
+    BenchWindow(const QString &programDir, const QString &destination,
+                const QString &savedList = QString())
     {
         vidlark::StartupValues &v = context.values;
         v.ProgramDir = QDir(programDir).absolutePath();
@@ -57,6 +59,7 @@ struct BenchWindow {
         v.DestinationIniPath = v.ProfileDir + QStringLiteral("/destination.ini");
         v.DefaultDestination = home.path() + QStringLiteral("/ZOLT");
         v.AccessToken = QStringLiteral("zlt");
+        v.SavedListPath = savedList;
         context.prompter = &prompter;
         context.openUrl = [](const QUrl &) { return false; };
         context.pickFolder = [](QWidget *, const QString &, const QString &) { return QString(); };

@@ -122,10 +122,9 @@ int main(int argc, char *argv[])
                          terminationRequested = true;
                          if (mainWindow)
                              mainWindow->closeWithoutQuestion();
-                         // Ends every event loop, also that of a message box
-                         // or dialog waiting for an answer (quit() would do
-                         // nothing before the main loop runs).
-                         QCoreApplication::exit(0);
+                         // Also that of a message box or dialog waiting for
+                         // an answer, and the main loop yet to begin.
+                         vidlark::LeaveEveryEventLoop();
                      });
 
     // Files to open ("Open with", `vidlark FILE...`), resolved here: the
@@ -159,6 +158,11 @@ int main(int argc, char *argv[])
     if (!toolProblem.isEmpty()) {
         qWarning("%s", qPrintable(toolProblem));
         messages << toolProblem;
+    }
+    // A start refused for the user's folders says why on the terminal too.
+    if (startup.terminate) {
+        for (const QString &message : startup.messages)
+            qWarning("%s", qPrintable(message));
     }
     for (const QString &message : std::as_const(messages)) {
         if (terminationRequested)

@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <cerrno>
 #include <memory>
 
 #include "desktop/handover.h"
@@ -17,6 +18,19 @@ namespace vidlark {
 
 namespace {
 
+// The socket's own name and the names tried after it when something that
+// is not a socket lies in the way.
+constexpr int kSocketNames = 8;
+
+enum class Lying { Nothing, Socket, SomethingElse };
+
+Lying WhatLiesAt(const QString &path)
+{
+    struct stat info = {};
+    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno == ENOENT ? Lying::Nothing : Lying::SomethingElse;
+    return S_ISSOCK(info.st_mode) ? Lying::Socket : Lying::SomethingElse;
+}
 
 // A folder of this user that no other user may enter, and not a link
 // that could lead somewhere else.
@@ -122,20 +136,41 @@ bool SingleInstance::claim()
     // Two starts at the same moment must not both find the socket dead and
     // each put up its own: the check and the take-over happen under a lock.
     // Without the lock (a full folder) the start goes on unguarded.
-    QLockFile lock(m_serverName + QStringLiteral(".lock"));
+    const QString givenName = m_serverName;
+    QLockFile lock(givenName + QStringLiteral(".lock"));
     lock.tryLock(5000);
-    if (m_server->listen(m_serverName))
-        return true;
-    if (m_server->serverError() == QAbstractSocket::AddressInUseError) {
-        if (AnotherInstanceAnswers(m_serverName))
-            return false;
-        // Nobody of this user listens behind the name: an instance was
-        // killed and left its socket, or something else lies in the way.
-        QLocalServer::removeServer(m_serverName);
-        if (m_server->listen(m_serverName))
+    // Every start walks the same names in the same order, so a later start
+    // finds the instance that had to move past something in the way.
+    for (int number = 1; number <= kSocketNames; ++number) {
+        const QString name = number == 1 ? givenName
+                                         : givenName + QLatin1Char('-') + QString::number(number);
+        switch (WhatLiesAt(name)) {
+            case Lying::Nothing:
+                break;
+            case Lying::Socket:
+                if (AnotherInstanceAnswers(name)) {
+                    m_serverName = name;
+                    return false;
+                }
+                // Nobody of this user listens behind it: an instance was
+                // killed and left its socket.
+                QFile::remove(name);
+                break;
+            case Lying::SomethingElse:
+                // Not ours to remove: a folder or a file may hold what
+                // someone wants to keep.
+                qWarning("Single instance: %s is not a socket; it is left as it is",
+                         qPrintable(name));
+                continue;
+        }
+        if (m_server->listen(name)) {
+            m_serverName = name;
+            if (number > 1)
+                qWarning("Single instance: listening on %s instead", qPrintable(name));
             return true;
+        }
     }
-    qWarning("Single instance: cannot listen on %s: %s", qPrintable(m_serverName),
+    qWarning("Single instance: cannot listen on %s: %s", qPrintable(givenName),
              qPrintable(m_server->errorString()));
     return true;
 }

@@ -28,10 +28,12 @@ public:
 
     // True when this process is the one that runs: it now listens for later
     // starts. A socket left behind by a killed instance, or one that another
-    // user's process answers, is replaced. When listening fails for another
-    // reason the program still runs, alone and unreachable: true, with
-    // isListening() false. False only while an instance of this user
-    // answers.
+    // user's process answers, is replaced; anything else at the name (a
+    // folder, a file) is left as it is and the next name ("Vidlark-2", ...)
+    // is taken, where later starts look too. When listening fails for
+    // another reason the program still runs, alone and unreachable: true,
+    // with isListening() false. False only while an instance of this user
+    // answers; serverName() is then the name it answers at.
     bool claim();
     bool isListening() const;
 

@@ -3,7 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -70,6 +72,20 @@ TerminationSignals::~TerminationSignals()
         SetHandler(signalNumber, SIG_DFL);
     delete m_notifier;
     ClosePipe();
+}
+
+void LeaveEveryEventLoop()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QCoreApplication::exit(0);
+    // exit() ends only the loops that run now; a loop opened later would
+    // wait for an answer nobody gives.
+    auto *again = new QTimer(app);
+    again->setInterval(50);
+    QObject::connect(again, &QTimer::timeout, app, [] { QCoreApplication::exit(0); });
+    again->start();
 }
 
 void TerminationSignals::readPendingSignals()

@@ -31,4 +31,11 @@ private:
     QSocketNotifier *m_notifier = nullptr;
 };
 
+// Ends the event loop that runs (a message box's or a dialog's as well as
+// the main one) and every loop started after it, until the program's main
+// loop has returned: an end from outside ends the program whatever window
+// is open, even one a handler opens on the way out or before the main loop
+// has begun.
+void LeaveEveryEventLoop();
+
 }  // namespace vidlark

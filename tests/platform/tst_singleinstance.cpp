@@ -85,6 +85,8 @@ private slots:
     void defaultNameLiesInAPrivateFolder_data();
     void defaultNameLiesInAPrivateFolder();
     void socketOfAnotherUserIsNotAnInstance();
+    void anythingButASocketIsLeftAlone_data();
+    void anythingButASocketIsLeftAlone();
 
 private:
     QTemporaryDir m_folder;
@@ -245,6 +247,77 @@ void TestSingleInstance::handsOverFilesThenRaises()
     QVERIFY(second.notifyRunningInstance(files));
     QTRY_COMPARE(order, (QStringList{QStringLiteral("files"), QStringLiteral("raise")}));
     QCOMPARE(handedOver, QList<QStringList>{files});
+}
+
+void TestSingleInstance::anythingButASocketIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("thing");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("file with content") << "file";
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to a file") << "link";
+}
+
+// Whatever lies at the name and is not a socket stays as it was; the first
+// start listens at the next name, where a later start finds it and hands
+// over its files: never two instances, never a lost hand-over.
+void TestSingleInstance::anythingButASocketIsLeftAlone()
+{
+    QFETCH(QString, thing);
+    const QString target = m_folder.filePath(QStringLiteral("target-") + thing);
+    QFile targetFile(target);
+    QVERIFY(targetFile.open(QIODevice::WriteOnly));
+    targetFile.write("keep me");
+    targetFile.close();
+    if (thing == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(m_name));
+        QVERIFY(QFile::copy(target, m_name + QStringLiteral("/inside")));
+    } else if (thing == QLatin1String("file")) {
+        QVERIFY(QFile::copy(target, m_name));
+    } else if (thing == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(m_name).constData(), 0600), 0);
+    } else {
+        QVERIFY(QFile::link(target, m_name));
+    }
+    const auto contentAt = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    SingleInstance first(m_name);
+    QVERIFY(first.claim());
+    QVERIFY(first.isListening());
+    QCOMPARE(first.serverName(), m_name + QStringLiteral("-2"));
+    QSignalSpy handedOver(&first, &SingleInstance::filesHandedOver);
+
+    QProcess second;
+    second.start(QCoreApplication::applicationFilePath(),
+                 {QLatin1String(kSecondStartArgument), m_name});
+    QVERIFY(second.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
+    QCOMPARE(second.exitCode(), kHandedOver);
+
+    SingleInstance third(m_name);
+    QVERIFY(!third.claim());
+    QVERIFY(third.notifyRunningInstance({QStringLiteral("/v/a b.flv")}));
+    QTRY_COMPARE(handedOver.count(), 1);
+    QCOMPARE(handedOver.first().first().toStringList(), QStringList{QStringLiteral("/v/a b.flv")});
+
+    QFileInfo info(m_name);
+    if (thing == QLatin1String("folder")) {
+        QVERIFY(info.isDir());
+        QCOMPARE(contentAt(m_name + QStringLiteral("/inside")), QByteArray("keep me"));
+    } else if (thing == QLatin1String("file")) {
+        QVERIFY(info.isFile() && !info.isSymLink());
+        QCOMPARE(contentAt(m_name), QByteArray("keep me"));
+    } else if (thing == QLatin1String("link")) {
+        QCOMPARE(info.symLinkTarget(), target);
+    } else {
+        struct stat st = {};
+        QCOMPARE(::lstat(QFile::encodeName(m_name).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    }
+    QCOMPARE(contentAt(target), QByteArray("keep me"));
 }
 
 void TestSingleInstance::defaultNameLiesInAPrivateFolder_data()

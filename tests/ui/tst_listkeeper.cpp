@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "areas/convert/convertarea.h"
+#include "convert/convertscheduler.h"
 #include "dialogrows.h"
 #include "fakepowerservice.h"
 #include "fakeprocesstable.h"
@@ -174,10 +175,11 @@ private slots:
         for (SkinButton *button :
              {form.startButton, form.trimBtn, form.CropBtn, form.effectBtn, form.previewBtn})
             QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
-        QVERIFY2(x.log().contains(
-                     RestoredListLogLine(ReadSavedList(x.path()).list.rows, savedAt).trimmed()),
-                 qPrintable(x.log()));
-        QVERIFY(x.log().contains(QStringLiteral("3 rows came back")));
+        const QString restoredLine =
+            QStringLiteral("Vidlark did not end normally: 3 rows came back from the list saved "
+                           "at %1.")
+                .arg(savedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        QVERIFY2(x.log().contains(restoredLine), qPrintable(x.log()));
         QCOMPARE(x.f.prompter.shown, QStringList());
     }
 
@@ -309,6 +311,93 @@ private slots:
         QVERIFY(keptFile.open(QIODevice::ReadOnly));
         QVERIFY(keptFile.readAll().endsWith("\"rows\": ["));
         QCOMPARE(x.f.prompter.shown.size(), 1);
+    }
+
+    // Changes that keep coming, one every 100 ms, are written while they
+    // come: a change does not put off the write that an earlier one began.
+    void steadyChangesAreWrittenWhileTheyCome()
+    {
+        KeptListFixture x;
+        JobItem *row = addRow(*x.form, QStringLiteral("a.flv"), QStringLiteral("00:00:10"));
+        QCOMPARE(x.writtenRows(1).size(), 1);
+        QSet<int> written;
+        for (int volume = 1; volume <= 30; ++volume) {
+            x.form->jobs().change(row, [volume](TStartRecord &r) { r.Volume = volume; });
+            QTest::qWait(100);
+            const SavedListRead read = ReadSavedList(x.path());
+            if (read.status == SavedListRead::Read && read.list.rows.size() == 1)
+                written << read.list.rows.first().record.Volume;
+        }
+        written.remove(100);
+        QVERIFY2(written.size() >= 2, qPrintable(QString::number(written.size())));
+    }
+
+    // A conversion whose last progress step showed 100% ends with a Status
+    // text that does not change: the end is kept all the same, and at once.
+    void rowThatEndsAtItsLastStepIsKeptDone()
+    {
+        KeptListFixture x;
+        addRow(*x.form, QStringLiteral("a.flv"), QStringLiteral("00:00:10"));
+        addRow(*x.form, QStringLiteral("b.flv"), QStringLiteral("00:00:10"));
+        QCOMPARE(x.writtenRows(2).size(), 2);
+        ListJobs &jobs = x.form->jobs();
+        ConvertScheduler &scheduler = x.form->controller().scheduler();
+        // The steps the scheduler takes with a row, without an encoder.
+        jobs.holdRow(1);
+        jobs.setRowStatus(1, Converting(0));
+        emit scheduler.rowStarted(1, 10);
+        jobs.setRowStatus(1, Converting(100));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QList<SavedRow> rows = ReadSavedList(x.path()).list.rows;
+                return rows.size() == 2 && rows.at(1).converting;
+            },
+            5000));
+        jobs.releaseRow(1);
+        jobs.setRowStatus(1, {RowState::Done});
+        emit scheduler.rowFinished(1, true, QString(), QString());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QList<SavedRow> rows = ReadSavedList(x.path()).list.rows;
+                return rows.size() == 2 && !rows.at(1).converting &&
+                       rows.at(1).status.state == RowState::Done;
+            },
+            5000));
+        QCOMPARE(x.reopen().jobs().rowStatus(1).state, RowState::Done);
+    }
+
+    // A damaged list that cannot be moved aside (every name for a kept copy
+    // is taken) is left exactly as it is: no change writes over it and the
+    // user's close does not remove it.
+    void unmovableDamagedListIsLeftAsItIs()
+    {
+        KeptListFixture x;
+        const QByteArray damagedBytes("{\"format\": \"Vidlark list\", \"rows\": [");
+        {
+            QFile file(x.path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damagedBytes);
+        }
+        for (int n = 1; n <= 100; ++n) {
+            QFile copy(x.path() + (n == 1 ? QStringLiteral(".bad")
+                                          : QStringLiteral(".bad-%1").arg(n)));
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+        }
+        const auto fileBytes = [&x] {
+            QFile file(x.path());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(gone)");
+        };
+        TForm1 &form = x.reopen();
+        QCOMPARE(form.jobs().rowCount(), 0);
+        QCOMPARE(x.f.prompter.shown.size(), 1);
+        QVERIFY2(x.f.prompter.shown.first().contains(QStringLiteral("is left as it is")),
+                 qPrintable(x.f.prompter.shown.first()));
+
+        addRow(form, QStringLiteral("new.flv"), QStringLiteral("00:00:05"));
+        QTest::qWait(1000);
+        QCOMPARE(fileBytes(), damagedBytes);
+        form.closeBtnClick();
+        QCOMPARE(fileBytes(), damagedBytes);
     }
 
     // A window without a place for the list keeps nothing.

@@ -27,6 +27,7 @@
 
 #include "dialogs/Trimwindow.h"
 #include "convertfixture.h"
+#include "convert/convertscheduler.h"
 #include "dialogs/crop.h"
 #include "areas/editing/dialogarea.h"
 #include "fakepowerservice.h"
@@ -111,12 +112,15 @@ bool WaitForSavedList(const QString &home, const std::function<bool(const SavedL
 // then "ready" on standard output, then it runs until it is killed.
 //   --window HOME edit CLIP...        trims the first row, crops the second
 //   --window HOME convert OUT CLIP... starts the queue into OUT
+//   --window HOME finish OUT CLIP...  starts the queue; "ready" once a row ends
 int RunWindowProcess(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const QString home = args.at(2);
-    const bool convert = args.at(3) == QLatin1String("convert");
+    // "finish": converts, and says "ready" the moment the first row ends.
+    const bool finish = args.at(3) == QLatin1String("finish");
+    const bool convert = finish || args.at(3) == QLatin1String("convert");
     HomeWindow window(home);
     TForm1 &form = *window.form;
     form.listKeeper().restore();
@@ -128,6 +132,14 @@ int RunWindowProcess(int argc, char *argv[])
         return 2;
 
     std::function<bool(const SavedListRead &)> settled;
+    if (finish) {
+        QObject::connect(&form.convertArea().scheduler(), &ConvertScheduler::rowFinished, [] {
+            std::fputs("ready\n", stdout);
+            std::fflush(stdout);
+        });
+        form.startButton->click();
+        return app.exec();
+    }
     if (convert) {
         form.startButton->click();
         settled = [out](const SavedListRead &read) {
@@ -197,8 +209,20 @@ struct ProgramHome {
                                                                         QFileDevice::ExeOwner);
     }
 
-    // Starts the program on the X display `display` with `files`.
-    void start(QProcess &process, const QStringList &files, const QString &display) const
+    // The runtime folder of session `session` (each login of its own).
+    QString runtimeFolder(const QString &session) const
+    {
+        const QString folder = root.filePath(session);
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        return folder;
+    }
+
+    // Starts the program on the X display `display` with `files`, in the
+    // session whose runtime folder is `session`.
+    void start(QProcess &process, const QStringList &files, const QString &display,
+               const QString &session = QStringLiteral("run")) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
@@ -208,7 +232,7 @@ struct ProgramHome {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("HOME"), home);
         env.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder(session));
         const QString nowhere = QStringLiteral("unix:path=") + root.filePath("no-bus");
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), nowhere);
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), nowhere);
@@ -250,6 +274,30 @@ struct PrivateXServer {
 QString MainDisplay()
 {
     return qEnvironmentVariable("DISPLAY");
+}
+
+// The list a second instance of one home keeps beside the first one's.
+QString SecondListIn(const QString &home)
+{
+    return QFileInfo(ValuesIn(home).SavedListPath).path() + QStringLiteral("/filelist-2.json");
+}
+
+QStringList SourcesIn(const QString &listPath)
+{
+    return SourcesOf(ReadSavedList(listPath).list.rows);
+}
+
+// Closes the program's window as the user does and waits for its end.
+bool CloseAsTheUser(QProcess &program)
+{
+    XView x;
+    QList<quint32> windows;
+    if (!QTest::qWaitFor([&] { return !(windows = x.shownWindowsOf(program.processId())).isEmpty(); },
+                         20000))
+        return false;
+    x.askToClose(windows.first());
+    return program.waitForFinished(20000) && program.exitStatus() == QProcess::NormalExit &&
+           program.exitCode() == 0;
 }
 
 }  // namespace
@@ -490,6 +538,128 @@ private slots:
         next.form->listKeeper().restore();
         QCOMPARE(listtest::column(*next.form, ColSource), QStringList({"a.flv", "b.flv"}));
         QVERIFY2(next.log().contains(QStringLiteral("2 rows came back")), qPrintable(next.log()));
+    }
+
+    // One user in two sessions at once (each with its own single instance)
+    // with one home: each window keeps a list of its own, neither reads or
+    // removes the other's, and the list of the one killed comes back at the
+    // next start, once.
+    void twoSessionsOneHome()
+    {
+        ProgramHome world;
+        const QString firstList = ValuesIn(world.home).SavedListPath;
+        const QString secondList = SecondListIn(world.home);
+        QProcess first;
+        Reaper reapFirst{first};
+        world.start(first, {m_clips.at(0)}, MainDisplay(), QStringLiteral("run"));
+        QTRY_COMPARE_WITH_TIMEOUT(SourcesIn(firstList), QStringList{"a.flv"}, 60000);
+        const QDateTime firstSaved = ReadSavedList(firstList).list.savedAt;
+
+        QProcess second;
+        Reaper reapSecond{second};
+        world.start(second, {m_clips.at(1)}, MainDisplay(), QStringLiteral("run2"));
+        QTRY_COMPARE_WITH_TIMEOUT(SourcesIn(secondList), QStringList{"b.flv"}, 60000);
+        QCOMPARE(second.state(), QProcess::Running);
+        QCOMPARE(ReadSavedList(firstList).list.savedAt, firstSaved);
+        QCOMPARE(SourcesIn(firstList), QStringList{"a.flv"});
+
+        // The second closed by its user: its list goes, the first's stays.
+        QVERIFY(CloseAsTheUser(second));
+        QVERIFY(!QFile::exists(secondList));
+        QCOMPARE(SourcesIn(firstList), QStringList{"a.flv"});
+
+        // The first killed: the next start in the other session has it back.
+        QCOMPARE(::kill(first.processId(), SIGKILL), 0);
+        QVERIFY(first.waitForFinished(10000));
+        QProcess next;
+        Reaper reapNext{next};
+        world.start(next, {}, MainDisplay(), QStringLiteral("run2"));
+        QVERIFY(WaitForSavedList(world.home, [&](const SavedListRead &read) {
+            return read.list.savedAt > firstSaved;
+        }));
+        QCOMPARE(SourcesIn(firstList), QStringList{"a.flv"});
+        QVERIFY(!QFile::exists(secondList));
+        QVERIFY(CloseAsTheUser(next));
+        QVERIFY(!QFile::exists(firstList));
+    }
+
+    // SIGTERM while the message about a damaged list waits for its OK ends
+    // the program; the next start is an instance of its own, not a hand-over
+    // to a hidden window.
+    void sigtermDuringTheDamagedListMessage()
+    {
+        ProgramHome world;
+        const QString list = ValuesIn(world.home).SavedListPath;
+        {
+            QFile damaged(list);
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write("{\"format\": \"Vidlark list\", \"rows\": [");
+        }
+        QProcess program;
+        Reaper reaper{program};
+        world.start(program, {}, MainDisplay());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(list + QStringLiteral(".bad")), 20000);
+        // The message box is up beside the main window.
+        XView x;
+        QTRY_VERIFY_WITH_TIMEOUT(x.shownWindowsOf(program.processId()).size() >= 2, 20000);
+        QCOMPARE(::kill(program.processId(), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+
+        QProcess next;
+        Reaper reapNext{next};
+        world.start(next, {m_clips.at(2)}, MainDisplay());
+        QTRY_COMPARE_WITH_TIMEOUT(SourcesIn(list), QStringList{"c.flv"}, 60000);
+        QCOMPARE(next.state(), QProcess::Running);
+        QVERIFY(CloseAsTheUser(next));
+    }
+
+    // Killed the moment a row's conversion ended: the row comes back done,
+    // and the next run converts nothing again.
+    void rowThatEndedSurvivesSigkillDone()
+    {
+        QTemporaryDir home;
+        QTemporaryDir out;
+        QProcess window;
+        Reaper reaper{window};
+        QVERIFY(StartWindowProcess(window, {home.path(), "finish", out.path(), m_clips.at(2)}));
+        QCOMPARE(::kill(window.processId(), SIGKILL), 0);
+        QVERIFY(window.waitForFinished(10000));
+
+        HomeWindow next(home.path());
+        next.form->listKeeper().restore();
+        TForm1 &form = *next.form;
+        QCOMPARE(listtest::column(form, ColStatus), QStringList{statusDone()});
+        QCOMPARE(form.jobs().rowStatus(0).state, RowState::Done);
+        QSignalSpy done(&form.convertArea(), &ConvertArea::queueDone);
+        form.startButton->click();
+        QVERIFY(done.wait(60000));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("c.3gp")});
+    }
+
+    // A folder where the single instance's socket belongs stays, and a
+    // second start still hands its files to the one window.
+    void folderAtTheSocketsName()
+    {
+        ProgramHome world;
+        const QString inTheWay = world.runtimeFolder(QStringLiteral("run")) + "/Vidlark";
+        QVERIFY(QDir().mkdir(inTheWay));
+        const QString list = ValuesIn(world.home).SavedListPath;
+        QProcess first;
+        Reaper reapFirst{first};
+        world.start(first, {m_clips.at(0)}, MainDisplay());
+        QTRY_COMPARE_WITH_TIMEOUT(SourcesIn(list), QStringList{"a.flv"}, 60000);
+
+        QProcess second;
+        Reaper reapSecond{second};
+        world.start(second, {m_clips.at(1)}, MainDisplay());
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(SourcesIn(list), QStringList({"a.flv", "b.flv"}), 60000);
+        QVERIFY(!QFile::exists(SecondListIn(world.home)));
+        QVERIFY(QFileInfo(inTheWay).isDir());
+        QVERIFY(CloseAsTheUser(first));
     }
 };
 

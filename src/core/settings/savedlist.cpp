@@ -1,5 +1,6 @@
 #include "settings/savedlist.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 
 #include "record/joblist.h"
 #include "record/rowpaths.h"
@@ -95,6 +97,23 @@ QList<NumberField> numberFields()
     };
 }
 
+// Empty (no time set) or hh:mm:ss, the hours written in full past 99.
+bool IsKeptTimeText(const QString &text)
+{
+    if (text.isEmpty())
+        return true;
+    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    const qsizetype hours = text.size() - 6;
+    if (hours < 2 || text.at(hours) != QLatin1Char(':') || text.at(hours + 3) != QLatin1Char(':'))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i != hours && i != hours + 3 && !isDigit(text.at(i)))
+            return false;
+    }
+    // Minutes and seconds below 60.
+    return text.at(hours + 1) < QLatin1Char('6') && text.at(hours + 4) < QLatin1Char('6');
+}
+
 QJsonObject recordObject(const TStartRecord &record)
 {
     QJsonObject object;
@@ -117,6 +136,17 @@ TStartRecord recordOf(const QJsonObject &object, QString *error)
         }
         field.set(record, value.toString());
     }
+    // The list shows these and the trim works from them: a text no probe or
+    // dialog of ours writes would show as it is or fail at the conversion.
+    for (const auto &[name, text] : {std::pair{"Duration", record.Duration},
+                                     std::pair{"StartTime", record.StartTime},
+                                     std::pair{"ClipLength", record.ClipLength}}) {
+        if (!IsKeptTimeText(text)) {
+            *error = QStringLiteral("%1 \"%2\" is not a time hh:mm:ss")
+                         .arg(QLatin1String(name), text);
+            return record;
+        }
+    }
     for (const NumberField &field : numberFields()) {
         const double value = object.value(field.name).toDouble(std::nan(""));
         if (!(value >= field.lowest && value <= field.highest) || std::floor(value) != value) {
@@ -129,6 +159,23 @@ TStartRecord recordOf(const QJsonObject &object, QString *error)
         record.*field.member = qint32(value);
     }
     return record;
+}
+
+// The state a kept Status text stands for. A percentage is a conversion
+// that was running when the list was written (a held row is kept as
+// "ready", but a list may come from elsewhere): it is a cut-off conversion,
+// never a waiting row that shows a percentage. False for a text no row
+// can have.
+bool ReadKeptStatus(const QString &text, SavedRow &row)
+{
+    const RowStatus status = RowStatusOfText(text);
+    if (status.state == RowState::Converting) {
+        row.status = RowStatus();
+        row.converting = true;
+        return true;
+    }
+    row.status = status;
+    return StatusText(status) == text;
 }
 
 SavedListRead damaged(const QString &why)
@@ -172,8 +219,11 @@ SavedListRead parse(const QByteArray &bytes)
         saved.record = recordOf(record.toObject(), &error);
         if (!error.isEmpty())
             return damaged(QStringLiteral("row %1: %2").arg(number).arg(error));
-        saved.status = RowStatusOfText(status.toString());
         saved.converting = converting.toBool();
+        if (!ReadKeptStatus(status.toString(), saved))
+            return damaged(QStringLiteral("row %1: the status \"%2\" is no state of a row")
+                               .arg(number)
+                               .arg(status.toString()));
         read.list.rows << saved;
     }
     read.status = SavedListRead::Read;
@@ -195,12 +245,25 @@ QList<SavedRow> SavedRowsOf(const JobList &rows)
     return saved;
 }
 
+namespace {
+
+// The encoder moves an output to its final name only once it is whole, and
+// a row starts under a name nothing lay at: a file there now is the row's
+// own finished output, whose end the list did not get to keep.
+bool OutputStandsWhole(const TStartRecord &record)
+{
+    const QFileInfo output(record.DestinationFile.str());
+    return output.isFile() && output.size() > 0;
+}
+
+}  // namespace
+
 QList<SavedRow> RowsToRestore(const QList<SavedRow> &saved)
 {
     QList<SavedRow> rows = saved;
     for (SavedRow &row : rows) {
         if (row.converting)
-            row.status = RowStatus();
+            row.status = OutputStandsWhole(row.record) ? RowStatus{RowState::Done} : RowStatus();
         row.converting = false;
     }
     return rows;
@@ -267,7 +330,8 @@ bool SameRows(const QList<SavedRow> &a, const QList<SavedRow> &b)
     return true;
 }
 
-QString RestoredListLogLine(const QList<SavedRow> &saved, const QDateTime &savedAt)
+QString RestoredListLogLine(const QList<SavedRow> &saved, const QList<SavedRow> &restored,
+                            const QDateTime &savedAt)
 {
     const QString when = savedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     QString text = saved.size() == 1
@@ -280,12 +344,16 @@ QString RestoredListLogLine(const QList<SavedRow> &saved, const QDateTime &saved
                              "saved at %2.\n")
                              .arg(saved.size())
                              .arg(when);
-    for (const SavedRow &row : saved) {
-        if (row.converting)
-            text += QStringLiteral(
-                        "%1: its conversion was cut off; it is ready to be converted "
-                        "again.\n")
-                        .arg(FileNameOf(row.record.SourceFile));
+    for (qsizetype i = 0; i < saved.size() && i < restored.size(); ++i) {
+        if (!saved[i].converting)
+            continue;
+        const QString name = FileNameOf(saved[i].record.SourceFile);
+        text += restored[i].status.state == RowState::Done
+                    ? QStringLiteral("%1: its conversion had finished; it is done.\n").arg(name)
+                    : QStringLiteral(
+                          "%1: its conversion was cut off; it is ready to be converted "
+                          "again.\n")
+                          .arg(name);
     }
     return text;
 }

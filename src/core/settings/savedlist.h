@@ -36,7 +36,7 @@ QList<SavedRow> SavedRowsOf(const JobList &rows);
 
 // The rows as a later start shows them: converted rows stay done, failed
 // and waiting rows keep their state, and a row that was being converted
-// is ready again.
+// is ready again, or done when its output stands whole at its name.
 QList<SavedRow> RowsToRestore(const QList<SavedRow> &saved);
 
 // The folders in which the encoders of `rows` were writing when the list
@@ -69,10 +69,11 @@ SavedListRead ReadSavedList(const QString &path);
 // True when both hold the same rows with the same records and states.
 bool SameRows(const QList<SavedRow> &a, const QList<SavedRow> &b);
 
-// The log's lines about the rows of `saved` that came back and the row
-// whose conversion was cut off; `savedAt` is told in the machine's local
-// time.
-QString RestoredListLogLine(const QList<SavedRow> &saved, const QDateTime &savedAt);
+// The log's lines about the rows of `saved` that came back (as `restored`,
+// from RowsToRestore) and each row whose conversion was running: cut off,
+// or finished; `savedAt` is told in the machine's local time.
+QString RestoredListLogLine(const QList<SavedRow> &saved, const QList<SavedRow> &restored,
+                            const QDateTime &savedAt);
 
 // The message when a saved list cannot be read whole and was kept aside as
 // `keptAs` (or, when `keptAs` is empty, could not be moved for `why`).

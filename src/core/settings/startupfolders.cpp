@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "record/pathlimits.h"
 #include "settings/accesstoken.h"
 #include "settings/settingsfile.h"
 
@@ -54,6 +55,7 @@ StartupPlaces StartupPlacesOfThisUser(const QString &programDir) {
     places.programDir = programDir;
     places.documentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     places.homeDir = QDir::homePath();
+    places.homeBytes = qgetenv("HOME");
     places.userName = ThisLogonName();
     return places;
 }
@@ -68,6 +70,16 @@ StartupOutcome ComputeStartupValues(const StartupPlaces &places) {
     StartupOutcome outcome;
     StartupValues &v = outcome.values;
     QStringList &messages = outcome.messages;
+
+    if (LosesBytes(places.homeBytes)) {
+        messages << QStringLiteral(
+                        "The home folder \"%1\" holds bytes that are not UTF-8 text, so "
+                        "Vidlark cannot use it as given; start it with a home folder whose "
+                        "name is UTF-8 text.")
+                        .arg(ShownBytes(places.homeBytes));
+        outcome.terminate = true;
+        return outcome;
+    }
 
     const QString home = QDir::cleanPath(places.homeDir);
     const QString documents = QDir::cleanPath(places.documentsDir);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,9 @@ struct StartupPlaces {
     QString documentsDir;  // the user's documents folder
     QString homeDir;       // the user's home folder
     QString userName;      // the logon name; shown in a message only
+    // The home folder's name as the system gave it (its text may have lost
+    // bytes on the way); empty when only the text is known.
+    QByteArray homeBytes{};
 };
 
 // The start-up values with what the user must be told about them.
@@ -35,7 +39,9 @@ StartupPlaces StartupPlacesOfThisUser(const QString &programDir);
 QString LogonUserName(const QString &rawName);
 
 // Builds the per-user folder tree Documents/ZOLT/Vidlark/profile, creating
-// each missing folder one level at a time. A folder that can be neither
+// each missing folder one level at a time. A home folder whose name is not
+// UTF-8 text is refused before anything is made: its text names another
+// folder, which would be created beside it. A folder that can be neither
 // found nor created gets its message, and the chain goes on from the last
 // folder that exists, so ProfileDir may end up equal to UserAppDir.
 StartupOutcome ComputeStartupValues(const StartupPlaces &places);

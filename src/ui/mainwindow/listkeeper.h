@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <memory>
 
 #include "settings/savedlist.h"
 
@@ -11,20 +12,33 @@ class QWidget;
 class ListJobs;
 class Prompter;
 
+namespace vidlark {
+class ConvertScheduler;
+class SavedListSlot;
+class SavedListWriter;
+}  // namespace vidlark
+
 // Keeps the list on disk while the program runs, so that an end the user
 // did not choose (a kill, a crash, a lost display, the session's end, a
 // power cut) does not lose it, and brings it back at the next start. A
-// burst of changes is written once, a short moment after it began; the
-// user's own close removes the file, so the next start opens empty.
+// burst of changes is written once, a short moment after it began; a row's
+// start and end are written at once. The writing runs off the window's
+// thread, so a long list never holds up the user. The user's own close
+// removes the file, so the next start opens empty.
 class ListKeeper : public QObject {
     Q_OBJECT
 public:
-    // An empty `path` keeps nothing. `window` owns the keeper and the
-    // message about a damaged list.
-    ListKeeper(ListJobs &jobs, const QString &path, Prompter *prompter, QWidget *window);
+    // An empty `path` keeps nothing; otherwise this instance keeps its list
+    // in the first name of `path`'s family that no running instance of the
+    // program holds. `window` owns the keeper and the message about a
+    // damaged list.
+    ListKeeper(ListJobs &jobs, vidlark::ConvertScheduler &scheduler, const QString &path,
+               Prompter *prompter, QWidget *window);
+    ~ListKeeper() override;
 
     // At start, before any file is added: the rows the last run left
-    // behind come back after it ended abnormally; a file that cannot be
+    // behind come back after it ended abnormally, and so do the rows of
+    // another instance's list that has ended since; a file that cannot be
     // read whole is moved aside and the user is told once.
     void restore();
 
@@ -38,21 +52,29 @@ public:
     // written afterwards.
     void programEnds(bool byUser);
 
+    // Where this instance keeps its list; empty when it keeps none.
+    QString path() const { return m_path; }
+
 signals:
     // Text for the log window.
     void logText(const QString &text, bool follow);
 
 private:
     void listChanged();
+    void rowsChanged(int first, int last);
+    void saveSoon();
     void saveNow();
+    void writeFailed(const QString &error);
+    // Restores the list at `path`; true when it was read whole.
+    bool restoreFrom(const QString &path, bool own);
 
     ListJobs &m_jobs;
     Prompter *m_prompter;
     QWidget *m_window;
-    const QString m_path;
+    std::unique_ptr<vidlark::SavedListSlot> m_slot;
+    QString m_path;
+    std::unique_ptr<vidlark::SavedListWriter> m_writer;
     QTimer *m_timer;
-    // What the file holds; no file is an empty list.
-    QList<vidlark::SavedRow> m_written;
     bool m_writeFailed = false;
     bool m_keepForNextStart = false;
     // The file could be neither read nor moved aside: it is left as it is.

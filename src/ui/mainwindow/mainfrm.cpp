@@ -79,7 +79,8 @@ void TForm1::createAreas()
                                      stopQueueBtn, startButton, escapeStops, Timer1, jobsBox},
                                     rows, controller.scheduler(), m_context, this);
     m_dialogArea = new DialogArea({trimBtn, CropBtn, effectBtn}, rows, m_context, controller, this);
-    m_listKeeper = new ListKeeper(rows, m_context.values.SavedListPath, m_context.prompter, this);
+    m_listKeeper = new ListKeeper(rows, controller.scheduler(), m_context.values.SavedListPath,
+                                  m_context.prompter, this);
 
     connect(m_listArea, &ListArea::logText, this, &TForm1::appendLog);
     connect(m_destinationArea, &DestinationArea::logText, this, &TForm1::appendLog);

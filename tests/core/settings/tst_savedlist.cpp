@@ -194,8 +194,8 @@ private slots:
         QCOMPARE(restored.at(2).record.SourceFile, QStringLiteral("/in/c.flv"));
 
         // The log says how many came back, from when, and which was cut off.
-        const QString line =
-            RestoredListLogLine(read.list.rows, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+        const QString line = RestoredListLogLine(read.list.rows, restored,
+                                                 QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
         QVERIFY2(line.contains(QStringLiteral("4 rows came back from the list saved at "
                                               "2026-03-04 05:06:07.")),
                  qPrintable(line));
@@ -205,8 +205,9 @@ private slots:
     }
 
     // The file holds each row's Status text, as it always has; a file
-    // with a conversion's percentage in it (a row that was not held) reads
-    // back to that conversion and is written again unchanged.
+    // with a conversion's percentage in it (a row that was not held, as a
+    // list from elsewhere may have it) reads back as a conversion that was
+    // cut off, never as a waiting row that shows a percentage.
     void fileHoldsTheStatusTexts()
     {
         QList<SavedRow> rows = editedRows();
@@ -222,11 +223,16 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("filelist.json"));
         writeBytes(path, bytes);
-        const SavedListRead read = ReadSavedList(path);
+        SavedListRead read = ReadSavedList(path);
         QCOMPARE(read.status, SavedListRead::Read);
-        QCOMPARE(read.list.rows.at(3).status, Converting(57));
+        QCOMPARE(read.list.rows.at(3).status.state, RowState::Ready);
+        QVERIFY(read.list.rows.at(3).converting);
+        QCOMPARE(RowsToRestore(read.list.rows).at(3).status.state, RowState::Ready);
         // A stopped row simply waits once read back.
         QCOMPARE(read.list.rows.at(4).status.state, RowState::Ready);
+        QVERIFY(!read.list.rows.at(4).converting);
+        read.list.rows[3].status = Converting(57);
+        read.list.rows[3].converting = false;
         QCOMPARE(SavedListBytes(read.list), bytes);
     }
 
@@ -252,6 +258,15 @@ private slots:
         QTest::newRow("no such zoom mode") << listWithField("ZoomMode", "4");
         QTest::newRow("a width with a fraction") << listWithField("SourceWidth", "320.5");
         QTest::newRow("a width past 32 bits") << listWithField("SourceWidth", "4294967296");
+        QTest::newRow("a duration that is no time") << listWithField("Duration", "\"-1\"");
+        QTest::newRow("a start with a letter") << listWithField("StartTime", "\"00:0a:00\"");
+        QTest::newRow("a length of 61 minutes") << listWithField("ClipLength", "\"00:61:00\"");
+        QTest::newRow("one digit of hours") << listWithField("Duration", "\"0:00:10\"");
+        QTest::newRow("60 seconds") << listWithField("Duration", "\"00:00:60\"");
+        QTest::newRow("a length with a fraction")
+            << listWithField("ClipLength", "\"00:00:10.5\"");
+        QTest::newRow("a status no row has")
+            << QByteArray(whole).replace("\"status\": \"ready\"", "\"status\": \"waiting\"");
         QTest::newRow("a row that is no object")
             << QByteArray(whole).replace("\"rows\": [", "\"rows\": [ 7,");
     }
@@ -265,6 +280,70 @@ private slots:
         QCOMPARE(read.status, SavedListRead::Damaged);
         QVERIFY(read.list.rows.isEmpty());
         QVERIFY(!read.error.isEmpty());
+    }
+
+    // Time texts as the probe, the trim and the batch write them are read.
+    void keptTimeTextsReadBack_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no start set") << "StartTime" << "";
+        QTest::newRow("hours past 99") << "Duration" << "100:00:00";
+        QTest::newRow("the last second of an hour") << "ClipLength" << "00:59:59";
+    }
+    void keptTimeTextsReadBack()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("filelist.json"));
+        writeBytes(path, listWithField(field, '"' + text.toUtf8() + '"'));
+        const SavedListRead read = ReadSavedList(path);
+        QCOMPARE(read.status, SavedListRead::Read);
+        QCOMPARE(read.list.rows.size(), 1);
+        const TStartRecord &record = read.list.rows.first().record;
+        QCOMPARE(field == "Duration"    ? record.Duration
+                 : field == "StartTime" ? record.StartTime
+                                        : record.ClipLength,
+                 text);
+    }
+
+    // A row whose conversion was running when the list was last written
+    // comes back done when its output stands whole under its name (the
+    // encoder had finished and moved it there), and ready otherwise.
+    void finishedConversionComesBackDone_data()
+    {
+        QTest::addColumn<QString>("output");  // what lies at the row's output name
+        QTest::addColumn<bool>("done");
+        QTest::newRow("nothing") << "" << false;
+        QTest::newRow("the whole output") << "file" << true;
+        QTest::newRow("an empty file") << "empty" << false;
+        QTest::newRow("a folder") << "folder" << false;
+    }
+    void finishedConversionComesBackDone()
+    {
+        QFETCH(QString, output);
+        QFETCH(bool, done);
+        QTemporaryDir dir;
+        SavedRow row{recordOf(QStringLiteral("/in/c.flv")), {}, true};
+        row.record.DestinationFile = dir.filePath(QStringLiteral("c.3gp"));
+        if (output == QLatin1String("file"))
+            writeBytes(row.record.DestinationFile, QByteArray(4096, 'v'));
+        else if (output == QLatin1String("empty"))
+            writeBytes(row.record.DestinationFile, QByteArray());
+        else if (output == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(row.record.DestinationFile));
+        const SavedRow ready{recordOf(QStringLiteral("/in/a.flv")), {}, false};
+
+        const QList<SavedRow> restored = RowsToRestore({ready, row});
+        QCOMPARE(restored.at(0).status.state, RowState::Ready);
+        QCOMPARE(restored.at(1).status.state, done ? RowState::Done : RowState::Ready);
+        QVERIFY(!restored.at(1).converting);
+        const QString line = RestoredListLogLine({ready, row}, restored,
+                                                 QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+        QCOMPARE(line.contains(QStringLiteral("c.flv: its conversion had finished; it is done.")),
+                 done);
+        QCOMPARE(line.contains(QStringLiteral("c.flv: its conversion was cut off")), !done);
     }
 
     // A FIFO is never waited on; nothing at all is a normal end.

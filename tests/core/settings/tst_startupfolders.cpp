@@ -4,7 +4,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "settings/startupfolders.h"
 
@@ -20,6 +22,20 @@ const QString kProfile = QStringLiteral("Can't create directory /profile !");
 
 QString userMessage(const QString &name) {
     return QStringLiteral("Can't create directory  /") + name + QStringLiteral(" !");
+}
+
+// The names in a folder as the system gives them, whatever their bytes.
+QList<QByteArray> RawNamesIn(const QByteArray &folder) {
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names << name;
+        }
+        ::closedir(dir);
+    }
+    return names;
 }
 
 void makeFile(const QString &path) {
@@ -195,6 +211,39 @@ private slots:
             QVERIFY2(message.contains(path), qPrintable(message));
         QVERIFY(!message.contains(QStringLiteral("config.ini")));
         QVERIFY(!outcome.terminate);
+    }
+
+    // A home folder whose name is not UTF-8 text: its text names another
+    // folder. The start is refused, naming the bytes, and nothing is made.
+    void homeNameThatIsNotUtf8IsRefused() {
+        QTemporaryDir root;
+        const QByteArray r = QFile::encodeName(root.path());
+        const QByteArray homeBytes = r + "/h\xE9";
+        QCOMPARE(::mkdir(homeBytes.constData(), 0700), 0);
+        const QString home = QFile::decodeName(homeBytes);
+
+        const StartupOutcome outcome = ComputeStartupValues(
+            {root.path() + QStringLiteral("/prog"), home + QStringLiteral("/Documents"), home,
+             QStringLiteral("u"), homeBytes});
+        QVERIFY(outcome.terminate);
+        QCOMPARE(outcome.messages.size(), 1);
+        QVERIFY2(outcome.messages.first().contains(root.path() + QStringLiteral("/h\\xE9\"")),
+                 qPrintable(outcome.messages.first()));
+        // Only the home itself, empty: no folder of the text it arrived as.
+        QCOMPARE(RawNamesIn(r), QList<QByteArray>{"h\xE9"});
+        QCOMPARE(RawNamesIn(homeBytes), QList<QByteArray>());
+    }
+
+    // The same name in UTF-8 is an ordinary home.
+    void utf8HomeNameIsTaken() {
+        QTemporaryDir root;
+        const QString home = root.path() + QStringLiteral("/h\u00e9");
+        QVERIFY(QDir().mkpath(home));
+        const StartupOutcome outcome = ComputeStartupValues(
+            {root.path() + QStringLiteral("/prog"), home + QStringLiteral("/Documents"), home,
+             QStringLiteral("u"), QFile::encodeName(home)});
+        QVERIFY(!outcome.terminate);
+        QCOMPARE(outcome.values.UserAppDir, home + QStringLiteral("/Documents/ZOLT/Vidlark"));
     }
 };
 
