@@ -183,6 +183,30 @@ private slots:
         QCOMPARE(x.f.prompter.shown, QStringList());
     }
 
+    // A row whose source ended early comes back with its mark and its
+    // warning; its neighbours come back without one.
+    void warningMarkComesBack()
+    {
+        KeptListFixture x;
+        JobItem *cut = addRow(*x.form, QStringLiteral("cut.flv"), QStringLiteral("00:00:20"));
+        addRow(*x.form, QStringLiteral("whole.flv"), QStringLiteral("00:00:20"));
+        const QString warning =
+            QStringLiteral("Warning: the source ended early: 0.30 s of 20.00 s were converted.");
+        ListJobs &jobs = x.form->jobs();
+        jobs.setRowStatus(jobs.rowOf(cut), {RowState::Done});
+        jobs.setConversionWarning(jobs.rowOf(cut), warning);
+        QTRY_VERIFY_WITH_TIMEOUT(x.writtenRows(2).value(0).warning == warning, 5000);
+
+        TForm1 &form = x.reopen();
+        QCOMPARE(columnTexts(form, ColStatus), QStringList({statusDone(), statusReady()}));
+        JobItem *back = form.jobs().item(0);
+        QCOMPARE(back->conversionWarning(), warning);
+        QVERIFY(!back->icon(ColStatus).isNull());
+        QCOMPARE(back->toolTip(ColSource), warning);
+        QVERIFY(form.jobs().item(1)->icon(ColStatus).isNull());
+        QVERIFY(form.jobs().item(1)->toolTip(ColStatus).isEmpty());
+    }
+
     // The user's own close, or the after-done action that ends the
     // program through it: the next start opens with an empty list.
     void normalExitStartsEmpty_data()

@@ -52,6 +52,10 @@ public:
     // The path the row's encoder writes, once it is known.
     virtual void setWholeOutputPath(int /*row*/, const QString & /*path*/) {}
 
+    // The encoder's warning about a row it converted (the source ended
+    // early), where the list shows one; empty when there is none.
+    virtual QString conversionWarning(int /*row*/) const { return {}; }
+
 protected:
     virtual TStartRecord &writableRecord(int row) = 0;
     virtual void showDestinationName(int row, const QString &name) = 0;

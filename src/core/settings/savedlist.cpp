@@ -211,8 +211,10 @@ SavedListRead parse(const QByteArray &bytes)
         const QJsonValue status = row.value(QStringLiteral("status"));
         const QJsonValue converting = row.value(QStringLiteral("converting"));
         const QJsonValue record = row.value(QStringLiteral("record"));
+        const QJsonValue warning = row.value(QStringLiteral("warning"));
         const int number = int(read.list.rows.size()) + 1;
-        if (!status.isString() || !converting.isBool() || !record.isObject())
+        if (!status.isString() || !converting.isBool() || !record.isObject() ||
+            !(warning.isUndefined() || warning.isString()))
             return damaged(QStringLiteral("row %1 is incomplete").arg(number));
         SavedRow saved;
         QString error;
@@ -220,6 +222,7 @@ SavedListRead parse(const QByteArray &bytes)
         if (!error.isEmpty())
             return damaged(QStringLiteral("row %1: %2").arg(number).arg(error));
         saved.converting = converting.toBool();
+        saved.warning = warning.toString();
         if (!ReadKeptStatus(status.toString(), saved))
             return damaged(QStringLiteral("row %1: the status \"%2\" is no state of a row")
                                .arg(number)
@@ -240,6 +243,8 @@ QList<SavedRow> SavedRowsOf(const JobList &rows)
         row.record = rows.record(i);
         row.converting = rows.isHeld(i);
         row.status = row.converting ? RowStatus() : rows.rowStatus(i);
+        if (row.status.state == RowState::Done)
+            row.warning = rows.conversionWarning(i);
         saved << row;
     }
     return saved;
@@ -284,9 +289,13 @@ QByteArray SavedListBytes(const SavedList &list)
 {
     QJsonArray rows;
     for (const SavedRow &row : list.rows) {
-        rows.append(QJsonObject{{QStringLiteral("status"), StatusText(row.status)},
-                                {QStringLiteral("converting"), row.converting},
-                                {QStringLiteral("record"), recordObject(row.record)}});
+        QJsonObject kept{{QStringLiteral("status"), StatusText(row.status)},
+                         {QStringLiteral("converting"), row.converting},
+                         {QStringLiteral("record"), recordObject(row.record)}};
+        // Older lists have no warnings: the field is there only when needed.
+        if (!row.warning.isEmpty())
+            kept.insert(QStringLiteral("warning"), row.warning);
+        rows.append(kept);
     }
     const QJsonObject top{
         {QStringLiteral("format"), FormatName()},
@@ -324,7 +333,7 @@ bool SameRows(const QList<SavedRow> &a, const QList<SavedRow> &b)
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (a[i].status != b[i].status || a[i].converting != b[i].converting ||
-            recordObject(a[i].record) != recordObject(b[i].record))
+            a[i].warning != b[i].warning || recordObject(a[i].record) != recordObject(b[i].record))
             return false;
     }
     return true;

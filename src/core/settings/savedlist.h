@@ -17,6 +17,9 @@ struct SavedRow {
     TStartRecord record;
     RowStatus status;
     bool converting = false;
+    // A converted row's warning (its source ended early); kept only with
+    // a Done row, and only when there is one.
+    QString warning;
 };
 
 // The list kept beside the destination history while the program runs, so

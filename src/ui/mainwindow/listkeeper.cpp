@@ -135,8 +135,11 @@ bool ListKeeper::restoreFrom(const QString &path, bool own)
         return false;
     }
     const QList<SavedRow> rows = RowsToRestore(read.list.rows);
-    for (const SavedRow &row : rows)
+    for (const SavedRow &row : rows) {
         m_jobs.appendRow(row.record, row.status);
+        if (!row.warning.isEmpty() && row.status.state == RowState::Done)
+            m_jobs.setConversionWarning(m_jobs.rowCount() - 1, row.warning);
+    }
     // The cut-off conversion's part file is no output; a part whose writer
     // still runs is left to it.
     for (const QString &folder : FoldersOfConvertingRows(read.list.rows))

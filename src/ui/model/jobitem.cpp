@@ -86,6 +86,11 @@ void ListJobs::setConversionWarning(int row, const QString &warning)
     describeRow(rowItem, warning);
 }
 
+QString ListJobs::conversionWarning(int row) const
+{
+    return item(row)->conversionWarning();
+}
+
 void ListJobs::describeRow(JobItem *rowItem, const QString &text)
 {
     for (int column = 0; column < vidlark::ColumnCount; ++column) {

@@ -48,6 +48,7 @@ public:
     // and the accessible description of each of its cells. The Status text
     // stays as it is.
     void setConversionWarning(int row, const QString &warning);
+    QString conversionWarning(int row) const override;
 
     // A new last row of `record` in `status`: an accepted file, or a row
     // that comes back from the saved list.

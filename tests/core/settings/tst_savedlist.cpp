@@ -43,18 +43,18 @@ TStartRecord recordOf(const QString &source)
 // changed volume and an odd name, one converted.
 QList<SavedRow> editedRows()
 {
-    SavedRow trimmed{recordOf(QStringLiteral("/in/a.flv")), {RowState::Ready}, false};
+    SavedRow trimmed{recordOf(QStringLiteral("/in/a.flv")), {RowState::Ready}, false, {}};
     trimmed.record.StartTime = QStringLiteral("00:00:10");
     trimmed.record.ClipLength = QStringLiteral("00:00:20");
     SavedRow cropped{
-        recordOf(QStringLiteral("/in/\u00e9t\u00e9 \"b\"\n\\x.flv")), {RowState::Failed}, false};
+        recordOf(QStringLiteral("/in/\u00e9t\u00e9 \"b\"\n\\x.flv")), {RowState::Failed}, false, {}};
     cropped.record.ZoomMode = Zoom16x9;
     cropped.record.CropTop = QStringLiteral("8");
     cropped.record.CropLeft = QStringLiteral("4");
     cropped.record.CropRight = QStringLiteral("4");
     cropped.record.CropBottom = QStringLiteral("8");
     cropped.record.Volume = 250;
-    SavedRow done{recordOf(QStringLiteral("/in/c.flv")), {RowState::Done}, false};
+    SavedRow done{recordOf(QStringLiteral("/in/c.flv")), {RowState::Done}, false, {}};
     return {trimmed, cropped, done};
 }
 
@@ -204,6 +204,35 @@ private slots:
         QVERIFY(!line.contains(QStringLiteral("a.flv")));
     }
 
+    // A row converted with a warning (its source ended early) keeps it; a
+    // list from before warnings were kept reads as it always did, and a
+    // warning that is not text makes the list one this program did not write.
+    void warningOfARowThatEndedEarlyIsKept()
+    {
+        const QString warning =
+            QStringLiteral("Warning: the source ended early: 0.30 s of 20.00 s were converted.");
+        QList<SavedRow> rows = editedRows();
+        rows.append({recordOf(QStringLiteral("/in/cut short.flv")), {RowState::Done}, false, warning});
+        const QByteArray bytes = SavedListBytes({QDateTime::currentDateTimeUtc(), rows});
+        QCOMPARE(bytes.count("\"warning\""), 1);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("filelist.json"));
+        writeBytes(path, bytes);
+        const SavedListRead read = ReadSavedList(path);
+        QCOMPARE(read.status, SavedListRead::Read);
+        QCOMPARE(read.list.rows.size(), rows.size());
+        QCOMPARE(read.list.rows.last().warning, warning);
+        QCOMPARE(read.list.rows.last().status.state, RowState::Done);
+        for (int i = 0; i < rows.size() - 1; ++i)
+            QCOMPARE(read.list.rows.at(i).warning, QString());
+
+        QByteArray notText = bytes;
+        notText.replace(QByteArray("\"warning\": \"") + warning.toUtf8() + '"', "\"warning\": 7");
+        QVERIFY(notText != bytes);
+        writeBytes(path, notText);
+        QCOMPARE(ReadSavedList(path).status, SavedListRead::Damaged);
+    }
+
     // The file holds each row's Status text, as it always has; a file
     // with a conversion's percentage in it (a row that was not held, as a
     // list from elsewhere may have it) reads back as a conversion that was
@@ -211,8 +240,8 @@ private slots:
     void fileHoldsTheStatusTexts()
     {
         QList<SavedRow> rows = editedRows();
-        rows.append({recordOf(QStringLiteral("/in/d.flv")), Converting(57), false});
-        rows.append({recordOf(QStringLiteral("/in/e.flv")), {RowState::Stopped}, false});
+        rows.append({recordOf(QStringLiteral("/in/d.flv")), Converting(57), false, {}});
+        rows.append({recordOf(QStringLiteral("/in/e.flv")), {RowState::Stopped}, false, {}});
         const SavedList list{QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC), rows};
         const QByteArray bytes = SavedListBytes(list);
         QCOMPARE(bytes.count("\"status\": \"ready\""), 2);
@@ -325,7 +354,7 @@ private slots:
         QFETCH(QString, output);
         QFETCH(bool, done);
         QTemporaryDir dir;
-        SavedRow row{recordOf(QStringLiteral("/in/c.flv")), {}, true};
+        SavedRow row{recordOf(QStringLiteral("/in/c.flv")), {}, true, {}};
         row.record.DestinationFile = dir.filePath(QStringLiteral("c.3gp"));
         if (output == QLatin1String("file"))
             writeBytes(row.record.DestinationFile, QByteArray(4096, 'v'));
@@ -333,7 +362,7 @@ private slots:
             writeBytes(row.record.DestinationFile, QByteArray());
         else if (output == QLatin1String("folder"))
             QVERIFY(QDir().mkdir(row.record.DestinationFile));
-        const SavedRow ready{recordOf(QStringLiteral("/in/a.flv")), {}, false};
+        const SavedRow ready{recordOf(QStringLiteral("/in/a.flv")), {}, false, {}};
 
         const QList<SavedRow> restored = RowsToRestore({ready, row});
         QCOMPARE(restored.at(0).status.state, RowState::Ready);
