@@ -120,7 +120,9 @@ int RunWindowProcess(int argc, char *argv[])
     const QString home = args.at(2);
     // "finish": converts, and says "ready" the moment the first row ends.
     const bool finish = args.at(3) == QLatin1String("finish");
-    const bool convert = finish || args.at(3) == QLatin1String("convert");
+    // "convert3": three files at a time, "ready" once all three write.
+    const bool threeAtOnce = args.at(3) == QLatin1String("convert3");
+    const bool convert = finish || threeAtOnce || args.at(3) == QLatin1String("convert");
     HomeWindow window(home);
     TForm1 &form = *window.form;
     form.listKeeper().restore();
@@ -140,7 +142,15 @@ int RunWindowProcess(int argc, char *argv[])
         form.startButton->click();
         return app.exec();
     }
-    if (convert) {
+    if (threeAtOnce) {
+        form.jobsBox->setValue(3);
+        form.startButton->click();
+        settled = [out](const SavedListRead &read) {
+            return read.list.rows.size() >= 3 && read.list.rows.at(0).converting &&
+                   read.list.rows.at(1).converting && read.list.rows.at(2).converting &&
+                   PartFilesIn(out).size() == 3;
+        };
+    } else if (convert) {
         form.startButton->click();
         settled = [out](const SavedListRead &read) {
             return read.list.rows.size() > 0 && read.list.rows.at(0).converting &&
@@ -401,6 +411,49 @@ private slots:
         const qsizetype reason = log.lastIndexOf(QStringLiteral("gone.flv: "));
         QVERIFY2(reason >= 0 && log.indexOf(QStringLiteral("does not exist"), reason) > reason,
                  qPrintable(log));
+    }
+
+    // A power cut while three files convert at once: the three rows come
+    // back "ready" with the one that waited, the abandoned parts go, and the
+    // next run into that folder leaves only its outputs.
+    void threeAtOnceCutOffBySigkill()
+    {
+        QTemporaryDir home;
+        QTemporaryDir out;
+        QTemporaryDir sources;
+        const QString longClip = sources.filePath(QStringLiteral("long.flv"));
+        QVERIFY(converttest::MakeLongClip(longClip));
+        QStringList clips;
+        for (int i = 0; i < 4; ++i) {
+            clips << sources.filePath(QStringLiteral("long %1.flv").arg(i));
+            QVERIFY(QFile::copy(longClip, clips.last()));
+        }
+        QProcess window;
+        Reaper reaper{window};
+        QVERIFY(StartWindowProcess(window,
+                                   QStringList{home.path(), "convert3", out.path()} + clips));
+        const QList<qint64> tools = converttest::Descendants(window.processId());
+        QCOMPARE(::kill(window.processId(), SIGKILL), 0);
+        for (qint64 pid : tools)
+            ::kill(pid_t(pid), SIGKILL);
+        QVERIFY(window.waitForFinished(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(converttest::AllEnded(tools), 10000);
+        QCOMPARE(PartFilesIn(out.path()).size(), 3);
+
+        HomeWindow next(home.path());
+        next.form->listKeeper().restore();
+        TForm1 &form = *next.form;
+        QCOMPARE(listtest::column(form, ColStatus), QStringList(4, statusReady()));
+        for (int row = 0; row < 4; ++row)
+            form.jobs().change(form.jobs().item(row),
+                               [](TStartRecord &r) { r.ClipLength = QStringLiteral("00:00:02"); });
+        form.jobsBox->setValue(3);
+        QSignalSpy done(&form.convertArea(), &ConvertArea::queueDone);
+        form.startButton->click();
+        QVERIFY(done.wait(120000));
+        QCOMPARE(listtest::column(form, ColStatus), QStringList(4, statusDone()));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+        QCOMPARE(PartFilesIn(out.path()), QStringList());
     }
 
     // The window killed alone in the middle of a conversion, twenty times:
