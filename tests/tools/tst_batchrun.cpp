@@ -108,6 +108,21 @@ private:
         return result;
     }
 
+    // A launcher under which the batch is held to file permissions: none
+    // for a user, a user namespace of its own for the superuser (who
+    // reads everything otherwise); nothing when that cannot be had.
+    std::optional<QStringList> HeldToPermissions()
+    {
+        if (::geteuid() != 0)
+            return QStringList();
+        const QStringList launcher{QStringLiteral("unshare"), QStringLiteral("--user")};
+        int code = -1;
+        testsupport::runProgram(launcher.first(), launcher.mid(1) + QStringList{"true"}, &code);
+        if (code != 0)
+            return std::nullopt;
+        return launcher;
+    }
+
     // The batch started with arguments whose escapes (\0351 for the
     // Latin-1 "é") the shell turns into bytes: a QString cannot hold them.
     BatchResult RunBatchWithBytes(const QStringList &escapedArguments)
@@ -254,8 +269,8 @@ private slots:
         const QString refused = lines.filter(QStringLiteral("failed\t")).value(0);
         // Named by its bytes; the line's fields escape their backslashes.
         const QString shownName = folder + QStringLiteral("/caf\\\\xE9.flv");
-        QVERIFY2(refused.startsWith("failed\t" + folder + "/caf" + replacement + ".flv\t") &&
-                     refused.contains(shownName) && refused.contains(QStringLiteral("not UTF-8")),
+        QVERIFY2(refused.startsWith("failed\t" + shownName + "\t") &&
+                     refused.contains(QStringLiteral("not UTF-8")),
                  qPrintable(result.out));
         QVERIFY(lines.contains("done\t" + Path("c.flv") + "\t" + out + "/c.3gp"));
         QCOMPARE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
@@ -269,12 +284,35 @@ private slots:
         listFile.close();
         result = RunBatch({"--dest", out, "--files-from", list});
         QCOMPARE(result.exitCode, 1);
-        QVERIFY2(result.out.startsWith("failed\t" + folder + "/caf" + replacement + ".flv\t") &&
-                     result.out.contains(shownName) &&
+        QVERIFY2(result.out.startsWith("failed\t" + shownName + "\t") &&
                      result.out.contains(QStringLiteral("not UTF-8")),
                  qPrintable(result.out));
         QCOMPARE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
                  QStringList{QStringLiteral("c.3gp")});
+
+        // Two such names of one text are two files: a line each, each
+        // naming its own bytes, on the command line as in a list.
+        const QString otherName = folder + QStringLiteral("/caf\\\\xE8.flv");
+        result = RunBatchWithBytes({"--dest", out, folder + "/caf\\0351.flv",
+                                    folder + "/caf\\0350.flv"});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(Lines(result.out).filter(QRegularExpression(QStringLiteral("^failed\t"))).size(),
+                 2);
+        QVERIFY2(result.out.contains("failed\t" + shownName + "\t") &&
+                     result.out.contains("failed\t" + otherName + "\t"),
+                 qPrintable(result.out));
+        QVERIFY2(!result.err.contains(QStringLiteral("more than once")), qPrintable(result.err));
+        QVERIFY(listFile.open(QIODevice::WriteOnly));
+        listFile.write(rawFolder + "/caf\xe9.flv\r\n" + rawFolder + "/caf\xe8.flv\r\n");
+        listFile.close();
+        result = RunBatch({"--dest", out, "--files-from", list});
+        QCOMPARE(Lines(result.out),
+                 QStringList({"failed\t" + shownName + "\t\"" + shownName +
+                                  "\": the name holds bytes that are not UTF-8 text, so it "
+                                  "cannot be used as given; rename it to convert it",
+                              "failed\t" + otherName + "\t\"" + otherName +
+                                  "\": the name holds bytes that are not UTF-8 text, so it "
+                                  "cannot be used as given; rename it to convert it"}));
 
         // A destination, existing or to be created: the run is refused
         // before anything is written, and no folder of another name appears.
@@ -421,29 +459,41 @@ private slots:
         const QString locked = Path(QStringLiteral("locked"));
         QVERIFY(QDir().mkpath(locked));
         QVERIFY(QFile::copy(Path(QStringLiteral("c.flv")), locked + QStringLiteral("/c.flv")));
+        const auto launcher = HeldToPermissions();
+        if (!launcher)
+            QSKIP("the superuser cannot leave its rights in a user namespace here");
         QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
-        // The superuser reads everything; in a user namespace of its own it
-        // is held to the permissions like anyone else.
-        const QStringList launcher =
-            ::geteuid() == 0 ? QStringList{QStringLiteral("unshare"), QStringLiteral("--user")}
-                             : QStringList();
-        if (!launcher.isEmpty()) {
-            int code = -1;
-            testsupport::runProgram(launcher.first(), launcher.mid(1) + QStringList{"true"}, &code);
-            if (code != 0) {
-                QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner);
-                QSKIP("the superuser cannot leave its rights in a user namespace here");
-            }
-        }
-        const BatchResult result = RunBatchThrough(
-            launcher,
+        const BatchResult result = RunBatchThrough(*launcher,
             {"--dest", Path(QStringLiteral("unread")), locked + QStringLiteral("/c.flv")});
         QFile::setPermissions(
             locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.out.contains(QStringLiteral("permission denied")), qPrintable(result.out));
         QVERIFY(!result.out.contains(QStringLiteral("does not exist")));
+    }
+
+    // A destination under a folder the user may not enter is refused as
+    // such, not as a folder that could not be made.
+    void destinationBehindAClosedFolderIsPermissionDenied()
+    {
+        const QString closed = Path(QStringLiteral("closed"));
+        QVERIFY(QDir().mkpath(closed + QStringLiteral("/out")));
+        const auto launcher = HeldToPermissions();
+        if (!launcher)
+            QSKIP("the superuser cannot leave its rights in a user namespace here");
+        QVERIFY(QFile::setPermissions(closed, QFileDevice::Permissions()));
+        const auto reopen = qScopeGuard([&] {
+            QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+        });
+        for (const char *dest : {"closed/out", "closed/new"}) {
+            const BatchResult result =
+                RunBatchThrough(*launcher, {"--dest", QLatin1String(dest), Path("c.flv")});
+            QCOMPARE(result.exitCode, 2);
+            QCOMPARE(result.err, QStringLiteral("vidlark-batch: --dest: '%1': permission denied\n"
+                                                "Try 'vidlark-batch --help'\n")
+                                     .arg(QLatin1String(dest)));
+        }
     }
 
     // A destination without room fails the file with that reason and keeps
@@ -514,7 +564,7 @@ private slots:
         QVERIFY(help.out.startsWith(QStringLiteral("Usage: vidlark-batch")));
         const BatchResult version = RunBatch({"--version"});
         QCOMPARE(version.exitCode, 0);
-        QVERIFY(version.out.contains(QStringLiteral("2.58.12")));
+        QCOMPARE(version.out, QStringLiteral("vidlark-batch (Vidlark 2.58.12)\n"));
     }
 
     // The profiles a user can give to --profile, for people in --help and

@@ -146,6 +146,36 @@ BatchCommandLine Failure(const QString &reason)
     return result;
 }
 
+const QStringList kFlagOptions{QStringLiteral("--help"),          QStringLiteral("-h"),
+                               QStringLiteral("--version"),       QStringLiteral("--list-profiles"),
+                               QStringLiteral("--log"),           QStringLiteral("--skip-existing"),
+                               QStringLiteral("--null")};
+
+// `action` for the arguments after the one at `at`, whose values no longer
+// matter, unless one of them is no option of this program: a mistyped
+// option is refused whatever comes with it.
+BatchCommandLine OnlyKnownOptionsAfter(const QStringList &arguments, int at,
+                                       BatchCommandLine::Action action)
+{
+    for (int i = at + 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-") ||
+            kFlagOptions.contains(argument))
+            continue;
+        const int equals = argument.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? argument : argument.left(equals);
+        if (!ValueOptionNamed(name))
+            return Failure(QStringLiteral("unknown option '%1'").arg(name));
+        if (equals < 0)
+            ++i;  // its value, whatever it looks like
+    }
+    BatchCommandLine result;
+    result.action = action;
+    return result;
+}
+
 }  // namespace
 
 BatchCommandLine ParseBatchCommandLine(const QStringList &arguments)
@@ -163,18 +193,12 @@ BatchCommandLine ParseBatchCommandLine(const QStringList &arguments)
             optionsEnded = true;
             continue;
         }
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            result.action = BatchCommandLine::Action::Help;
-            return result;
-        }
-        if (argument == QLatin1String("--version")) {
-            result.action = BatchCommandLine::Action::Version;
-            return result;
-        }
-        if (argument == QLatin1String("--list-profiles")) {
-            result.action = BatchCommandLine::Action::ListProfiles;
-            return result;
-        }
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+            return OnlyKnownOptionsAfter(arguments, i, BatchCommandLine::Action::Help);
+        if (argument == QLatin1String("--version"))
+            return OnlyKnownOptionsAfter(arguments, i, BatchCommandLine::Action::Version);
+        if (argument == QLatin1String("--list-profiles"))
+            return OnlyKnownOptionsAfter(arguments, i, BatchCommandLine::Action::ListProfiles);
         if (argument == QLatin1String("--log")) {
             result.options.echoEncoderText = true;
             continue;

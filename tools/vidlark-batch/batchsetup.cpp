@@ -1,10 +1,13 @@
 #include "batchsetup.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QThread>
-#include <algorithm>
+#include <sys/stat.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+
+#include "convert/conversionslots.h"
 #include "record/pathlimits.h"
 #include "settings/destinationfolder.h"
 #include "settings/profilefiles.h"
@@ -43,8 +46,12 @@ std::optional<QString> GivenFolder(const QString &text, const BatchOptions &opti
     }
     // Like the window, only the last level is created: a mistyped parent
     // folder must not grow a tree of folders.
-    if (!info.exists() && !QDir().mkdir(folder)) {
-        error = QStringLiteral("--dest: '%1': Destination folder is not valid.").arg(text);
+    if (!info.exists() && ::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 &&
+        errno != EEXIST) {
+        // A folder the user may not enter is there, only closed to them.
+        error = errno == EACCES
+                    ? QStringLiteral("--dest: '%1': permission denied").arg(text)
+                    : QStringLiteral("--dest: '%1': Destination folder is not valid.").arg(text);
         return std::nullopt;
     }
     if (!QFileInfo(folder).isWritable()) {
@@ -100,5 +107,5 @@ BatchSetup ResolveBatchSetup(const BatchOptions &options, const vidlark::Startup
 
 int DefaultBatchJobs()
 {
-    return std::clamp(QThread::idealThreadCount(), 1, 2);
+    return vidlark::AutoConversionCount(vidlark::UsableCpuCount());
 }

@@ -84,7 +84,12 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("vidlark-batch"));
 
     BatchCommandLine commandLine = ParseBatchCommandLine(app.arguments().mid(1));
-    commandLine.options.namesThatLostBytes = vidlark::ArgumentsThatLoseBytes(argc, argv);
+    QList<QByteArray> givenArguments;
+    for (int i = 1; i < argc; ++i)
+        givenArguments.append(QByteArray(argv[i]));
+    commandLine.options.namesThatLostBytes = vidlark::NamesThatLoseBytes(givenArguments);
+    NameArgumentsByTheirBytes(commandLine.options.files, givenArguments,
+                              commandLine.options.namesThatLostBytes);
     QTextStream out(stdout);
     switch (commandLine.action) {
         case BatchCommandLine::Action::Help: {
