@@ -194,18 +194,18 @@ private slots:
         QCOMPARE(Parse({"--list-profiles", "--profile", "--bogus", "--log"}).action,
                  BatchCommandLine::Action::ListProfiles);
         QCOMPARE(Parse({"--help", "--", "--bogus"}).action, BatchCommandLine::Action::Help);
-        QVERIFY(BatchHelpText({}).contains(QStringLiteral("--video-quality")));
+        QVERIFY(BatchHelpText({}, 1).contains(QStringLiteral("--video-quality")));
     }
 
     void helpListsTheProfiles()
     {
-        const QString help = BatchHelpText(AllProfiles(m_values));
+        const QString help = BatchHelpText(AllProfiles(m_values), 2);
         QVERIFY(
             help.endsWith(QStringLiteral("\nProfiles for --profile (built-in, then yours):\n"
                                          "  3GP - 3GPP Video (*.3gp)\n"
                                          "  3G2 - 3GPP2 Video (*.3g2)\n"
                                          "  My phone (*.mp4)\n")));
-        QVERIFY(!BatchHelpText({}).contains(QStringLiteral("Profiles for")));
+        QVERIFY(!BatchHelpText({}, 1).contains(QStringLiteral("Profiles for")));
     }
 
     void profileIsFoundAsTheWindowFindsIt_data()
@@ -343,6 +343,10 @@ private slots:
     {
         QCOMPARE(Settle({kFile}).jobs, AutoConversionCount(UsableCpuCount()));
         QCOMPARE(Settle({"--jobs", "5", kFile}).jobs, 5);
+        QVERIFY(BatchHelpText({}, 6).contains(
+            QStringLiteral("  --jobs N                 conversions at the same time, 1 to 64 "
+                           "(default: one\n                           per CPU this process may "
+                           "use, 6 here)\n")));
     }
 };
 

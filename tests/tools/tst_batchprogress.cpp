@@ -95,6 +95,15 @@ private slots:
                  QStringLiteral("stopped /in/a.flv"));
         QCOMPARE(ClosingLine(true, FileOutcome::Skipped, "/in/a.flv", "/out/a.3gp"),
                  QStringLiteral("skipped /in/a.flv: /out/a.3gp exists"));
+        // Escape, carriage return, bell and delete in a name would act on
+        // the terminal: shown as on the live line.
+        const QString wild = QStringLiteral("/in/\x1b]0;x\x07" "a\rb\x7f.flv");
+        QCOMPARE(ClosingLine(true, FileOutcome::Done, wild, "/out/a\x1b[2J.3gp", "ended\r"),
+                 QStringLiteral("done    /in/?]0;x?a?b?.flv -> /out/a?[2J.3gp  (ended?)"));
+        QCOMPARE(ClosingLine(true, FileOutcome::Failed, wild, "no picture"),
+                 QStringLiteral("failed  /in/?]0;x?a?b?.flv: no picture"));
+        QCOMPARE(ClosingLine(true, FileOutcome::Stopped, wild, QString()),
+                 QStringLiteral("stopped /in/?]0;x?a?b?.flv"));
     }
 
     void speedAndTimeLeft()
@@ -155,7 +164,11 @@ private slots:
         QTest::newRow("the last file gives way")
             << two << 55
             << QStringLiteral("holida…01.flv 25% | +1 more | batch 3/24, 00:01:35 left");
-        QTest::newRow("only the batch") << two << 50 << QStringLiteral("batch 3/24, 00:01:35 left");
+        QTest::newRow("narrow: one name cut short and the others counted")
+            << two << 50 << QStringLiteral("hol….flv 25% | +1 more | batch 3/24, 00:01:35 left");
+        QTest::newRow("40 columns: the batch's count without its word")
+            << two << 39 << QStringLiteral("h…v 25% | +1 more | 3/24, 00:01:35 left");
+        QTest::newRow("only the batch") << two << 30 << QStringLiteral("batch 3/24, 00:01:35 left");
         QTest::newRow("tiny") << two << 20 << QStringLiteral("3/24, 00:01:35 left");
         QTest::newRow("a short name gives its room to the long one")
             << QList<FileProgress>{{QStringLiteral("a.flv"), 30, 120, 10000}, two.last()} << 79
@@ -166,6 +179,10 @@ private slots:
             << QList<FileProgress>{{QStringLiteral("日本語のビデオ-日本語のビデオ.flv"), 30, 120,
                                     10000}}
             << 49 << QStringLiteral("日本語の…デオ.flv 25% | batch 3/24, 00:01:35 left");
+        QTest::newRow("emoji count twice")
+            << QList<FileProgress>{{QStringLiteral("🚀✅⚡☕-launch-party-🚀✅⚡☕.flv"), 30, 120,
+                                    10000}}
+            << 49 << QStringLiteral("🚀✅⚡☕…⚡☕.flv 25% | batch 3/24, 00:01:35 left");
     }
 
     void liveLineFitsTheWidth()
@@ -196,6 +213,12 @@ private slots:
             << QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301.flv") << 9 << 8
             << QStringLiteral("e\u0301e\u0301e\u0301….flv");
         QTest::newRow("no room") << "abc.flv" << 7 << 0 << "";
+        // Emoji that terminals draw two columns wide, in the basic plane
+        // (check mark, high voltage, hot beverage) as beyond it (rocket).
+        QTest::newRow("emoji")
+            << QStringLiteral("🚀✅⚡☕.flv") << 12 << 9 << QStringLiteral("🚀✅….flv");
+        QTest::newRow("emoji and a skin tone") << QStringLiteral("👍🏽.flv") << 8 << 8
+                                              << QStringLiteral("👍🏽.flv");
     }
 
     void namesAreMeasuredInColumns()

@@ -96,8 +96,9 @@ int main(int argc, char *argv[])
             // Help is shown even when the user's folders cannot be used;
             // then without the profiles.
             const vidlark::StartupOutcome startup = StartupOfThisUser();
-            out << BatchHelpText(startup.terminate ? QStringList()
-                                                   : vidlark::AllProfiles(startup.values));
+            out << BatchHelpText(
+                startup.terminate ? QStringList() : vidlark::AllProfiles(startup.values),
+                DefaultBatchJobs());
             return 0;
         }
         case BatchCommandLine::Action::Version:

@@ -3,7 +3,8 @@
 #include <QString>
 
 // Text for a terminal line, measured in the columns it takes on screen
-// rather than in characters: East Asian wide characters take two columns,
+// rather than in characters, as the C library's wcwidth() counts them under
+// a UTF-8 locale: East Asian wide characters and emoji take two columns,
 // combining marks none.
 
 // Columns `text` takes on a terminal.
