@@ -9,6 +9,9 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wchar.h>
+
+#include <clocale>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -167,6 +170,19 @@ QStringList LiveLines(const QByteArray &transcript)
     return lines;
 }
 
+// Columns the text takes on a terminal, as the C library counts them under
+// a UTF-8 locale (the count terminals follow).
+int TerminalColumns(const QString &text)
+{
+    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    const locale_t previous = uselocale(utf8);
+    const std::wstring wide = text.toStdWString();
+    const int columns = ::wcswidth(wide.c_str(), wide.size());
+    uselocale(previous);
+    freelocale(utf8);
+    return columns;
+}
+
 }  // namespace
 
 class BatchTerminalTest : public QObject {
@@ -268,6 +284,70 @@ private slots:
         QVERIFY(closing.filter(QRegularExpression(QStringLiteral("^failed"))).isEmpty());
         QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+
+    // The terminal's own count of columns, with names of emoji two columns
+    // wide each, on a terminal of 80, of 40 and of no reported width: every
+    // live line fits on one screen line, at least one running file is shown,
+    // and a terminal that says 0 columns gets the 80-column line.
+    void liveLineFitsTerminalsOfEveryWidth_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("width");  // what the lines must fit
+        QTest::addColumn<QString>("start");  // of the last line
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("80 columns, emoji names") << 80 << 80 << "🚀" << "% | ";
+        QTest::newRow("40 columns, two files") << 40 << 40 << "…" << "% | +1 more | ";
+        QTest::newRow("reports 0 columns") << 0 << 80 << "🚀" << "% | ";
+    }
+
+    void liveLineFitsTerminalsOfEveryWidth()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, width);
+        QFETCH(QString, start);
+        QFETCH(QString, shown);
+        const QString folder = m_dir.filePath(QStringLiteral("emoji %1").arg(columns));
+        QVERIFY(QDir().mkpath(folder));
+        QStringList sources;
+        for (const QString &ending : {QStringLiteral("01"), QStringLiteral("02")}) {
+            const QString name = folder + QStringLiteral("/🚀✅⚡☕ launch party ☕⚡✅🚀 ") +
+                                 QStringLiteral("🎉").repeated(12) + ending +
+                                 QStringLiteral(".flv");
+            QCOMPARE(::link(QFile::encodeName(m_sources.first()).constData(),
+                            QFile::encodeName(name).constData()),
+                     0);
+            sources.append(name);
+        }
+        TerminalSession terminal;
+        QVERIFY(terminal.start(testsupport::programDir() + QStringLiteral("/vidlark-batch"),
+                               QStringList{"--jobs", "2", "--dest", folder + "/out"} + sources,
+                               m_dir.path(), m_dir.filePath(QStringLiteral("home")), columns));
+        // Both files have made progress and the batch knows its time left.
+        const auto bothRunning = [&terminal] {
+            for (const QString &line : LiveLines(terminal.transcript())) {
+                if (line.contains(QRegularExpression(
+                        QStringLiteral("0/2, \\d\\d:\\d\\d:\\d\\d left$"))))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY2(terminal.readUntil(bothRunning, 120000), terminal.transcript().constData());
+        terminal.readFor(1500);
+        const QStringList lines = LiveLines(terminal.transcript());
+        QVERIFY(!lines.isEmpty());
+        for (const QString &line : lines) {
+            QVERIFY2(TerminalColumns(line) > 0 && TerminalColumns(line) < width, qPrintable(line));
+            QVERIFY2(line.endsWith(QStringLiteral(" left")), qPrintable(line));
+        }
+        const QString last = lines.last();
+        QVERIFY2(last.startsWith(start) && last.contains(QStringLiteral("…")) &&
+                     last.contains(shown),
+                 qPrintable(last));
+
+        terminal.type("\x03");
+        QVERIFY(terminal.waitForEnd(30000));
+        QCOMPARE(terminal.exitStatus(), 130);
     }
 };
 
