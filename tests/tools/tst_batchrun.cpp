@@ -614,6 +614,39 @@ private slots:
         QCOMPARE(QDir(out).entryList(QDir::Files), QStringList({"c.3gp", "d.3gp"}));
     }
 
+    // A list that never comes (a FIFO nobody writes to): a stop signal still
+    // ends the batch, with its exit status.
+    void stopSignalWhileWaitingForTheList_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("Ctrl-C") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void stopSignalWhileWaitingForTheList()
+    {
+        QFETCH(int, signalNumber);
+        const QString fifo = Path(QStringLiteral("fifo%1").arg(signalNumber));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QElapsedTimer waited;
+        waited.start();
+        const BatchResult result = RunBatch(
+            {"--dest", Path(QStringLiteral("never")), "--files-from", fifo}, [&](QProcess &batch) {
+                // Long enough for the batch to be waiting on the list.
+                if (waited.elapsed() < 500)
+                    return true;
+                ::kill(pid_t(batch.processId()), signalNumber);
+                return false;
+            });
+        QCOMPARE(result.exitCode, 128 + signalNumber);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err,
+                 QStringLiteral("vidlark-batch: stopped by signal %1 while reading the list of "
+                                "files\n")
+                     .arg(signalNumber));
+    }
+
     // A batch stopped midway, run again over the same list with
     // --skip-existing, converts only what is missing: the stopped file
     // under its plain name, and the one never started.

@@ -286,6 +286,24 @@ private slots:
                  QStringList());
     }
 
+    // A list typed on the terminal: Ctrl-C while the batch waits for it
+    // stops the batch, as it would stop a running conversion.
+    void ctrlCWhileTheListIsTyped()
+    {
+        TerminalSession terminal;
+        QVERIFY(terminal.start(testsupport::programDir() + QStringLiteral("/vidlark-batch"),
+                               {"--files-from", "-", "--dest", m_dir.filePath("typed")},
+                               m_dir.path(), m_dir.filePath(QStringLiteral("home")), 80));
+        terminal.type(m_sources.first().toUtf8() + "\n");
+        terminal.readFor(500);
+        terminal.type("\x03");
+        QVERIFY(terminal.waitForEnd(10000));
+        QCOMPARE(terminal.exitStatus(), 130);
+        QVERIFY2(terminal.transcript().contains("stopped by signal 2 while reading the list"),
+                 terminal.transcript().constData());
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("typed")));
+    }
+
     // The terminal's own count of columns, with names of emoji two columns
     // wide each, on a terminal of 80, of 40 and of no reported width: every
     // live line fits on one screen line, at least one running file is shown,

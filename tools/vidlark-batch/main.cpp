@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 
 #include "batchoptions.h"
@@ -58,15 +60,62 @@ vidlark::StartupOutcome StartupOfThisUser()
     return startup;
 }
 
+// The contents of the --files-from lists, or why one cannot be read.
+// Reading a list may wait for ever: standard input on a terminal until
+// Ctrl-D, a FIFO until something opens it for writing. So the lists are
+// read on a thread of their own, and a stop signal meanwhile ends the batch
+// at once with its exit status; nothing has been written yet.
+std::optional<QList<QByteArray>> ReadListsUnlessStopped(const QStringList &names,
+                                                        vidlark::TerminationSignals &stopSignals,
+                                                        QString &error)
+{
+    QList<QByteArray> lists;
+    if (names.isEmpty())
+        return lists;
+    bool allRead = true;
+    QThread *reader = QThread::create([&] {
+        for (const QString &name : names) {
+            const auto list = ReadSourceList(name, error);
+            allRead = list.has_value();
+            if (!allRead)
+                return;
+            lists.append(*list);
+        }
+    });
+    QEventLoop loop;
+    int stoppedBy = 0;
+    QObject::connect(reader, &QThread::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&stopSignals, &vidlark::TerminationSignals::terminationRequested, &loop,
+                     [&](int signalNumber) {
+                         stoppedBy = signalNumber;
+                         loop.quit();
+                     });
+    reader->start();
+    loop.exec();
+    if (stoppedBy) {
+        Warn(QStringLiteral("stopped by signal %1 while reading the list of files").arg(stoppedBy));
+        // The reader may be held in a read that never returns: no ordinary
+        // exit could wait for it.
+        ::_exit(128 + stoppedBy);
+    }
+    reader->wait();
+    delete reader;
+    if (!allRead)
+        return std::nullopt;
+    return lists;
+}
+
 // The files of the command line followed by those of the lists, each once.
-std::optional<QStringList> SourcesToConvert(BatchOptions &options, QString &error)
+std::optional<QStringList> SourcesToConvert(BatchOptions &options,
+                                            vidlark::TerminationSignals &stopSignals,
+                                            QString &error)
 {
     QStringList files = options.files;
-    for (const QString &listName : options.fileLists) {
-        const auto list = ReadSourceList(listName, error);
-        if (!list)
-            return std::nullopt;
-        const SourceNames listed = SourceNamesOf(*list, options.nullSeparated);
+    const auto lists = ReadListsUnlessStopped(options.fileLists, stopSignals, error);
+    if (!lists)
+        return std::nullopt;
+    for (const QByteArray &list : *lists) {
+        const SourceNames listed = SourceNamesOf(list, options.nullSeparated);
         files += listed.names;
         options.namesThatLostBytes.insert(listed.lostBytes);
     }
@@ -132,7 +181,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     QString listError;
-    const auto sources = SourcesToConvert(commandLine.options, listError);
+    const auto sources = SourcesToConvert(commandLine.options, stopSignals, listError);
     if (!sources)
         return CommandLineError(listError);
     commandLine.options.files = *sources;
