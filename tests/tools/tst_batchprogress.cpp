@@ -289,6 +289,43 @@ private slots:
         }
     }
 
+    // What --skip-existing takes for an earlier run's whole output.
+    void wholeOutputsAreTold_data()
+    {
+        QTest::addColumn<bool>("isFile");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("why");  // empty: whole, skipped
+        QTest::newRow("whole") << true << true << "00:00:08.04" << 176 << "";
+        QTest::newRow("a second short: whole seconds") << true << true << "00:00:07.00" << 176 << "";
+        QTest::newRow("longer") << true << true << "00:00:09.00" << 176 << "";
+        QTest::newRow("cut short") << true << true << "00:00:06.90" << 176
+                                   << "it is 00:00:06 long, the conversion 00:00:08";
+        QTest::newRow("not media") << true << false << "--:--:--" << 0
+                                   << "it is no media file the encoder can read";
+        QTest::newRow("no picture") << true << true << "00:00:08.00" << 0 << "it has no picture";
+        QTest::newRow("length unknown")
+            << true << true << "--:--:--" << 176 << "its length cannot be read";
+        QTest::newRow("folder or dangling link")
+            << false << true << "00:00:08.00" << 176 << "it is not a file";
+    }
+
+    void wholeOutputsAreTold()
+    {
+        QFETCH(bool, isFile);
+        QFETCH(bool, accepted);
+        QFETCH(QString, duration);
+        QFETCH(int, width);
+        QFETCH(QString, why);
+        vidlark::ProbeReport report;
+        report.accepted = accepted;
+        report.durationText = duration;
+        report.width = width;
+        report.height = width > 0 ? 144 : 0;
+        QCOMPARE(WhyNotAWholeOutput(isFile, report, 8), why);
+    }
+
     void outputNamesNeverCollide()
     {
         QTemporaryDir dir;

@@ -684,6 +684,77 @@ private slots:
                  QStringList({"c.3gp", "d.3gp", "long.3gp"}));
     }
 
+    // Only an earlier run's whole output is skipped. Whatever else lies at
+    // the output name is told, left as it is, and the file is converted
+    // under a new name.
+    void skipExistingSkipsOnlyWholeOutputs()
+    {
+        const QString out = Path(QStringLiteral("skipping"));
+        const QString sources = Path(QStringLiteral("skipping-sources"));
+        QVERIFY(QDir().mkpath(sources));
+        const QStringList names{"whole", "shorter", "empty", "noise", "dangling", "folder"};
+        QStringList files;
+        for (const QString &name : names) {
+            files.append(sources + QLatin1Char('/') + name + QStringLiteral(".flv"));
+            QVERIFY(QFile::copy(Path(QStringLiteral("c.flv")), files.last()));
+        }
+        // An earlier run's outputs: whole ones, of which one is replaced by
+        // the conversion of a clip half as long.
+        BatchResult earlier = RunBatch(QStringList{"--dest", out} + files.mid(0, 2));
+        QVERIFY2(earlier.exitCode == 0, qPrintable(earlier.out + earlier.err));
+        QVERIFY(QFile::remove(out + QStringLiteral("/shorter.3gp")));
+        earlier = RunBatch({"--dest", out, "--length", "00:00:04", files.at(1)});
+        QVERIFY2(earlier.exitCode == 0, qPrintable(earlier.out + earlier.err));
+        QFile empty(out + QStringLiteral("/empty.3gp"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        QFile noise(out + QStringLiteral("/noise.3gp"));
+        QVERIFY(noise.open(QIODevice::WriteOnly));
+        QByteArray bytes;
+        for (int i = 0; i < 20000; ++i)
+            bytes.append(char((i * 7919 + 13) % 251));
+        noise.write(bytes);
+        noise.close();
+        QVERIFY(QFile::link(QStringLiteral("nowhere.3gp"), out + QStringLiteral("/dangling.3gp")));
+        QVERIFY(QDir().mkpath(out + QStringLiteral("/folder.3gp")));
+        const auto contents = [&](const QString &name) {
+            QFile file(out + QLatin1Char('/') + name);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray wholeBefore = contents(QStringLiteral("whole.3gp"));
+        const QByteArray shorterBefore = contents(QStringLiteral("shorter.3gp"));
+
+        const BatchResult result = RunBatch(QStringList{"--skip-existing", "--dest", out} + files);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.out + result.err));
+        QStringList expected{"skipped\t" + files.at(0) + "\t" + out + "/whole.3gp"};
+        for (const QString &name : names.mid(1))
+            expected.append("done\t" + sources + '/' + name + ".flv\t" + out + '/' + name +
+                            "(new).3gp");
+        const QStringList lines = Lines(result.out);
+        QCOMPARE(QSet<QString>(lines.cbegin(), lines.cend()),
+                 QSet<QString>(expected.cbegin(), expected.cend()));
+        const QString told = QStringLiteral("vidlark-batch: '%1/%2.3gp' is not skipped: %3; the "
+                                            "file is converted under a new name");
+        const QStringList warnings = Lines(result.err);
+        for (const auto &[name, why] :
+             {std::pair{"shorter", "it is 00:00:04 long, the conversion 00:00:08"},
+              std::pair{"empty", "it is no media file the encoder can read"},
+              std::pair{"noise", "it is no media file the encoder can read"},
+              std::pair{"dangling", "it is not a file"}, std::pair{"folder", "it is not a file"}})
+            QVERIFY2(warnings.contains(told.arg(out, QLatin1String(name), QLatin1String(why))),
+                     qPrintable(result.err));
+        // Nothing was written over.
+        QCOMPARE(contents(QStringLiteral("whole.3gp")), wholeBefore);
+        QCOMPARE(contents(QStringLiteral("shorter.3gp")), shorterBefore);
+        QCOMPARE(contents(QStringLiteral("empty.3gp")), QByteArray());
+        QCOMPARE(contents(QStringLiteral("noise.3gp")), bytes);
+        QVERIFY(QFileInfo(out + QStringLiteral("/dangling.3gp")).isSymLink());
+        QVERIFY(QFileInfo(out + QStringLiteral("/folder.3gp")).isDir());
+        for (const QString &name : names.mid(1))
+            QVERIFY(std::abs(testsupport::probeDuration(out + '/' + name + "(new).3gp") - 8.0) <
+                    0.5);
+    }
+
     void interruptLeavesNoPartialOutput_data()
     {
         QTest::addColumn<int>("signalNumber");
