@@ -4,7 +4,8 @@
 # and at its default (no --jobs), against GNU parallel running the very same
 # ffmpeg commands with -j CPUS, for the built-in 3GP profile and the
 # starter MP4 (H.264) profile. The ffmpeg commands are recorded from a batch
-# run (an ffmpeg wrapper first in PATH writes down each argument list).
+# run, one file at a time (an ffmpeg wrapper first in PATH writes down each
+# argument list).
 #
 #   bench/batchjobs.sh [build-dir]        (default: build)
 #
@@ -61,7 +62,7 @@ record_commands() {
   local profile="$1"
   rm -rf "$work/batch"
   VIDLARK_BENCH_RECORD="$work/$profile.jsonl" HOME="$work/home" PATH="$work/wrap:$PATH" \
-    "$bin/vidlark-batch" --profile "$(profile_text "$profile")" --dest "$work/batch" \
+    "$bin/vidlark-batch" --jobs 1 --profile "$(profile_text "$profile")" --dest "$work/batch" \
     "$work"/src/*.flv >/dev/null
   python3 - "$work" "$profile" >"$work/$profile.commands" <<'PY'
 import json, shlex, sys
