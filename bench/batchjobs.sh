@@ -2,8 +2,8 @@
 # How many conversions at a time fill the CPUs: 24 short clips converted by
 # vidlark-batch, pinned with taskset to CPUS CPUs, at several --jobs values
 # and at its default (no --jobs), against GNU parallel running the very same
-# ffmpeg commands with -j CPUS, for the built-in 3GP profile and the
-# starter MP4 (H.264) profile. The ffmpeg commands are recorded from a batch
+# ffmpeg commands with -j CPUS, for the built-in 3GP and 3G2 profiles and
+# the starter MP4 (H.264) profile. The ffmpeg commands are recorded from a batch
 # run, one file at a time (an ffmpeg wrapper first in PATH writes down each
 # argument list).
 #
@@ -11,7 +11,7 @@
 #
 # CPUS (default 4) CPUs, CPU_LIST (default the last CPUS of the machine)
 # names them; JOBS (default "1 2 CPUS/2 CPUS 3*CPUS/2 2*CPUS") the --jobs
-# values; PROFILES (default "3GP MP4"). ROUNDS (default 5) rounds; in each
+# values; PROFILES (default "3GP 3G2 MP4"). ROUNDS (default 5) rounds; in each
 # every side runs once, in an order that turns from round to round, so a
 # load that comes and goes falls on all sides alike. Prints each side's
 # median wall time and its median ratio to the fastest side of the same
@@ -30,7 +30,7 @@ machine_cpus="$(nproc --all)"
 cpu_list="${CPU_LIST:-$((machine_cpus - cpus))-$((machine_cpus - 1))}"
 jobs_list="${JOBS:-1 2 $((cpus / 2)) $cpus $((cpus * 3 / 2)) $((cpus * 2))}"
 jobs_list="$(tr ' ' '\n' <<<"$jobs_list" | awk '$1 > 0 && !seen[$1]++' | tr '\n' ' ')"
-profiles="${PROFILES:-3GP MP4}"
+profiles="${PROFILES:-3GP 3G2 MP4}"
 require_built "the dizAredera and vidlark-batch targets" "$bin/dizAredera" "$bin/vidlark-batch"
 command -v parallel >/dev/null || { echo "GNU parallel is needed: apt-get install parallel" >&2; exit 2; }
 
@@ -43,6 +43,7 @@ done
 profile_text() {
   case "$1" in
     3GP) echo "3GP - 3GPP Video (*.3gp)" ;;
+    3G2) echo "3G2 - 3GPP2 Video (*.3g2)" ;;
     MP4) echo "MP4 - H.264 Video (*.mp4)" ;;
     *) echo "unknown profile $1" >&2; exit 2 ;;
   esac
@@ -88,7 +89,6 @@ side_command() {
   esac
 }
 
-default_jobs="$(taskset -c "$cpu_list" "$bin/vidlark-batch" --help | sed -n 's/.*, \([0-9]*\) here).*/\1/p')"
 status=0
 for profile in $profiles; do
   record_commands "$profile"
@@ -96,7 +96,7 @@ for profile in $profiles; do
   for jobs in $jobs_list; do sides+=("jobs$jobs"); done
   args=()
   for side in "${sides[@]}"; do args+=("$side" "$(side_command "$profile" "$side")"); done
-  echo "== $profile: $cpus of $machine_cpus CPUs ($cpu_list), default --jobs here: ${default_jobs:-?}"
+  echo "== $profile: $cpus of $machine_cpus CPUs ($cpu_list), $clips clips of $seconds s"
   python3 "$root/bench/sidebyside.py" --rounds "$rounds" --max-ratio "${MAX_RATIO:-1.05}" \
     --check default --against-best jobs "${args[@]}" || status=1
 done

@@ -337,16 +337,22 @@ private slots:
         QVERIFY(!QFileInfo::exists(tooLong));
     }
 
-    // Without --jobs, as many conversions as the CPUs this process may use
-    // allow; --jobs N keeps its meaning.
+    // Without --jobs, as many conversions as fill the CPUs this process may
+    // use, for the chosen profile's encoder; --jobs N keeps its meaning.
     void jobsDefaultFillsTheUsableCpus()
     {
-        QCOMPARE(Settle({kFile}).jobs, AutoConversionCount(UsableCpuCount()));
+        const int cpus = UsableCpuCount();
+        QCOMPARE(Settle({kFile}).jobs, std::min(MaxBatchJobs, 2 * cpus));
+        QCOMPARE(Settle({"--profile", "3G2 - 3GPP2 Video (*.3g2)", kFile}).jobs,
+                 std::min(MaxBatchJobs, 2 * cpus));
         QCOMPARE(Settle({"--jobs", "5", kFile}).jobs, 5);
+        // Never more than --jobs itself takes, however many CPUs.
+        QCOMPARE(DefaultBatchJobs(48, QStringLiteral("h263")), MaxBatchJobs);
+        QCOMPARE(DefaultBatchJobs(48, QStringLiteral("libx264")), 48);
         QVERIFY(BatchHelpText({}, 6).contains(
             QStringLiteral("  --jobs N                 conversions at the same time, 1 to 64 "
-                           "(default: one\n                           per CPU this process may "
-                           "use, 6 here)\n")));
+                           "(default: as\n                           many as fill the 6 CPUs "
+                           "this process may use: two\n")));
     }
 };
 

@@ -240,7 +240,7 @@ QString BatchTryHelpLine()
     return QStringLiteral("Try 'vidlark-batch --help'");
 }
 
-QString BatchHelpText(const QStringList &profiles, int defaultJobs)
+QString BatchHelpText(const QStringList &profiles, int usableCpus)
 {
     QString profileLines;
     for (const QString &profile : profiles)
@@ -259,8 +259,10 @@ QString BatchHelpText(const QStringList &profiles, int defaultJobs)
         "  --audio-quality QUALITY  High, Normal or Low (default: Normal)\n"
         "  --dest DIR               output folder (default: Vidlark's default destination);\n"
         "                           --out is the same\n"
-        "  --jobs N                 conversions at the same time, 1 to 64 (default: one\n"
-        "                           per CPU this process may use, %1 here)\n"
+        "  --jobs N                 conversions at the same time, 1 to 64 (default: as\n"
+        "                           many as fill the %1 CPUs this process may use: two\n"
+        "                           per CPU for light encoders such as H.263 and\n"
+        "                           MPEG-4, one for H.264, H.265, VP8, VP9 and AV1)\n"
         "  --start HH:MM:SS         convert every file from this time on\n"
         "  --length HH:MM:SS        convert at most this much of every file\n"
         "  --volume PERCENT         audio volume, 0 to 400 (default: 100, unchanged)\n"
@@ -285,5 +287,5 @@ QString BatchHelpText(const QStringList &profiles, int defaultJobs)
         "Exit status: 0 every file converted, 1 at least one file failed,\n"
         "2 a wrong command line or set-up, 128 + the signal when stopped by one\n"
         "(130 for Ctrl-C, 143 for SIGTERM).\n");
-    return usage.arg(defaultJobs) + profileLines;
+    return usage.arg(usableCpus) + profileLines;
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 
 #include "convert/conversionslots.h"
@@ -93,7 +94,10 @@ BatchSetup ResolveBatchSetup(const BatchOptions &options, const vidlark::Startup
     settings.profile.videoQuality = options.videoQuality;
     settings.profile.audioQuality = options.audioQuality;
     settings.destination = destination;
-    settings.jobs = options.jobs > 0 ? options.jobs : DefaultBatchJobs();
+    settings.jobs = options.jobs > 0
+                        ? options.jobs
+                        : DefaultBatchJobs(vidlark::UsableCpuCount(),
+                                           vidlark::NewRowRecord(settings.profile).VideoCodec);
     settings.startSeconds = options.startSeconds;
     settings.lengthSeconds = options.lengthSeconds;
     settings.volume = options.volume;
@@ -105,7 +109,8 @@ BatchSetup ResolveBatchSetup(const BatchOptions &options, const vidlark::Startup
     return setup;
 }
 
-int DefaultBatchJobs()
+int DefaultBatchJobs(int usableCpus, const QString &videoCodec)
 {
-    return vidlark::AutoConversionCount(vidlark::UsableCpuCount());
+    return std::min(MaxBatchJobs, vidlark::AutoConversionCount(
+                                      usableCpus, vidlark::CpusPerConversion(videoCodec)));
 }

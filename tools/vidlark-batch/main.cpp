@@ -10,6 +10,7 @@
 #include "batchoptions.h"
 #include "batchrun.h"
 #include "batchsetup.h"
+#include "convert/conversionslots.h"
 #include "desktop/appinfo.h"
 #include "record/pathlimits.h"
 #include "settings/accesstoken.h"
@@ -147,7 +148,7 @@ int main(int argc, char *argv[])
             const vidlark::StartupOutcome startup = StartupOfThisUser();
             out << BatchHelpText(
                 startup.terminate ? QStringList() : vidlark::AllProfiles(startup.values),
-                DefaultBatchJobs());
+                vidlark::UsableCpuCount());
             return 0;
         }
         case BatchCommandLine::Action::Version:
