@@ -591,6 +591,43 @@ private slots:
                  qPrintable(help.out));
     }
 
+    // A profile file the user may not read (another owner's) is named, as
+    // a folder or a FIFO there would be, not taken as missing in silence;
+    // it is left as it is.
+    void unreadableProfileFileIsNamed()
+    {
+        m_home = QStringLiteral("home-closed-profile");
+        const auto restoreHome = qScopeGuard([&] { m_home = QStringLiteral("home"); });
+        const QString profileDir = Path(m_home + QStringLiteral("/Documents/ZOLT/Vidlark/profile"));
+        QVERIFY(QDir().mkpath(profileDir));
+        const QString ini = profileDir + QStringLiteral("/userprofile.ini");
+        const QByteArray saved = "[My phone (*.mp4)]\r\nVideoCodec=mpeg4\r\nAudioCodec=aac\r\n";
+        QFile user(ini);
+        QVERIFY(user.open(QIODevice::WriteOnly));
+        user.write(saved);
+        user.close();
+        const auto launcher = HeldToPermissions();
+        if (!launcher)
+            QSKIP("the superuser cannot leave its rights in a user namespace here");
+        QVERIFY(QFile::setPermissions(ini, QFileDevice::Permissions()));
+        const BatchResult list = RunBatchThrough(*launcher, {"--list-profiles"});
+        const BatchResult convert = RunBatchThrough(
+            *launcher, {"--profile", "My phone (*.mp4)", "--dest", "closed-out", "c.flv"});
+        QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const QString named = QStringLiteral(
+                                  "vidlark-batch: These settings files are not regular files of "
+                                  "a sane size and are taken as missing:  %1\n")
+                                  .arg(ini);
+        QCOMPARE(list.exitCode, 0);
+        QVERIFY2(list.err.contains(named), qPrintable(list.err));
+        QCOMPARE(convert.exitCode, 2);
+        QVERIFY2(convert.err.startsWith(named), qPrintable(convert.err));
+        QVERIFY2(convert.err.contains(QStringLiteral("--profile: no profile 'My phone (*.mp4)'")),
+                 qPrintable(convert.err));
+        QVERIFY(user.open(QIODevice::ReadOnly));
+        QCOMPARE(user.readAll(), saved);
+    }
+
     // Names from standard input, NUL-separated, after those of the command
     // line; a file named twice, under any name, is converted once.
     void listOnStandardInputConvertsEachFileOnce()
