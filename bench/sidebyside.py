@@ -10,9 +10,9 @@ fastest side of that round.
     sidebyside.py [--rounds N] [--warmup N] [--check NAME --against-best PREFIX
                   --max-ratio X] NAME CMD [NAME CMD]...
 
-With --check, the script fails when the median over the rounds of
-wall(NAME) / the lowest wall among the sides whose names start with PREFIX
-exceeds X.
+With --check, the script fails when the median ratio of NAME (in the last
+column) over the lowest median ratio among the sides whose names start with
+PREFIX exceeds X.
 """
 
 import argparse
@@ -55,18 +55,24 @@ def main():
     print(f"{args.rounds} rounds, {len(os.sched_getaffinity(0))} CPUs usable by the timer")
     print("| side | wall s | CPU s | wall / fastest of the round |")
     print("|---|---:|---:|---:|")
+    median_ratio = {}
     for name, _ in sides:
         ratios = [walls[name][r] / fastest[r] for r in range(args.rounds)]
+        median_ratio[name] = statistics.median(ratios)
         print(f"| {name} | {statistics.median(walls[name]):.2f} | "
-              f"{statistics.median(cpus[name]):.2f} | {statistics.median(ratios):.3f} "
+              f"{statistics.median(cpus[name]):.2f} | {median_ratio[name]:.3f} "
               f"({spread(ratios)}) |")
 
     if not args.check:
         return 0
-    best = [min(walls[name][r] for name, _ in sides if name.startswith(args.against_best))
-            for r in range(args.rounds)]
-    ratio = statistics.median(walls[args.check][r] / best[r] for r in range(args.rounds))
-    print(f"{args.check} / best {args.against_best}*: median ratio {ratio:.3f}")
+    # Against the side that is best over the rounds, not against the best
+    # of each round: the lowest of several noisy times in a round is lower
+    # than any one side's usual time, and would hold the noise against the
+    # checked side (it loses to itself, run under another name).
+    best = min((name for name, _ in sides if name.startswith(args.against_best)),
+               key=lambda name: median_ratio[name])
+    ratio = median_ratio[args.check] / median_ratio[best]
+    print(f"{args.check} / best {args.against_best}* ({best}): {ratio:.3f}")
     return 0 if args.max_ratio is None or ratio <= args.max_ratio else 1
 
 
