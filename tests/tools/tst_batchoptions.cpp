@@ -321,9 +321,8 @@ private slots:
         while (QFile::encodeName(folder).size() < 4095 - 200)
             folder += QLatin1Char('/') + QString(199, QLatin1Char('d'));
         QVERIFY(QDir().mkpath(folder));
-        const QString fits =
-            folder + QLatin1Char('/') +
-            QString(4095 - 1 - QFile::encodeName(folder).size(), QLatin1Char('f'));
+        const QString fits = folder + QLatin1Char('/') +
+                             QString(4095 - 1 - QFile::encodeName(folder).size(), QLatin1Char('f'));
         QCOMPARE(QFile::encodeName(fits).size(), 4095);
         QCOMPARE(Settle({"--dest", fits, kFile}).destination, fits);
         QVERIFY(QFileInfo(fits).isDir());

@@ -135,9 +135,8 @@ private slots:
         QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0,
                  copy.readAll().constData());
         for (const char *node : {"node1", "node2"}) {
-            const QString copied =
-                machines + QLatin1Char('/') + QLatin1String(node) +
-                QStringLiteral("/Documents/ZOLT/Vidlark/profile/");
+            const QString copied = machines + QLatin1Char('/') + QLatin1String(node) +
+                                   QStringLiteral("/Documents/ZOLT/Vidlark/profile/");
             QVERIFY2(QFileInfo::exists(copied + QStringLiteral("userprofile.ini")),
                      qPrintable(copied));
             QVERIFY(!QFileInfo::exists(copied + QStringLiteral("filelist.json")));

@@ -97,7 +97,9 @@ private slots:
                  QStringLiteral("skipped /in/a.flv: /out/a.3gp exists"));
         // Escape, carriage return, bell and delete in a name would act on
         // the terminal: shown as on the live line.
-        const QString wild = QStringLiteral("/in/\x1b]0;x\x07" "a\rb\x7f.flv");
+        const QString wild = QStringLiteral(
+            "/in/\x1b]0;x\x07"
+            "a\rb\x7f.flv");
         QCOMPARE(ClosingLine(true, FileOutcome::Done, wild, "/out/a\x1b[2J.3gp", "ended\r"),
                  QStringLiteral("done    /in/?]0;x?a?b?.flv -> /out/a?[2J.3gp  (ended?)"));
         QCOMPARE(ClosingLine(true, FileOutcome::Failed, wild, "no picture"),
@@ -180,8 +182,7 @@ private slots:
                                     10000}}
             << 49 << QStringLiteral("日本語の…デオ.flv 25% | batch 3/24, 00:01:35 left");
         QTest::newRow("emoji count twice")
-            << QList<FileProgress>{{QStringLiteral("🚀✅⚡☕-launch-party-🚀✅⚡☕.flv"), 30, 120,
-                                    10000}}
+            << QList<FileProgress>{{QStringLiteral("🚀✅⚡☕-launch-party-🚀✅⚡☕.flv"), 30, 120, 10000}}
             << 49 << QStringLiteral("🚀✅⚡☕…⚡☕.flv 25% | batch 3/24, 00:01:35 left");
     }
 
@@ -215,10 +216,10 @@ private slots:
         QTest::newRow("no room") << "abc.flv" << 7 << 0 << "";
         // Emoji that terminals draw two columns wide, in the basic plane
         // (check mark, high voltage, hot beverage) as beyond it (rocket).
-        QTest::newRow("emoji")
-            << QStringLiteral("🚀✅⚡☕.flv") << 12 << 9 << QStringLiteral("🚀✅….flv");
-        QTest::newRow("emoji and a skin tone") << QStringLiteral("👍🏽.flv") << 8 << 8
-                                              << QStringLiteral("👍🏽.flv");
+        QTest::newRow("emoji") << QStringLiteral("🚀✅⚡☕.flv") << 12 << 9
+                               << QStringLiteral("🚀✅….flv");
+        QTest::newRow("emoji and a skin tone")
+            << QStringLiteral("👍🏽.flv") << 8 << 8 << QStringLiteral("👍🏽.flv");
     }
 
     void namesAreMeasuredInColumns()
@@ -298,12 +299,13 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("why");  // empty: whole, skipped
         QTest::newRow("whole") << true << true << "00:00:08.04" << 176 << "";
-        QTest::newRow("a second short: whole seconds") << true << true << "00:00:07.00" << 176 << "";
+        QTest::newRow("a second short: whole seconds")
+            << true << true << "00:00:07.00" << 176 << "";
         QTest::newRow("longer") << true << true << "00:00:09.00" << 176 << "";
         QTest::newRow("cut short") << true << true << "00:00:06.90" << 176
                                    << "it is 00:00:06 long, the conversion 00:00:08";
-        QTest::newRow("not media") << true << false << "--:--:--" << 0
-                                   << "it is no media file the encoder can read";
+        QTest::newRow("not media")
+            << true << false << "--:--:--" << 0 << "it is no media file the encoder can read";
         QTest::newRow("no picture") << true << true << "00:00:08.00" << 0 << "it has no picture";
         QTest::newRow("length unknown")
             << true << true << "--:--:--" << 176 << "its length cannot be read";

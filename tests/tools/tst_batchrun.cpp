@@ -293,8 +293,8 @@ private slots:
         // Two such names of one text are two files: a line each, each
         // naming its own bytes, on the command line as in a list.
         const QString otherName = folder + QStringLiteral("/caf\\\\xE8.flv");
-        result = RunBatchWithBytes({"--dest", out, folder + "/caf\\0351.flv",
-                                    folder + "/caf\\0350.flv"});
+        result = RunBatchWithBytes(
+            {"--dest", out, folder + "/caf\\0351.flv", folder + "/caf\\0350.flv"});
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(Lines(result.out).filter(QRegularExpression(QStringLiteral("^failed\t"))).size(),
                  2);
@@ -463,7 +463,8 @@ private slots:
         if (!launcher)
             QSKIP("the superuser cannot leave its rights in a user namespace here");
         QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
-        const BatchResult result = RunBatchThrough(*launcher,
+        const BatchResult result = RunBatchThrough(
+            *launcher,
             {"--dest", Path(QStringLiteral("unread")), locked + QStringLiteral("/c.flv")});
         QFile::setPermissions(
             locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -483,8 +484,8 @@ private slots:
             QSKIP("the superuser cannot leave its rights in a user namespace here");
         QVERIFY(QFile::setPermissions(closed, QFileDevice::Permissions()));
         const auto reopen = qScopeGuard([&] {
-            QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner);
+            QFile::setPermissions(
+                closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         });
         for (const char *dest : {"closed/out", "closed/new"}) {
             const BatchResult result =
@@ -770,8 +771,9 @@ private slots:
         const QStringList lines = Lines(result.out);
         QCOMPARE(QSet<QString>(lines.cbegin(), lines.cend()),
                  QSet<QString>(expected.cbegin(), expected.cend()));
-        const QString told = QStringLiteral("vidlark-batch: '%1/%2.3gp' is not skipped: %3; the "
-                                            "file is converted under a new name");
+        const QString told = QStringLiteral(
+            "vidlark-batch: '%1/%2.3gp' is not skipped: %3; the "
+            "file is converted under a new name");
         const QStringList warnings = Lines(result.err);
         for (const auto &[name, why] :
              {std::pair{"shorter", "it is 00:00:04 long, the conversion 00:00:08"},

@@ -39,9 +39,8 @@ private slots:
         QTest::newRow("two Latin-1 names of one text")
             << QByteArray("caf\xe9.flv\ncaf\xe8.flv\n") << false
             << QStringList{QStringLiteral("caf\\xE9.flv"), QStringLiteral("caf\\xE8.flv")};
-        QTest::newRow("CR LF line ends")
-            << QByteArray("a.flv\r\nb c.flv\r\n\r\nlast.flv\r") << false
-            << QStringList{"a.flv", "b c.flv", "last.flv"};
+        QTest::newRow("CR LF line ends") << QByteArray("a.flv\r\nb c.flv\r\n\r\nlast.flv\r")
+                                         << false << QStringList{"a.flv", "b c.flv", "last.flv"};
         QTest::newRow("one CR taken, not two")
             << QByteArray("a.flv\r\r\n") << false << QStringList{"a.flv\r"};
         QTest::newRow("a CR in a NUL list belongs to the name")

@@ -11,14 +11,13 @@
 #include <unistd.h>
 #include <wchar.h>
 
-#include <clocale>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <clocale>
 #include <functional>
 #include <vector>
 
@@ -286,6 +285,28 @@ private slots:
                  QStringList());
     }
 
+    // A name with an escape sequence, a bell and a carriage return reaches
+    // the terminal as text on every line that names it: the closing line,
+    // the summary's neighbours, the warnings on standard error.
+    void namesCannotActOnTheTerminal()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("wild\x1b[2J\x07\rname.flv"));
+        TerminalSession terminal;
+        QVERIFY(terminal.start(testsupport::programDir() + QStringLiteral("/vidlark-batch"),
+                               {"--dest", m_dir.filePath("wild-out"), name, name}, m_dir.path(),
+                               m_dir.filePath(QStringLiteral("home")), 80));
+        QVERIFY(terminal.waitForEnd(30000));
+        QCOMPARE(terminal.exitStatus(), 1);
+        const QByteArray said = terminal.transcript();
+        const QByteArray shown =
+            QFile::encodeName(m_dir.filePath(QStringLiteral("wild?[2J??name.flv")));
+        QVERIFY2(said.contains("failed  " + shown + ": "), said.constData());
+        QVERIFY2(said.contains("vidlark-batch: '" + shown + "' is given more than once"),
+                 said.constData());
+        QVERIFY(!said.contains("\x1b[2J"));
+        QVERIFY(!said.contains('\x07'));
+    }
+
     // A list typed on the terminal: Ctrl-C while the batch waits for it
     // stops the batch, as it would stop a running conversion.
     void ctrlCWhileTheListIsTyped()
@@ -311,12 +332,15 @@ private slots:
     void liveLineFitsTerminalsOfEveryWidth_data()
     {
         QTest::addColumn<int>("columns");
-        QTest::addColumn<int>("width");  // what the lines must fit
+        QTest::addColumn<int>("width");      // what the lines must fit
         QTest::addColumn<QString>("start");  // of the last line
         QTest::addColumn<QString>("shown");
-        QTest::newRow("80 columns, emoji names") << 80 << 80 << "🚀" << "% | ";
-        QTest::newRow("40 columns, two files") << 40 << 40 << "…" << "% | +1 more | ";
-        QTest::newRow("reports 0 columns") << 0 << 80 << "🚀" << "% | ";
+        QTest::newRow("80 columns, emoji names") << 80 << 80 << "🚀"
+                                                 << "% | ";
+        QTest::newRow("40 columns, two files") << 40 << 40 << "…"
+                                               << "% | +1 more | ";
+        QTest::newRow("reports 0 columns") << 0 << 80 << "🚀"
+                                           << "% | ";
     }
 
     void liveLineFitsTerminalsOfEveryWidth()
@@ -330,8 +354,7 @@ private slots:
         QStringList sources;
         for (const QString &ending : {QStringLiteral("01"), QStringLiteral("02")}) {
             const QString name = folder + QStringLiteral("/🚀✅⚡☕ launch party ☕⚡✅🚀 ") +
-                                 QStringLiteral("🎉").repeated(12) + ending +
-                                 QStringLiteral(".flv");
+                                 QStringLiteral("🎉").repeated(12) + ending + QStringLiteral(".flv");
             QCOMPARE(::link(QFile::encodeName(m_sources.first()).constData(),
                             QFile::encodeName(name).constData()),
                      0);
@@ -344,8 +367,8 @@ private slots:
         // Both files have made progress and the batch knows its time left.
         const auto bothRunning = [&terminal] {
             for (const QString &line : LiveLines(terminal.transcript())) {
-                if (line.contains(QRegularExpression(
-                        QStringLiteral("0/2, \\d\\d:\\d\\d:\\d\\d left$"))))
+                if (line.contains(
+                        QRegularExpression(QStringLiteral("0/2, \\d\\d:\\d\\d:\\d\\d left$"))))
                     return true;
             }
             return false;
@@ -359,9 +382,9 @@ private slots:
             QVERIFY2(line.endsWith(QStringLiteral(" left")), qPrintable(line));
         }
         const QString last = lines.last();
-        QVERIFY2(last.startsWith(start) && last.contains(QStringLiteral("…")) &&
-                     last.contains(shown),
-                 qPrintable(last));
+        QVERIFY2(
+            last.startsWith(start) && last.contains(QStringLiteral("…")) && last.contains(shown),
+            qPrintable(last));
 
         terminal.type("\x03");
         QVERIFY(terminal.waitForEnd(30000));

@@ -146,9 +146,9 @@ BatchCommandLine Failure(const QString &reason)
     return result;
 }
 
-const QStringList kFlagOptions{QStringLiteral("--help"),          QStringLiteral("-h"),
-                               QStringLiteral("--version"),       QStringLiteral("--list-profiles"),
-                               QStringLiteral("--log"),           QStringLiteral("--skip-existing"),
+const QStringList kFlagOptions{QStringLiteral("--help"),    QStringLiteral("-h"),
+                               QStringLiteral("--version"), QStringLiteral("--list-profiles"),
+                               QStringLiteral("--log"),     QStringLiteral("--skip-existing"),
                                QStringLiteral("--null")};
 
 // `action` for the arguments after the one at `at`, whose values no longer

@@ -1,5 +1,7 @@
 #include "batchrun.h"
 
+#include <unistd.h>
+
 #include <QFileInfo>
 #include <algorithm>
 #include <numeric>
@@ -9,6 +11,7 @@
 #include "record/pathlimits.h"
 #include "record/rowpaths.h"
 #include "record/timetext.h"
+#include "terminaltext.h"
 
 using namespace vidlark;
 
@@ -206,10 +209,10 @@ void BatchRun::onOutputProbed(const QString &output, const ProbeReport &report)
 void BatchRun::notSkipped(const QString &output, const QString &why)
 {
     clearLiveLine();
-    m_err << "vidlark-batch: "
-          << QStringLiteral("'%1' is not skipped: %2; the file is converted under a new name")
-                 .arg(output, why)
-          << '\n';
+    const QString line =
+        QStringLiteral("'%1' is not skipped: %2; the file is converted under a new name")
+            .arg(output, why);
+    m_err << "vidlark-batch: " << TerminalSafeOn(STDERR_FILENO, line) << '\n';
     m_err.flush();
     showLiveLine();
 }

@@ -18,6 +18,7 @@
 #include "settings/starterprofile.h"
 #include "settings/startupfolders.h"
 #include "sourcelist.h"
+#include "terminaltext.h"
 #include "terminalwidth.h"
 #include "terminationsignals.h"
 
@@ -33,8 +34,9 @@ int CommandLineError(const QString &reason)
 void Warn(const QString &message)
 {
     QTextStream err(stderr);
-    err << "vidlark-batch: " << QString(message).replace(QLatin1String("\r\n"), QLatin1String(" "))
-        << '\n';
+    const QString line = QString(message).replace(QLatin1String("\r\n"), QLatin1String(" "));
+    // Names in it must not act on the terminal.
+    err << "vidlark-batch: " << TerminalSafeOn(STDERR_FILENO, line) << '\n';
 }
 
 BatchConsole ConsoleOfStandardOutput()

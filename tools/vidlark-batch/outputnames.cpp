@@ -24,8 +24,7 @@ QString OutputNames::reserve(const QString &sourceFileName, const QString &outpu
     return path;
 }
 
-QString WhyNotAWholeOutput(bool isRegularFile, const vidlark::ProbeReport &report,
-                           int clipSeconds)
+QString WhyNotAWholeOutput(bool isRegularFile, const vidlark::ProbeReport &report, int clipSeconds)
 {
     if (!isRegularFile)
         return QStringLiteral("it is not a file");

@@ -31,5 +31,4 @@ private:
 // that the encoder tool's probe accepts (`report`), with a picture, and a
 // length of at least the clip's less a second: a conversion cut short, an
 // empty file, other bytes, a dangling link or a folder are not.
-QString WhyNotAWholeOutput(bool isRegularFile, const vidlark::ProbeReport &report,
-                           int clipSeconds);
+QString WhyNotAWholeOutput(bool isRegularFile, const vidlark::ProbeReport &report, int clipSeconds);

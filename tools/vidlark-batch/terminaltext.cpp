@@ -1,6 +1,7 @@
 #include "terminaltext.h"
 
 #include <locale.h>
+#include <unistd.h>
 #include <wchar.h>
 
 #include <string>
@@ -50,6 +51,11 @@ QString TerminalSafe(const QString &text)
             c = QLatin1Char('?');
     }
     return safe;
+}
+
+QString TerminalSafeOn(int fd, const QString &text)
+{
+    return ::isatty(fd) == 1 ? TerminalSafe(text) : text;
 }
 
 QString ShortenedInMiddle(const QString &text, int columns)

@@ -14,6 +14,10 @@ int DisplayWidth(const QString &text);
 // shown as '?', so that it cannot move the cursor off the line.
 QString TerminalSafe(const QString &text);
 
+// The text as it may be written to the file descriptor `fd`: made
+// TerminalSafe when that is a terminal, unchanged for a file or a pipe.
+QString TerminalSafeOn(int fd, const QString &text);
+
 // The text cut to at most `columns` columns by taking out its middle,
 // marked with "…": the start and the end of a file name (its extension
 // and the part that tells numbered files apart) stay readable.

@@ -18,10 +18,9 @@ double CpusPerConversion(const QString &videoCodec)
 {
     // Encoder names as ffmpeg knows them: libx264, h264_vaapi, libx265,
     // hevc_nvenc, libvpx, libvpx-vp9, libaom-av1, libsvtav1...
-    static const QStringList kBusyEncoders{QStringLiteral("264"), QStringLiteral("265"),
-                                           QStringLiteral("hevc"), QStringLiteral("vpx"),
-                                           QStringLiteral("vp8"), QStringLiteral("vp9"),
-                                           QStringLiteral("av1")};
+    static const QStringList kBusyEncoders{
+        QStringLiteral("264"), QStringLiteral("265"), QStringLiteral("hevc"), QStringLiteral("vpx"),
+        QStringLiteral("vp8"), QStringLiteral("vp9"), QStringLiteral("av1")};
     for (const QString &part : kBusyEncoders) {
         if (videoCodec.contains(part, Qt::CaseInsensitive))
             return 1.0;

@@ -81,11 +81,10 @@ ListArea::ListArea(const ListControls &controls, ListJobs &jobs, const AppContex
     connect(m_editor, &ListEditor::nameStored, this, &ListArea::renameStored);
     connect(m_editor, &ListEditor::editingChanged, this, &ListArea::editingChanged);
 
-    connect(m_probes, &ProbeQueue::reportArrived, this,
-            [this](const QString &report) {
-                m_reportLogged = true;
-                emit logText(report, false);
-            });
+    connect(m_probes, &ProbeQueue::reportArrived, this, [this](const QString &report) {
+        m_reportLogged = true;
+        emit logText(report, false);
+    });
     connect(m_probes, &ProbeQueue::accepted, this, &ListArea::appendProbedRow);
     connect(m_probes, &ProbeQueue::rejected, this, &ListArea::onProbeRejected);
     connect(m_probes, &ProbeQueue::failedToStart, this, &ListArea::onProbeFailedToStart);
