@@ -667,12 +667,12 @@ private slots:
         QFETCH(int, signalNumber);
         const QString fifo = Path(QStringLiteral("fifo%1").arg(signalNumber));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        QElapsedTimer waited;
-        waited.start();
         const BatchResult result = RunBatch(
             {"--dest", Path(QStringLiteral("never")), "--files-from", fifo}, [&](QProcess &batch) {
-                // Long enough for the batch to be waiting on the list.
-                if (waited.elapsed() < 500)
+                // The batch waits for the list on a thread of its own.
+                if (QDir(QStringLiteral("/proc/%1/task").arg(batch.processId()))
+                        .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                        .size() < 2)
                     return true;
                 ::kill(pid_t(batch.processId()), signalNumber);
                 return false;

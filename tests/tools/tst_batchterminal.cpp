@@ -135,6 +135,7 @@ public:
     }
 
     const QByteArray &transcript() const { return m_transcript; }
+    pid_t pid() const { return m_pid; }
     int exitStatus() const { return m_ended && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1; }
 
 private:
@@ -316,7 +317,13 @@ private slots:
                                {"--files-from", "-", "--dest", m_dir.filePath("typed")},
                                m_dir.path(), m_dir.filePath(QStringLiteral("home")), 80));
         terminal.type(m_sources.first().toUtf8() + "\n");
-        terminal.readFor(500);
+        // The batch waits for the rest of the list on a thread of its own.
+        const auto readerStarted = [&terminal] {
+            return QDir(QStringLiteral("/proc/%1/task").arg(terminal.pid()))
+                       .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                       .size() >= 2;
+        };
+        QVERIFY(terminal.readUntil(readerStarted, 20000));
         terminal.type("\x03");
         QVERIFY(terminal.waitForEnd(10000));
         QCOMPARE(terminal.exitStatus(), 130);
