@@ -346,7 +346,8 @@ private slots:
                                                  << "% | ";
         // Which piece of the name stays depends on the width the figures
         // leave it.
-        QTest::newRow("40 columns, two files") << 40 << 40 << "" << "% | +1 more | ";
+        QTest::newRow("40 columns, two files") << 40 << 40 << ""
+                                               << "% | +1 more | ";
         QTest::newRow("reports 0 columns") << 0 << 80 << "🚀"
                                            << "% | ";
     }
