@@ -10,6 +10,7 @@
 
 #include "batchoptions.h"
 #include "batchsetup.h"
+#include "convert/conversionslots.h"
 #include "convert/convertcommand.h"
 #include "probe/probedrecord.h"
 #include "settings/profilefiles.h"
@@ -121,6 +122,13 @@ private slots:
             << QStringList{"--null", kFile} << "--null needs --files-from";
         QTest::newRow("empty list name")
             << QStringList{"--files-from=", kFile} << "--files-from: the list's file name is empty";
+        // A mistyped option is refused even beside one that ends the parse.
+        QTest::newRow("unknown after --list-profiles")
+            << QStringList{"--list-profiles", "--bogus"} << "unknown option '--bogus'";
+        QTest::newRow("unknown after --help")
+            << QStringList{"--help", kFile, "--bogus=1"} << "unknown option '--bogus'";
+        QTest::newRow("unknown after --version")
+            << QStringList{"--version", "-x"} << "unknown option '-x'";
     }
 
     void badValuesAreRefusedWithTheirReason()
@@ -146,6 +154,8 @@ private slots:
         QCOMPARE(o.audioQuality, 2);
         QCOMPARE(o.destination, QStringLiteral("phone"));
         QCOMPARE(o.jobs, 3);
+        // The largest number its own refusal names is taken.
+        QCOMPARE(Parse({"--jobs", "64", kFile}).options.jobs, 64);
         QCOMPARE(o.startSeconds, std::optional<int>(90));
         QCOMPARE(o.lengthSeconds, std::optional<int>(20));
         QCOMPARE(o.volume, 0);
@@ -179,18 +189,23 @@ private slots:
         QCOMPARE(Parse({"--list-profiles", "--jobs", "0"}).action,
                  BatchCommandLine::Action::ListProfiles);
         QCOMPARE(Parse({"--", "--help"}).action, BatchCommandLine::Action::Run);
-        QVERIFY(BatchHelpText({}).contains(QStringLiteral("--video-quality")));
+        // After them only the names of options count: a value that looks
+        // like an option, or anything after "--", is no option.
+        QCOMPARE(Parse({"--list-profiles", "--profile", "--bogus", "--log"}).action,
+                 BatchCommandLine::Action::ListProfiles);
+        QCOMPARE(Parse({"--help", "--", "--bogus"}).action, BatchCommandLine::Action::Help);
+        QVERIFY(BatchHelpText({}, 1).contains(QStringLiteral("--video-quality")));
     }
 
     void helpListsTheProfiles()
     {
-        const QString help = BatchHelpText(AllProfiles(m_values));
+        const QString help = BatchHelpText(AllProfiles(m_values), 2);
         QVERIFY(
             help.endsWith(QStringLiteral("\nProfiles for --profile (built-in, then yours):\n"
                                          "  3GP - 3GPP Video (*.3gp)\n"
                                          "  3G2 - 3GPP2 Video (*.3g2)\n"
                                          "  My phone (*.mp4)\n")));
-        QVERIFY(!BatchHelpText({}).contains(QStringLiteral("Profiles for")));
+        QVERIFY(!BatchHelpText({}, 1).contains(QStringLiteral("Profiles for")));
     }
 
     void profileIsFoundAsTheWindowFindsIt_data()
@@ -296,6 +311,47 @@ private slots:
             QCOMPARE(setup.error, c.error);
         }
         QVERIFY(!QFileInfo::exists(m_dir.filePath("a")));
+    }
+
+    // The whole folder's path may take every byte the system allows, and
+    // not one more.
+    void destinationPathUpToTheSystemsLimit()
+    {
+        QString folder = m_dir.filePath(QStringLiteral("deep"));
+        while (QFile::encodeName(folder).size() < 4095 - 200)
+            folder += QLatin1Char('/') + QString(199, QLatin1Char('d'));
+        QVERIFY(QDir().mkpath(folder));
+        const QString fits = folder + QLatin1Char('/') +
+                             QString(4095 - 1 - QFile::encodeName(folder).size(), QLatin1Char('f'));
+        QCOMPARE(QFile::encodeName(fits).size(), 4095);
+        QCOMPARE(Settle({"--dest", fits, kFile}).destination, fits);
+        QVERIFY(QFileInfo(fits).isDir());
+
+        const QString tooLong = fits + QLatin1Char('g');
+        const BatchSetup setup =
+            ResolveBatchSetup(Parse({"--dest", tooLong, kFile}).options, m_values, m_dir.path());
+        QVERIFY(!setup.settings);
+        QVERIFY2(setup.error.contains(QStringLiteral("longer than the 4095 bytes")),
+                 qPrintable(setup.error));
+        QVERIFY(!QFileInfo::exists(tooLong));
+    }
+
+    // Without --jobs, as many conversions as fill the CPUs this process may
+    // use, for the chosen profile's encoder; --jobs N keeps its meaning.
+    void jobsDefaultFillsTheUsableCpus()
+    {
+        const int cpus = UsableCpuCount();
+        QCOMPARE(Settle({kFile}).jobs, std::min(MaxBatchJobs, 2 * cpus));
+        QCOMPARE(Settle({"--profile", "3G2 - 3GPP2 Video (*.3g2)", kFile}).jobs,
+                 std::min(MaxBatchJobs, 2 * cpus));
+        QCOMPARE(Settle({"--jobs", "5", kFile}).jobs, 5);
+        // Never more than --jobs itself takes, however many CPUs.
+        QCOMPARE(DefaultBatchJobs(48, QStringLiteral("h263")), MaxBatchJobs);
+        QCOMPARE(DefaultBatchJobs(48, QStringLiteral("libx264")), 48);
+        QVERIFY(BatchHelpText({}, 6).contains(
+            QStringLiteral("  --jobs N                 conversions at the same time, 1 to 64 "
+                           "(default: as\n                           many as fill the 6 CPUs "
+                           "this process may use: two\n")));
     }
 };
 

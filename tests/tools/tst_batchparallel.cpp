@@ -18,28 +18,24 @@
 
 namespace {
 
-// The recipe's command as README.md shows it: the indented lines from the
-// one that starts parallel, joined where a line ends with a backslash.
-QString RecipeFromReadme()
+// A script of README.md: its indented block that starts with the line
+// beginning with `first`, as it would be pasted into a shell.
+QString ScriptFromReadme(const QString &first)
 {
     QFile readme(testsupport::sourceDir() + QStringLiteral("/README.md"));
     if (!readme.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
-    QString command;
-    bool inRecipe = false;
+    QString script;
+    bool inScript = false;
     for (const QString &line : QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'))) {
-        if (!inRecipe && !line.startsWith(QStringLiteral("    parallel --sshloginfile")))
+        if (!inScript && !line.startsWith(QStringLiteral("    ") + first))
             continue;
-        inRecipe = true;
-        QString text = line.trimmed();
-        const bool continues = text.endsWith(QLatin1Char('\\'));
-        if (continues)
-            text.chop(1);
-        command += text + QLatin1Char(' ');
-        if (!continues)
+        if (!line.startsWith(QStringLiteral("    ")))
             break;
+        inScript = true;
+        script += line.mid(4) + QLatin1Char('\n');
     }
-    return command.trimmed();
+    return script;
 }
 
 // What ssh would do with `ssh [options] host [options] [--] command...`:
@@ -76,12 +72,13 @@ class BatchParallelTest : public QObject {
 private slots:
     void readmeRecipeConvertsOnEveryMachine()
     {
-        for (const char *program : {"parallel", "rsync"}) {
+        for (const char *program : {"parallel", "rsync", "perl"}) {
             QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(program)).isEmpty(), program);
         }
-        const QString recipe = RecipeFromReadme();
-        QVERIFY2(recipe.startsWith(QStringLiteral("parallel --sshloginfile nodes ")),
-                 qPrintable(recipe));
+        const QString recipe = ScriptFromReadme(QStringLiteral("RSYNC_OLD_ARGS=1 parallel "));
+        QVERIFY2(recipe.contains(QStringLiteral("> results.tsv")), qPrintable(recipe));
+        const QString copyProfiles = ScriptFromReadme(QStringLiteral("for login in "));
+        QVERIFY2(copyProfiles.contains(QStringLiteral("rsync ")), qPrintable(copyProfiles));
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -89,16 +86,23 @@ private slots:
         const QString machines = dir.filePath(QStringLiteral("machines"));
         QVERIFY(QDir().mkpath(work + QStringLiteral("/clips")));
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("home"))));
-        // Clips of different lengths, and a file no encoder reads.
+        // Clips of different lengths, with names users have: blanks,
+        // quotes, a dollar, letters beyond ASCII and an emoji; a file no
+        // encoder reads; and one whose local output name is taken by a
+        // folder, so that its output cannot come back.
         const QMap<QString, double> clips{{QStringLiteral("clips/a.flv"), 3.0},
-                                          {QStringLiteral("clips/b.flv"), 2.0},
-                                          {QStringLiteral("clips/c.flv"), 4.0}};
+                                          {QStringLiteral("clips/b c.flv"), 2.0},
+                                          {QStringLiteral("clips/it's \"it\" $x.flv"), 2.0},
+                                          {QStringLiteral("clips/café ☕.flv"), 4.0},
+                                          {QStringLiteral("clips/held.flv"), 1.0}};
         for (auto clip = clips.begin(); clip != clips.end(); ++clip) {
             testsupport::ClipSpec made;
             made.seconds = clip.value();
             QVERIFY(testsupport::makeClip(work + QLatin1Char('/') + clip.key(), made));
         }
         WriteFile(work + QStringLiteral("/clips/broken.flv"), "not a video\n");
+        QVERIFY(QDir().mkpath(work + QStringLiteral("/clips/held.3gp/kept")));
+        WriteFile(work + QStringLiteral("/clips/held.3gp/kept/file"), "mine\n");
         WriteFile(work + QStringLiteral("/nodes"), "1/node1\n1/node2\n");
         const QString standIn = dir.filePath(QStringLiteral("ssh"));
         WriteFile(standIn, kSshStandIn);
@@ -110,7 +114,40 @@ private slots:
         env.insert(QStringLiteral("PARALLEL_SSH"), standIn);
         env.insert(QStringLiteral("MACHINES"), machines);
         env.insert(QStringLiteral("MACHINE_PATH"), testsupport::programDir());
+        env.insert(QStringLiteral("RSYNC_RSH"), standIn);
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        env.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+
+        // The user's own profiles reach every machine: there the batch
+        // offers the profile saved here.
+        const QString profileDir =
+            dir.filePath(QStringLiteral("home/Documents/ZOLT/Vidlark/profile"));
+        QVERIFY(QDir().mkpath(profileDir));
+        WriteFile(profileDir + QStringLiteral("/userprofile.ini"),
+                  "[My phone (*.mp4)]\r\nVideoCodec=mpeg4\r\nAudioCodec=aac\r\n");
+        WriteFile(profileDir + QStringLiteral("/filelist.json"), "{}");
+        QProcess copy;
+        copy.setProcessEnvironment(env);
+        copy.setWorkingDirectory(work);
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        copy.start(QStringLiteral("bash"), {QStringLiteral("-c"), copyProfiles});
+        QVERIFY(copy.waitForFinished(60000));
+        QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0,
+                 copy.readAll().constData());
+        for (const char *node : {"node1", "node2"}) {
+            const QString copied = machines + QLatin1Char('/') + QLatin1String(node) +
+                                   QStringLiteral("/Documents/ZOLT/Vidlark/profile/");
+            QVERIFY2(QFileInfo::exists(copied + QStringLiteral("userprofile.ini")),
+                     qPrintable(copied));
+            QVERIFY(!QFileInfo::exists(copied + QStringLiteral("filelist.json")));
+            QProcess listed;
+            listed.setProcessEnvironment(env);
+            listed.start(standIn, {QLatin1String(node), QStringLiteral("vidlark-batch"),
+                                   QStringLiteral("--list-profiles")});
+            QVERIFY(listed.waitForFinished(30000));
+            QVERIFY2(listed.readAllStandardOutput().contains("\nMy phone (*.mp4)\n"), node);
+        }
+
         QProcess run;
         run.setProcessEnvironment(env);
         run.setWorkingDirectory(work);
@@ -121,11 +158,12 @@ private slots:
         QVERIFY(results.open(QIODevice::ReadOnly | QIODevice::Text));
         const QString resultText = QString::fromUtf8(results.readAll());
         const QString said = QString::fromUtf8(run.readAll()) + resultText;
-        // parallel's status counts the files whose batch failed: the broken one.
+        // Two files failed: the broken one, and the one whose output could
+        // not come back.
         QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 1, qPrintable(said));
 
-        // One line per file, after its local name; the converted ones are
-        // back beside their sources, whole.
+        // One line per file, naming the local files; the converted ones
+        // are back beside their sources, whole.
         const QStringList lines = resultText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), clips.size() + 1);
         QSet<QString> tagged;
@@ -133,17 +171,21 @@ private slots:
             const QStringList fields = line.split(QLatin1Char('\t'));
             QCOMPARE(fields.size(), 4);
             tagged.insert(fields.at(0));
-            QVERIFY2(fields.at(2).startsWith(machines + QStringLiteral("/node")) &&
-                         fields.at(2).endsWith(QLatin1Char('/') + fields.at(0)),
-                     qPrintable(line));
+            QCOMPARE(fields.at(2), fields.at(0));
             if (fields.at(0) == QLatin1String("clips/broken.flv")) {
                 QCOMPARE(fields.at(1), QStringLiteral("failed"));
+                continue;
+            }
+            if (fields.at(0) == QLatin1String("clips/held.flv")) {
+                QCOMPARE(fields.at(1), QStringLiteral("failed"));
+                QCOMPARE(fields.at(3),
+                         QStringLiteral("the output did not come back: clips/held.3gp"));
                 continue;
             }
             QCOMPARE(fields.at(1), QStringLiteral("done"));
             const QString output =
                 QString(fields.at(0)).replace(QStringLiteral(".flv"), QStringLiteral(".3gp"));
-            QVERIFY2(fields.at(3).endsWith(QLatin1Char('/') + output), qPrintable(line));
+            QCOMPARE(fields.at(3), output);
             const QString local = work + QLatin1Char('/') + output;
             QCOMPARE(testsupport::probeStreamField(local, QStringLiteral("v"),
                                                    QStringLiteral("codec_name")),
@@ -155,9 +197,12 @@ private slots:
             QVERIFY2(std::abs(seconds - clips.value(fields.at(0))) < 0.5,
                      qPrintable(local + QStringLiteral(": ") + QString::number(seconds)));
         }
-        QCOMPARE(tagged,
-                 QSet<QString>({"clips/a.flv", "clips/b.flv", "clips/c.flv", "clips/broken.flv"}));
+        QSet<QString> expected{QStringLiteral("clips/broken.flv")};
+        for (const QString &clip : clips.keys())
+            expected.insert(clip);
+        QCOMPARE(tagged, expected);
         QVERIFY(!QFileInfo::exists(work + QStringLiteral("/clips/broken.3gp")));
+        QVERIFY(QFileInfo::exists(work + QStringLiteral("/clips/held.3gp/kept/file")));
 
         // The job log names both machines and each batch's exit status.
         QFile jobs(work + QStringLiteral("/jobs.log"));
@@ -174,7 +219,7 @@ private slots:
         }
         QCOMPARE(hosts, QSet<QString>({"node1", "node2"}));
         QCOMPARE(exitOf.value(QStringLiteral("clips/broken.flv")), QStringLiteral("1"));
-        QCOMPARE(exitOf.value(QStringLiteral("clips/c.flv")), QStringLiteral("0"));
+        QCOMPARE(exitOf.value(QStringLiteral("clips/a.flv")), QStringLiteral("0"));
 
         // Nothing of the files is left on the machines.
         QDirIterator left(machines, {QStringLiteral("*.flv"), QStringLiteral("*.3gp")},

@@ -97,6 +97,17 @@ private slots:
                  QStringLiteral("stopped /in/a.flv"));
         QCOMPARE(ClosingLine(true, FileOutcome::Skipped, "/in/a.flv", "/out/a.3gp"),
                  QStringLiteral("skipped /in/a.flv: /out/a.3gp exists"));
+        // Escape, carriage return, bell and delete in a name would act on
+        // the terminal: shown as on the live line.
+        const QString wild = QStringLiteral(
+            "/in/\x1b]0;x\x07"
+            "a\rb\x7f.flv");
+        QCOMPARE(ClosingLine(true, FileOutcome::Done, wild, "/out/a\x1b[2J.3gp", "ended\r"),
+                 QStringLiteral("done    /in/?]0;x?a?b?.flv -> /out/a?[2J.3gp  (ended?)"));
+        QCOMPARE(ClosingLine(true, FileOutcome::Failed, wild, "no picture"),
+                 QStringLiteral("failed  /in/?]0;x?a?b?.flv: no picture"));
+        QCOMPARE(ClosingLine(true, FileOutcome::Stopped, wild, QString()),
+                 QStringLiteral("stopped /in/?]0;x?a?b?.flv"));
     }
 
     void speedAndTimeLeft()
@@ -157,7 +168,11 @@ private slots:
         QTest::newRow("the last file gives way")
             << two << 55
             << QStringLiteral("holida…01.flv 25% | +1 more | batch 3/24, 00:01:35 left");
-        QTest::newRow("only the batch") << two << 50 << QStringLiteral("batch 3/24, 00:01:35 left");
+        QTest::newRow("narrow: one name cut short and the others counted")
+            << two << 50 << QStringLiteral("hol….flv 25% | +1 more | batch 3/24, 00:01:35 left");
+        QTest::newRow("40 columns: the batch's count without its word")
+            << two << 39 << QStringLiteral("h…v 25% | +1 more | 3/24, 00:01:35 left");
+        QTest::newRow("only the batch") << two << 30 << QStringLiteral("batch 3/24, 00:01:35 left");
         QTest::newRow("tiny") << two << 20 << QStringLiteral("3/24, 00:01:35 left");
         QTest::newRow("a short name gives its room to the long one")
             << QList<FileProgress>{{QStringLiteral("a.flv"), 30, 120, 10000}, two.last()} << 79
@@ -168,6 +183,9 @@ private slots:
             << QList<FileProgress>{{QStringLiteral("日本語のビデオ-日本語のビデオ.flv"), 30, 120,
                                     10000}}
             << 49 << QStringLiteral("日本語の…デオ.flv 25% | batch 3/24, 00:01:35 left");
+        QTest::newRow("emoji count twice")
+            << QList<FileProgress>{{QStringLiteral("🚀✅⚡☕-launch-party-🚀✅⚡☕.flv"), 30, 120, 10000}}
+            << 49 << QStringLiteral("🚀✅⚡☕…⚡☕.flv 25% | batch 3/24, 00:01:35 left");
     }
 
     void liveLineFitsTheWidth()
@@ -198,6 +216,12 @@ private slots:
             << QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301.flv") << 9 << 8
             << QStringLiteral("e\u0301e\u0301e\u0301….flv");
         QTest::newRow("no room") << "abc.flv" << 7 << 0 << "";
+        // Emoji that terminals draw two columns wide, in the basic plane
+        // (check mark, high voltage, hot beverage) as beyond it (rocket).
+        QTest::newRow("emoji") << QStringLiteral("🚀✅⚡☕.flv") << 12 << 9
+                               << QStringLiteral("🚀✅….flv");
+        QTest::newRow("emoji and a skin tone")
+            << QStringLiteral("👍🏽.flv") << 8 << 8 << QStringLiteral("👍🏽.flv");
     }
 
     void namesAreMeasuredInColumns()
@@ -302,6 +326,44 @@ private slots:
         QCOMPARE(!reason.isEmpty(), refused);
         if (!refused)
             QCOMPARE(RunsToSourceEnd(record), toEnd);
+    }
+
+    // What --skip-existing takes for an earlier run's whole output.
+    void wholeOutputsAreTold_data()
+    {
+        QTest::addColumn<bool>("isFile");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("why");  // empty: whole, skipped
+        QTest::newRow("whole") << true << true << "00:00:08.04" << 176 << "";
+        QTest::newRow("a second short: whole seconds")
+            << true << true << "00:00:07.00" << 176 << "";
+        QTest::newRow("longer") << true << true << "00:00:09.00" << 176 << "";
+        QTest::newRow("cut short") << true << true << "00:00:06.90" << 176
+                                   << "it is 00:00:06 long, the conversion 00:00:08";
+        QTest::newRow("not media")
+            << true << false << "--:--:--" << 0 << "it is no media file the encoder can read";
+        QTest::newRow("no picture") << true << true << "00:00:08.00" << 0 << "it has no picture";
+        QTest::newRow("length unknown")
+            << true << true << "--:--:--" << 176 << "its length cannot be read";
+        QTest::newRow("folder or dangling link")
+            << false << true << "00:00:08.00" << 176 << "it is not a file";
+    }
+
+    void wholeOutputsAreTold()
+    {
+        QFETCH(bool, isFile);
+        QFETCH(bool, accepted);
+        QFETCH(QString, duration);
+        QFETCH(int, width);
+        QFETCH(QString, why);
+        vidlark::ProbeReport report;
+        report.accepted = accepted;
+        report.durationText = duration;
+        report.width = width;
+        report.height = width > 0 ? 144 : 0;
+        QCOMPARE(WhyNotAWholeOutput(isFile, report, 8), why);
     }
 
     void outputNamesNeverCollide()

@@ -108,6 +108,21 @@ private:
         return result;
     }
 
+    // A launcher under which the batch is held to file permissions: none
+    // for a user, a user namespace of its own for the superuser (who
+    // reads everything otherwise); nothing when that cannot be had.
+    std::optional<QStringList> HeldToPermissions()
+    {
+        if (::geteuid() != 0)
+            return QStringList();
+        const QStringList launcher{QStringLiteral("unshare"), QStringLiteral("--user")};
+        int code = -1;
+        testsupport::runProgram(launcher.first(), launcher.mid(1) + QStringList{"true"}, &code);
+        if (code != 0)
+            return std::nullopt;
+        return launcher;
+    }
+
     // The batch started with arguments whose escapes (\0351 for the
     // Latin-1 "é") the shell turns into bytes: a QString cannot hold them.
     BatchResult RunBatchWithBytes(const QStringList &escapedArguments)
@@ -254,8 +269,8 @@ private slots:
         const QString refused = lines.filter(QStringLiteral("failed\t")).value(0);
         // Named by its bytes; the line's fields escape their backslashes.
         const QString shownName = folder + QStringLiteral("/caf\\\\xE9.flv");
-        QVERIFY2(refused.startsWith("failed\t" + folder + "/caf" + replacement + ".flv\t") &&
-                     refused.contains(shownName) && refused.contains(QStringLiteral("not UTF-8")),
+        QVERIFY2(refused.startsWith("failed\t" + shownName + "\t") &&
+                     refused.contains(QStringLiteral("not UTF-8")),
                  qPrintable(result.out));
         QVERIFY(lines.contains("done\t" + Path("c.flv") + "\t" + out + "/c.3gp"));
         QCOMPARE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
@@ -269,12 +284,35 @@ private slots:
         listFile.close();
         result = RunBatch({"--dest", out, "--files-from", list});
         QCOMPARE(result.exitCode, 1);
-        QVERIFY2(result.out.startsWith("failed\t" + folder + "/caf" + replacement + ".flv\t") &&
-                     result.out.contains(shownName) &&
+        QVERIFY2(result.out.startsWith("failed\t" + shownName + "\t") &&
                      result.out.contains(QStringLiteral("not UTF-8")),
                  qPrintable(result.out));
         QCOMPARE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
                  QStringList{QStringLiteral("c.3gp")});
+
+        // Two such names of one text are two files: a line each, each
+        // naming its own bytes, on the command line as in a list.
+        const QString otherName = folder + QStringLiteral("/caf\\\\xE8.flv");
+        result = RunBatchWithBytes(
+            {"--dest", out, folder + "/caf\\0351.flv", folder + "/caf\\0350.flv"});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(Lines(result.out).filter(QRegularExpression(QStringLiteral("^failed\t"))).size(),
+                 2);
+        QVERIFY2(result.out.contains("failed\t" + shownName + "\t") &&
+                     result.out.contains("failed\t" + otherName + "\t"),
+                 qPrintable(result.out));
+        QVERIFY2(!result.err.contains(QStringLiteral("more than once")), qPrintable(result.err));
+        QVERIFY(listFile.open(QIODevice::WriteOnly));
+        listFile.write(rawFolder + "/caf\xe9.flv\r\n" + rawFolder + "/caf\xe8.flv\r\n");
+        listFile.close();
+        result = RunBatch({"--dest", out, "--files-from", list});
+        QCOMPARE(Lines(result.out),
+                 QStringList({"failed\t" + shownName + "\t\"" + shownName +
+                                  "\": the name holds bytes that are not UTF-8 text, so it "
+                                  "cannot be used as given; rename it to convert it",
+                              "failed\t" + otherName + "\t\"" + otherName +
+                                  "\": the name holds bytes that are not UTF-8 text, so it "
+                                  "cannot be used as given; rename it to convert it"}));
 
         // A destination, existing or to be created: the run is refused
         // before anything is written, and no folder of another name appears.
@@ -421,29 +459,42 @@ private slots:
         const QString locked = Path(QStringLiteral("locked"));
         QVERIFY(QDir().mkpath(locked));
         QVERIFY(QFile::copy(Path(QStringLiteral("c.flv")), locked + QStringLiteral("/c.flv")));
+        const auto launcher = HeldToPermissions();
+        if (!launcher)
+            QSKIP("the superuser cannot leave its rights in a user namespace here");
         QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
-        // The superuser reads everything; in a user namespace of its own it
-        // is held to the permissions like anyone else.
-        const QStringList launcher =
-            ::geteuid() == 0 ? QStringList{QStringLiteral("unshare"), QStringLiteral("--user")}
-                             : QStringList();
-        if (!launcher.isEmpty()) {
-            int code = -1;
-            testsupport::runProgram(launcher.first(), launcher.mid(1) + QStringList{"true"}, &code);
-            if (code != 0) {
-                QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner);
-                QSKIP("the superuser cannot leave its rights in a user namespace here");
-            }
-        }
         const BatchResult result = RunBatchThrough(
-            launcher,
+            *launcher,
             {"--dest", Path(QStringLiteral("unread")), locked + QStringLiteral("/c.flv")});
         QFile::setPermissions(
             locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.out.contains(QStringLiteral("permission denied")), qPrintable(result.out));
         QVERIFY(!result.out.contains(QStringLiteral("does not exist")));
+    }
+
+    // A destination under a folder the user may not enter is refused as
+    // such, not as a folder that could not be made.
+    void destinationBehindAClosedFolderIsPermissionDenied()
+    {
+        const QString closed = Path(QStringLiteral("closed"));
+        QVERIFY(QDir().mkpath(closed + QStringLiteral("/out")));
+        const auto launcher = HeldToPermissions();
+        if (!launcher)
+            QSKIP("the superuser cannot leave its rights in a user namespace here");
+        QVERIFY(QFile::setPermissions(closed, QFileDevice::Permissions()));
+        const auto reopen = qScopeGuard([&] {
+            QFile::setPermissions(
+                closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        for (const char *dest : {"closed/out", "closed/new"}) {
+            const BatchResult result =
+                RunBatchThrough(*launcher, {"--dest", QLatin1String(dest), Path("c.flv")});
+            QCOMPARE(result.exitCode, 2);
+            QCOMPARE(result.err, QStringLiteral("vidlark-batch: --dest: '%1': permission denied\n"
+                                                "Try 'vidlark-batch --help'\n")
+                                     .arg(QLatin1String(dest)));
+        }
     }
 
     // A destination without room fails the file with that reason and keeps
@@ -514,7 +565,7 @@ private slots:
         QVERIFY(help.out.startsWith(QStringLiteral("Usage: vidlark-batch")));
         const BatchResult version = RunBatch({"--version"});
         QCOMPARE(version.exitCode, 0);
-        QVERIFY(version.out.contains(QStringLiteral("2.58.12")));
+        QCOMPARE(version.out, QStringLiteral("vidlark-batch (Vidlark 2.58.12)\n"));
     }
 
     // The profiles a user can give to --profile, for people in --help and
@@ -541,6 +592,43 @@ private slots:
                  qPrintable(help.out));
     }
 
+    // A profile file the user may not read (another owner's) is named, as
+    // a folder or a FIFO there would be, not taken as missing in silence;
+    // it is left as it is.
+    void unreadableProfileFileIsNamed()
+    {
+        m_home = QStringLiteral("home-closed-profile");
+        const auto restoreHome = qScopeGuard([&] { m_home = QStringLiteral("home"); });
+        const QString profileDir = Path(m_home + QStringLiteral("/Documents/ZOLT/Vidlark/profile"));
+        QVERIFY(QDir().mkpath(profileDir));
+        const QString ini = profileDir + QStringLiteral("/userprofile.ini");
+        const QByteArray saved = "[My phone (*.mp4)]\r\nVideoCodec=mpeg4\r\nAudioCodec=aac\r\n";
+        QFile user(ini);
+        QVERIFY(user.open(QIODevice::WriteOnly));
+        user.write(saved);
+        user.close();
+        const auto launcher = HeldToPermissions();
+        if (!launcher)
+            QSKIP("the superuser cannot leave its rights in a user namespace here");
+        QVERIFY(QFile::setPermissions(ini, QFileDevice::Permissions()));
+        const BatchResult list = RunBatchThrough(*launcher, {"--list-profiles"});
+        const BatchResult convert = RunBatchThrough(
+            *launcher, {"--profile", "My phone (*.mp4)", "--dest", "closed-out", "c.flv"});
+        QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const QString named = QStringLiteral(
+                                  "vidlark-batch: These settings files are not regular files of "
+                                  "a sane size and are taken as missing:  %1\n")
+                                  .arg(ini);
+        QCOMPARE(list.exitCode, 0);
+        QVERIFY2(list.err.contains(named), qPrintable(list.err));
+        QCOMPARE(convert.exitCode, 2);
+        QVERIFY2(convert.err.startsWith(named), qPrintable(convert.err));
+        QVERIFY2(convert.err.contains(QStringLiteral("--profile: no profile 'My phone (*.mp4)'")),
+                 qPrintable(convert.err));
+        QVERIFY(user.open(QIODevice::ReadOnly));
+        QCOMPARE(user.readAll(), saved);
+    }
+
     // Names from standard input, NUL-separated, after those of the command
     // line; a file named twice, under any name, is converted once.
     void listOnStandardInputConvertsEachFileOnce()
@@ -562,6 +650,39 @@ private slots:
                               "vidlark-batch: './c.flv' is given more than once; it is converted "
                               "once"}));
         QCOMPARE(QDir(out).entryList(QDir::Files), QStringList({"c.3gp", "d.3gp"}));
+    }
+
+    // A list that never comes (a FIFO nobody writes to): a stop signal still
+    // ends the batch, with its exit status.
+    void stopSignalWhileWaitingForTheList_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("Ctrl-C") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void stopSignalWhileWaitingForTheList()
+    {
+        QFETCH(int, signalNumber);
+        const QString fifo = Path(QStringLiteral("fifo%1").arg(signalNumber));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const BatchResult result = RunBatch(
+            {"--dest", Path(QStringLiteral("never")), "--files-from", fifo}, [&](QProcess &batch) {
+                // The batch waits for the list on a thread of its own.
+                if (QDir(QStringLiteral("/proc/%1/task").arg(batch.processId()))
+                        .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                        .size() < 2)
+                    return true;
+                ::kill(pid_t(batch.processId()), signalNumber);
+                return false;
+            });
+        QCOMPARE(result.exitCode, 128 + signalNumber);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err,
+                 QStringLiteral("vidlark-batch: stopped by signal %1 while reading the list of "
+                                "files\n")
+                     .arg(signalNumber));
     }
 
     // A batch stopped midway, run again over the same list with
@@ -599,6 +720,78 @@ private slots:
         QCOMPARE(Lines(nothingLeft.out).filter(QRegularExpression("^skipped\t")).size(), 3);
         QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({"c.3gp", "d.3gp", "long.3gp"}));
+    }
+
+    // Only an earlier run's whole output is skipped. Whatever else lies at
+    // the output name is told, left as it is, and the file is converted
+    // under a new name.
+    void skipExistingSkipsOnlyWholeOutputs()
+    {
+        const QString out = Path(QStringLiteral("skipping"));
+        const QString sources = Path(QStringLiteral("skipping-sources"));
+        QVERIFY(QDir().mkpath(sources));
+        const QStringList names{"whole", "shorter", "empty", "noise", "dangling", "folder"};
+        QStringList files;
+        for (const QString &name : names) {
+            files.append(sources + QLatin1Char('/') + name + QStringLiteral(".flv"));
+            QVERIFY(QFile::copy(Path(QStringLiteral("c.flv")), files.last()));
+        }
+        // An earlier run's outputs: whole ones, of which one is replaced by
+        // the conversion of a clip half as long.
+        BatchResult earlier = RunBatch(QStringList{"--dest", out} + files.mid(0, 2));
+        QVERIFY2(earlier.exitCode == 0, qPrintable(earlier.out + earlier.err));
+        QVERIFY(QFile::remove(out + QStringLiteral("/shorter.3gp")));
+        earlier = RunBatch({"--dest", out, "--length", "00:00:04", files.at(1)});
+        QVERIFY2(earlier.exitCode == 0, qPrintable(earlier.out + earlier.err));
+        QFile empty(out + QStringLiteral("/empty.3gp"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        QFile noise(out + QStringLiteral("/noise.3gp"));
+        QVERIFY(noise.open(QIODevice::WriteOnly));
+        QByteArray bytes;
+        for (int i = 0; i < 20000; ++i)
+            bytes.append(char((i * 7919 + 13) % 251));
+        noise.write(bytes);
+        noise.close();
+        QVERIFY(QFile::link(QStringLiteral("nowhere.3gp"), out + QStringLiteral("/dangling.3gp")));
+        QVERIFY(QDir().mkpath(out + QStringLiteral("/folder.3gp")));
+        const auto contents = [&](const QString &name) {
+            QFile file(out + QLatin1Char('/') + name);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray wholeBefore = contents(QStringLiteral("whole.3gp"));
+        const QByteArray shorterBefore = contents(QStringLiteral("shorter.3gp"));
+
+        const BatchResult result = RunBatch(QStringList{"--skip-existing", "--dest", out} + files);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.out + result.err));
+        QStringList expected{"skipped\t" + files.at(0) + "\t" + out + "/whole.3gp"};
+        for (const QString &name : names.mid(1))
+            expected.append("done\t" + sources + '/' + name + ".flv\t" + out + '/' + name +
+                            "(new).3gp");
+        const QStringList lines = Lines(result.out);
+        QCOMPARE(QSet<QString>(lines.cbegin(), lines.cend()),
+                 QSet<QString>(expected.cbegin(), expected.cend()));
+        const QString told = QStringLiteral(
+            "vidlark-batch: '%1/%2.3gp' is not skipped: %3; the "
+            "file is converted under a new name");
+        const QStringList warnings = Lines(result.err);
+        for (const auto &[name, why] :
+             {std::pair{"shorter", "it is 00:00:04 long, the conversion 00:00:08"},
+              std::pair{"empty", "it is no media file the encoder can read"},
+              std::pair{"noise", "it is no media file the encoder can read"},
+              std::pair{"dangling", "it is not a file"}, std::pair{"folder", "it is not a file"}})
+            QVERIFY2(warnings.contains(told.arg(out, QLatin1String(name), QLatin1String(why))),
+                     qPrintable(result.err));
+        // Nothing was written over.
+        QCOMPARE(contents(QStringLiteral("whole.3gp")), wholeBefore);
+        QCOMPARE(contents(QStringLiteral("shorter.3gp")), shorterBefore);
+        QCOMPARE(contents(QStringLiteral("empty.3gp")), QByteArray());
+        QCOMPARE(contents(QStringLiteral("noise.3gp")), bytes);
+        QVERIFY(QFileInfo(out + QStringLiteral("/dangling.3gp")).isSymLink());
+        QVERIFY(QFileInfo(out + QStringLiteral("/folder.3gp")).isDir());
+        for (const QString &name : names.mid(1))
+            QVERIFY(std::abs(testsupport::probeDuration(out + '/' + name + "(new).3gp") - 8.0) <
+                    0.5);
     }
 
     void interruptLeavesNoPartialOutput_data()

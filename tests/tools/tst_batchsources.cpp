@@ -35,7 +35,16 @@ private slots:
         QTest::newRow("empty list") << QByteArray() << false << QStringList{};
         QTest::newRow("Latin-1 name")
             << QByteArray("caf\xe9.flv\nok.flv\n") << false
-            << QStringList{QStringLiteral("caf\uFFFD.flv"), QStringLiteral("ok.flv")};
+            << QStringList{QStringLiteral("caf\\xE9.flv"), QStringLiteral("ok.flv")};
+        QTest::newRow("two Latin-1 names of one text")
+            << QByteArray("caf\xe9.flv\ncaf\xe8.flv\n") << false
+            << QStringList{QStringLiteral("caf\\xE9.flv"), QStringLiteral("caf\\xE8.flv")};
+        QTest::newRow("CR LF line ends") << QByteArray("a.flv\r\nb c.flv\r\n\r\nlast.flv\r")
+                                         << false << QStringList{"a.flv", "b c.flv", "last.flv"};
+        QTest::newRow("one CR taken, not two")
+            << QByteArray("a.flv\r\r\n") << false << QStringList{"a.flv\r"};
+        QTest::newRow("a CR in a NUL list belongs to the name")
+            << QByteArray("a.flv\r\0", 7) << true << QStringList{"a.flv\r"};
     }
 
     void namesOfAList()
@@ -49,11 +58,27 @@ private slots:
         // by the text it arrived as.
         QSet<QString> lost;
         for (const QString &name : names) {
-            if (name.contains(QChar::ReplacementCharacter))
+            if (name.contains(QStringLiteral("\\x")))
                 lost.insert(name);
         }
         const QList<QString> marked = sources.lostBytes.keys();
         QCOMPARE(QSet<QString>(marked.cbegin(), marked.cend()), lost);
+    }
+
+    // The command line's files as the parser read them from the text of
+    // the arguments; two names that are not UTF-8 but decode to one text
+    // stay two files, each named by its own bytes.
+    void argumentsAreNamedByTheirBytes()
+    {
+        const QString lostText = QStringLiteral("caf\uFFFD.flv");
+        QStringList files{lostText, QStringLiteral("ok.flv"), lostText};
+        vidlark::LostNames lost;
+        NameArgumentsByTheirBytes(
+            files, {"--dest", "d\xe9st", "caf\xe9.flv", "ok.flv", "caf\xe8.flv"}, lost);
+        QCOMPARE(files, QStringList({"caf\\xE9.flv", "ok.flv", "caf\\xE8.flv"}));
+        QCOMPARE(lost.size(), 2);
+        QCOMPARE(lost.value(QStringLiteral("caf\\xE9.flv")), QByteArray("caf\xe9.flv"));
+        QCOMPARE(lost.value(QStringLiteral("caf\\xE8.flv")), QByteArray("caf\xe8.flv"));
     }
 
     void listFileIsReadOrRefused()

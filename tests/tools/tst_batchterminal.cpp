@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <clocale>
 #include <functional>
 #include <vector>
 
@@ -133,6 +135,7 @@ public:
     }
 
     const QByteArray &transcript() const { return m_transcript; }
+    pid_t pid() const { return m_pid; }
     int exitStatus() const { return m_ended && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1; }
 
 private:
@@ -165,6 +168,19 @@ QStringList LiveLines(const QByteArray &transcript)
             lines.append(piece);
     }
     return lines;
+}
+
+// Columns the text takes on a terminal, as the C library counts them under
+// a UTF-8 locale (the count terminals follow).
+int TerminalColumns(const QString &text)
+{
+    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    const locale_t previous = uselocale(utf8);
+    const std::wstring wide = text.toStdWString();
+    const int columns = ::wcswidth(wide.c_str(), wide.size());
+    uselocale(previous);
+    freelocale(utf8);
+    return columns;
 }
 
 }  // namespace
@@ -268,6 +284,120 @@ private slots:
         QVERIFY(closing.filter(QRegularExpression(QStringLiteral("^failed"))).isEmpty());
         QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+
+    // A name with an escape sequence, a bell and a carriage return reaches
+    // the terminal as text on every line that names it: the closing line,
+    // the summary's neighbours, the warnings on standard error.
+    void namesCannotActOnTheTerminal()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("wild\x1b[2J\x07\rname.flv"));
+        TerminalSession terminal;
+        QVERIFY(terminal.start(testsupport::programDir() + QStringLiteral("/vidlark-batch"),
+                               {"--dest", m_dir.filePath("wild-out"), name, name}, m_dir.path(),
+                               m_dir.filePath(QStringLiteral("home")), 80));
+        QVERIFY(terminal.waitForEnd(30000));
+        QCOMPARE(terminal.exitStatus(), 1);
+        const QByteArray said = terminal.transcript();
+        const QByteArray shown =
+            QFile::encodeName(m_dir.filePath(QStringLiteral("wild?[2J??name.flv")));
+        QVERIFY2(said.contains("failed  " + shown + ": "), said.constData());
+        QVERIFY2(said.contains("vidlark-batch: '" + shown + "' is given more than once"),
+                 said.constData());
+        QVERIFY(!said.contains("\x1b[2J"));
+        QVERIFY(!said.contains('\x07'));
+    }
+
+    // A list typed on the terminal: Ctrl-C while the batch waits for it
+    // stops the batch, as it would stop a running conversion.
+    void ctrlCWhileTheListIsTyped()
+    {
+        TerminalSession terminal;
+        QVERIFY(terminal.start(testsupport::programDir() + QStringLiteral("/vidlark-batch"),
+                               {"--files-from", "-", "--dest", m_dir.filePath("typed")},
+                               m_dir.path(), m_dir.filePath(QStringLiteral("home")), 80));
+        terminal.type(m_sources.first().toUtf8() + "\n");
+        // The batch waits for the rest of the list on a thread of its own.
+        const auto readerStarted = [&terminal] {
+            return QDir(QStringLiteral("/proc/%1/task").arg(terminal.pid()))
+                       .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                       .size() >= 2;
+        };
+        QVERIFY(terminal.readUntil(readerStarted, 20000));
+        terminal.type("\x03");
+        QVERIFY(terminal.waitForEnd(10000));
+        QCOMPARE(terminal.exitStatus(), 130);
+        QVERIFY2(terminal.transcript().contains("stopped by signal 2 while reading the list"),
+                 terminal.transcript().constData());
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("typed")));
+    }
+
+    // The terminal's own count of columns, with names of emoji two columns
+    // wide each, on a terminal of 80, of 40 and of no reported width: every
+    // live line fits on one screen line, at least one running file is shown,
+    // and a terminal that says 0 columns gets the 80-column line.
+    void liveLineFitsTerminalsOfEveryWidth_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("width");      // what the lines must fit
+        QTest::addColumn<QString>("start");  // of the last line
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("80 columns, emoji names") << 80 << 80 << "🚀"
+                                                 << "% | ";
+        // Which piece of the name stays depends on the width the figures
+        // leave it.
+        QTest::newRow("40 columns, two files") << 40 << 40 << ""
+                                               << "% | +1 more | ";
+        QTest::newRow("reports 0 columns") << 0 << 80 << "🚀"
+                                           << "% | ";
+    }
+
+    void liveLineFitsTerminalsOfEveryWidth()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, width);
+        QFETCH(QString, start);
+        QFETCH(QString, shown);
+        const QString folder = m_dir.filePath(QStringLiteral("emoji %1").arg(columns));
+        QVERIFY(QDir().mkpath(folder));
+        QStringList sources;
+        for (const QString &ending : {QStringLiteral("01"), QStringLiteral("02")}) {
+            const QString name = folder + QStringLiteral("/🚀✅⚡☕ launch party ☕⚡✅🚀 ") +
+                                 QStringLiteral("🎉").repeated(12) + ending + QStringLiteral(".flv");
+            QCOMPARE(::link(QFile::encodeName(m_sources.first()).constData(),
+                            QFile::encodeName(name).constData()),
+                     0);
+            sources.append(name);
+        }
+        TerminalSession terminal;
+        QVERIFY(terminal.start(testsupport::programDir() + QStringLiteral("/vidlark-batch"),
+                               QStringList{"--jobs", "2", "--dest", folder + "/out"} + sources,
+                               m_dir.path(), m_dir.filePath(QStringLiteral("home")), columns));
+        // Both files have made progress and the batch knows its time left.
+        const auto bothRunning = [&terminal] {
+            for (const QString &line : LiveLines(terminal.transcript())) {
+                if (line.contains(
+                        QRegularExpression(QStringLiteral("0/2, \\d\\d:\\d\\d:\\d\\d left$"))))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY2(terminal.readUntil(bothRunning, 120000), terminal.transcript().constData());
+        terminal.readFor(1500);
+        const QStringList lines = LiveLines(terminal.transcript());
+        QVERIFY(!lines.isEmpty());
+        for (const QString &line : lines) {
+            QVERIFY2(TerminalColumns(line) > 0 && TerminalColumns(line) < width, qPrintable(line));
+            QVERIFY2(line.endsWith(QStringLiteral(" left")), qPrintable(line));
+        }
+        const QString last = lines.last();
+        QVERIFY2(
+            last.startsWith(start) && last.contains(QStringLiteral("…")) && last.contains(shown),
+            qPrintable(last));
+
+        terminal.type("\x03");
+        QVERIFY(terminal.waitForEnd(30000));
+        QCOMPARE(terminal.exitStatus(), 130);
     }
 };
 

@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "desktop/appinfo.h"
 #include "testmedia.h"
 #include "testpaths.h"
 
@@ -61,13 +60,11 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("firstLine");
-        const QString version =
-            QStringLiteral("vidlark (%1)").arg(vidlark::appNameAndVersion().simplified());
         QTest::newRow("--help") << QStringList{"--help"} << "Usage: vidlark [OPTION]... [FILE]...";
         QTest::newRow("-h") << QStringList{"-h"} << "Usage: vidlark [OPTION]... [FILE]...";
         QTest::newRow("help after a file")
             << QStringList{"clip.flv", "--help"} << "Usage: vidlark [OPTION]... [FILE]...";
-        QTest::newRow("--version") << QStringList{"--version"} << version;
+        QTest::newRow("--version") << QStringList{"--version"} << "vidlark (Vidlark 2.58.12)";
     }
 
     void helpAndVersionWithoutAWindow()

@@ -327,6 +327,8 @@ private slots:
         QTest::newRow("file as folder") << "notdir" << false << QSize();
         QTest::newRow("unreadable folder") << "unreadable" << false << QSize();
         QTest::newRow("FIFO named like a clip") << "fifo" << false << QSize();
+        QTest::newRow("folder named like a clip") << "folder" << false << QSize();
+        QTest::newRow("device") << "device" << false << QSize();
         QTest::newRow("video no decoder knows") << "undecodable" << false << QSize();
         QTest::newRow("video only") << "videoonly" << true << QSize(320, 240);
         QTest::newRow("audio only") << "audioonly" << true << QSize(0, 0);
@@ -370,6 +372,11 @@ private slots:
         } else if (kind == "fifo") {
             path = dir.filePath("x.flv");
             QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind == "folder") {
+            path = dir.filePath("folder.flv");
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == "device") {
+            path = QStringLiteral("/dev/zero");
         } else if (kind == "undecodable") {
             path = dir.filePath("unknown.avi");
             QVERIFY(testsupport::makeUndecodableAvi(path));
@@ -404,6 +411,15 @@ private slots:
         QCOMPARE(form.jobs().item(form.jobs().rowCount() - 1)->record().SourceFile, m_clip);
         if (!accepted) {
             QCOMPARE(f.prompter.shown, QStringList({ProbeRejectedMessage(path)}));
+            // The reason is in the log, whether the tool said it or the
+            // file was refused before the tool ran.
+            const QString log = LogText(form);
+            if (kind == "fifo" || kind == "folder" || kind == "device")
+                QVERIFY2(log.contains(ProbeRejectedMessage(path) +
+                                      QStringLiteral("(it is not a regular file)")),
+                         qPrintable(log));
+            else
+                QVERIFY2(log.contains(QStringLiteral("Error")), qPrintable(log));
             return;
         }
         QVERIFY(f.prompter.shown.isEmpty());

@@ -146,6 +146,36 @@ BatchCommandLine Failure(const QString &reason)
     return result;
 }
 
+const QStringList kFlagOptions{QStringLiteral("--help"),    QStringLiteral("-h"),
+                               QStringLiteral("--version"), QStringLiteral("--list-profiles"),
+                               QStringLiteral("--log"),     QStringLiteral("--skip-existing"),
+                               QStringLiteral("--null")};
+
+// `action` for the arguments after the one at `at`, whose values no longer
+// matter, unless one of them is no option of this program: a mistyped
+// option is refused whatever comes with it.
+BatchCommandLine OnlyKnownOptionsAfter(const QStringList &arguments, int at,
+                                       BatchCommandLine::Action action)
+{
+    for (int i = at + 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-") ||
+            kFlagOptions.contains(argument))
+            continue;
+        const int equals = argument.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? argument : argument.left(equals);
+        if (!ValueOptionNamed(name))
+            return Failure(QStringLiteral("unknown option '%1'").arg(name));
+        if (equals < 0)
+            ++i;  // its value, whatever it looks like
+    }
+    BatchCommandLine result;
+    result.action = action;
+    return result;
+}
+
 }  // namespace
 
 BatchCommandLine ParseBatchCommandLine(const QStringList &arguments)
@@ -163,18 +193,12 @@ BatchCommandLine ParseBatchCommandLine(const QStringList &arguments)
             optionsEnded = true;
             continue;
         }
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            result.action = BatchCommandLine::Action::Help;
-            return result;
-        }
-        if (argument == QLatin1String("--version")) {
-            result.action = BatchCommandLine::Action::Version;
-            return result;
-        }
-        if (argument == QLatin1String("--list-profiles")) {
-            result.action = BatchCommandLine::Action::ListProfiles;
-            return result;
-        }
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+            return OnlyKnownOptionsAfter(arguments, i, BatchCommandLine::Action::Help);
+        if (argument == QLatin1String("--version"))
+            return OnlyKnownOptionsAfter(arguments, i, BatchCommandLine::Action::Version);
+        if (argument == QLatin1String("--list-profiles"))
+            return OnlyKnownOptionsAfter(arguments, i, BatchCommandLine::Action::ListProfiles);
         if (argument == QLatin1String("--log")) {
             result.options.echoEncoderText = true;
             continue;
@@ -216,7 +240,7 @@ QString BatchTryHelpLine()
     return QStringLiteral("Try 'vidlark-batch --help'");
 }
 
-QString BatchHelpText(const QStringList &profiles)
+QString BatchHelpText(const QStringList &profiles, int usableCpus)
 {
     QString profileLines;
     for (const QString &profile : profiles)
@@ -235,16 +259,20 @@ QString BatchHelpText(const QStringList &profiles)
         "  --audio-quality QUALITY  High, Normal or Low (default: Normal)\n"
         "  --dest DIR               output folder (default: Vidlark's default destination);\n"
         "                           --out is the same\n"
-        "  --jobs N                 conversions at the same time (default: the number of\n"
-        "                           cores, at most 2)\n"
+        "  --jobs N                 conversions at the same time, 1 to 64 (default: as\n"
+        "                           many as fill the %1 CPUs this process may use: two\n"
+        "                           per CPU for light encoders such as H.263 and\n"
+        "                           MPEG-4, one for H.264, H.265, VP8, VP9 and AV1)\n"
         "  --start HH:MM:SS         convert every file from this time on\n"
         "  --length HH:MM:SS        convert at most this much of every file\n"
         "  --volume PERCENT         audio volume, 0 to 400 (default: 100, unchanged)\n"
         "  --files-from LIST        also convert the files named in LIST, one per line\n"
         "                           (- for standard input); may be given more than once\n"
         "  --null                   the names in LIST end with NUL, not a newline\n"
-        "  --skip-existing          leave out a file whose output name (without \"(new)\")\n"
-        "                           already exists in the output folder\n"
+        "  --skip-existing          leave out a file whose output (without \"(new)\") is in\n"
+        "                           the output folder whole: media of the file's length;\n"
+        "                           anything else there is kept, and the file converted\n"
+        "                           under a new name\n"
         "  --log                    copy the encoder's text to standard error\n"
         "  --list-profiles          print the profiles, one per line, and exit\n"
         "  -h, --help               show this help and exit\n"
@@ -259,5 +287,5 @@ QString BatchHelpText(const QStringList &profiles)
         "Exit status: 0 every file converted, 1 at least one file failed,\n"
         "2 a wrong command line or set-up, 128 + the signal when stopped by one\n"
         "(130 for Ctrl-C, 143 for SIGTERM).\n");
-    return usage + profileLines;
+    return usage.arg(usableCpus) + profileLines;
 }

@@ -38,8 +38,9 @@ struct BatchCommandLine {
 // later text that starts with '-' is a file.
 BatchCommandLine ParseBatchCommandLine(const QStringList &arguments);
 
-// The text of --help, with the profiles this user can choose.
-QString BatchHelpText(const QStringList &profiles);
+// The text of --help, with the profiles this user can choose and the CPUs
+// the conversions may use.
+QString BatchHelpText(const QStringList &profiles, int usableCpus);
 
 // The line that follows every command-line error.
 QString BatchTryHelpLine();

@@ -72,6 +72,9 @@ const QString kSeparator = QStringLiteral(" | ");
 // A name shorter than this says too little: the line drops a figure or a
 // file before it shortens a name further.
 const int kShortestName = 9;
+// On a very narrow terminal one file is still shown, its name cut down to
+// this, before the line shows the batch alone.
+const int kNarrowestName = 3;
 
 // One running file on the live line: its name, and its figures in a full
 // and in a short form.
@@ -120,7 +123,7 @@ QList<int> NameColumns(const QList<FilePart> &parts, int budget)
 // The line with the first `shown` files in full or short form, or nothing
 // when their names would have to be cut below the shortest useful name.
 std::optional<QString> Layout(const QList<FilePart> &parts, int shown, bool full,
-                              const QString &batch, int width)
+                              const QString &batch, int width, int shortestName = kShortestName)
 {
     QList<FilePart> kept = parts.mid(0, shown);
     QStringList fixed;
@@ -133,7 +136,7 @@ std::optional<QString> Layout(const QList<FilePart> &parts, int shown, bool full
     int needed = 0;
     for (int i = 0; i < shown; ++i) {
         budget -= DisplayWidth(fixed.at(i));
-        needed += std::min(kShortestName, DisplayWidth(kept.at(i).name));
+        needed += std::min(shortestName, DisplayWidth(kept.at(i).name));
     }
     if (budget < needed)
         return std::nullopt;
@@ -166,29 +169,49 @@ QString LiveLine(const QList<FileProgress> &running, int filesEnded, int filesTo
         if (const auto line = Layout(parts, shown, false, batch, width))
             return *line;
     }
+    if (!parts.isEmpty()) {
+        for (const QString &tail : {batch, count}) {
+            if (const auto line = Layout(parts, 1, false, tail, width, kNarrowestName))
+                return *line;
+        }
+    }
     if (DisplayWidth(batch) <= width)
         return batch;
     return count.left(std::max(0, width));
 }
 
+namespace {
+
+QString LineForPeople(FileOutcome outcome, const QString &source, const QString &detail,
+                      const QString &warning)
+{
+    switch (outcome) {
+        case FileOutcome::Done: {
+            const QString line = QStringLiteral("done    %1 -> %2").arg(source, detail);
+            return warning.isEmpty() ? line
+                                     : line + QStringLiteral("  (") + warning + QLatin1Char(')');
+        }
+        case FileOutcome::Failed:
+            return QStringLiteral("failed  %1: %2").arg(source, detail);
+        case FileOutcome::Stopped:
+            return QStringLiteral("stopped %1").arg(source);
+        case FileOutcome::Skipped:
+            return QStringLiteral("skipped %1: %2 exists").arg(source, detail);
+    }
+    return QString();
+}
+
+}  // namespace
+
 QString ClosingLine(bool forTerminal, FileOutcome outcome, const QString &source,
                     const QString &detail, const QString &warning)
 {
     const bool warned = outcome == FileOutcome::Done && !warning.isEmpty();
-    if (forTerminal) {
-        switch (outcome) {
-            case FileOutcome::Done: {
-                const QString line = QStringLiteral("done    %1 -> %2").arg(source, detail);
-                return warned ? line + QStringLiteral("  (") + warning + QLatin1Char(')') : line;
-            }
-            case FileOutcome::Failed:
-                return QStringLiteral("failed  %1: %2").arg(source, detail);
-            case FileOutcome::Stopped:
-                return QStringLiteral("stopped %1").arg(source);
-            case FileOutcome::Skipped:
-                return QStringLiteral("skipped %1: %2 exists").arg(source, detail);
-        }
-    }
+    // A name's escape sequences or carriage return would redraw the
+    // terminal instead of showing the name: shown as on the live line.
+    if (forTerminal)
+        return LineForPeople(outcome, TerminalSafe(source), TerminalSafe(detail),
+                             warned ? TerminalSafe(warning) : QString());
     switch (outcome) {
         case FileOutcome::Done: {
             QString line = QStringLiteral("done\t%1\t%2").arg(Escaped(source), Escaped(detail));

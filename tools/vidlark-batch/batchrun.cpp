@@ -1,5 +1,7 @@
 #include "batchrun.h"
 
+#include <unistd.h>
+
 #include <QFileInfo>
 #include <algorithm>
 #include <numeric>
@@ -9,6 +11,7 @@
 #include "record/pathlimits.h"
 #include "record/rowpaths.h"
 #include "record/timetext.h"
+#include "terminaltext.h"
 
 using namespace vidlark;
 
@@ -27,6 +30,7 @@ BatchRun::BatchRun(const BatchSettings &settings, const EncoderTool &tool,
       m_settings(settings),
       m_console(console),
       m_probes(tool),
+      m_outputProbes(tool),
       m_scheduler(m_rows, tool),
       m_out(stdout),
       m_err(stderr),
@@ -66,6 +70,22 @@ BatchRun::BatchRun(const BatchSettings &settings, const EncoderTool &tool,
         [this] {
             m_probesDrained = true;
             finishWhenIdle();
+        },
+        Qt::QueuedConnection);
+
+    // What lies at an output name, for --skip-existing.
+    connect(
+        &m_outputProbes, &ProbeQueue::accepted, this,
+        [this](const QString &path, const ProbeReport &report) { onOutputProbed(path, report); },
+        Qt::QueuedConnection);
+    connect(&m_outputProbes, &ProbeQueue::rejected, this, &BatchRun::onOutputProbed,
+            Qt::QueuedConnection);
+    connect(
+        &m_outputProbes, &ProbeQueue::failedToStart, this,
+        [this](const QString &path) {
+            ProbeReport report;
+            report.rejection = QStringLiteral("the encoder could not be started");
+            onOutputProbed(path, report);
         },
         Qt::QueuedConnection);
 
@@ -110,15 +130,6 @@ void BatchRun::start()
                       QStringLiteral("is a folder; folders are not searched"));
             continue;
         }
-        if (m_settings.skipExisting) {
-            const QString output =
-                PlainOutputPath(info.fileName(), draft.OutputExt, m_settings.destination);
-            const QFileInfo existing(output);
-            if (existing.exists() || existing.isSymLink()) {
-                fileEnded(FileOutcome::Skipped, info.absoluteFilePath(), output);
-                continue;
-            }
-        }
         ++m_probesPending;
         m_probes.enqueue(info.absoluteFilePath(), draft);
     }
@@ -157,11 +168,62 @@ void BatchRun::onAccepted(const QString &path, const ProbeReport &report, const 
         return;
     }
     record.Volume = m_settings.volume;
+    if (m_settings.skipExisting) {
+        const QString plain =
+            PlainOutputPath(FileNameOf(path), record.OutputExt, m_settings.destination);
+        const QFileInfo existing(plain);
+        if (existing.isFile()) {
+            // Skipped only once the probe has found it whole.
+            m_outputsToCheck[plain].append(record);
+            ++m_probesPending;
+            m_outputProbes.enqueue(plain, record);
+            return;
+        }
+        if (existing.exists() || existing.isSymLink())
+            notSkipped(plain, WhyNotAWholeOutput(false, ProbeReport(), 0));
+    }
+    convert(record);
+}
+
+void BatchRun::onOutputProbed(const QString &output, const ProbeReport &report)
+{
+    --m_probesPending;
+    QList<TStartRecord> &waiting = m_outputsToCheck[output];
+    const TStartRecord record = waiting.takeFirst();
+    if (waiting.isEmpty())
+        m_outputsToCheck.remove(output);
+    if (m_interruptSignal) {
+        finishWhenIdle();
+        return;
+    }
+    const QString why = WhyNotAWholeOutput(true, report, SecondsOf(record.ClipLength));
+    if (why.isEmpty()) {
+        fileEnded(FileOutcome::Skipped, record.SourceFile, output);
+        finishWhenIdle();
+        return;
+    }
+    notSkipped(output, why);
+    convert(record);
+}
+
+void BatchRun::notSkipped(const QString &output, const QString &why)
+{
+    clearLiveLine();
+    const QString line =
+        QStringLiteral("'%1' is not skipped: %2; the file is converted under a new name")
+            .arg(output, why);
+    m_err << "vidlark-batch: " << TerminalSafeOn(STDERR_FILENO, line) << '\n';
+    m_err.flush();
+    showLiveLine();
+}
+
+void BatchRun::convert(TStartRecord record)
+{
     // The record's field holds no more than the window's list needs; the
     // row keeps the whole path, and the batch writes any path the system
-    // takes.
+    // takes. A name taken on disk is never written over.
     const QString output =
-        m_outputs.reserve(FileNameOf(path), record.OutputExt, m_settings.destination);
+        m_outputs.reserve(FileNameOf(record.SourceFile), record.OutputExt, m_settings.destination);
     record.DestinationFile = output;
     ++m_probed;
     m_probedMediaSeconds += SecondsOf(record.ClipLength);
@@ -228,7 +290,7 @@ void BatchRun::finishWhenIdle()
     if (m_finished || m_scheduler.isRunning())
         return;
     // After a stop signal the rows still waiting are simply not started.
-    if (!m_interruptSignal && !(m_probesDrained && allRowsEnded()))
+    if (!m_interruptSignal && !(m_probesDrained && m_probesPending == 0 && allRowsEnded()))
         return;
     m_finished = true;
     m_liveTimer.stop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QTextStream>
 #include <QTimer>
@@ -54,6 +55,10 @@ private:
 
     void onAccepted(const QString &path, const vidlark::ProbeReport &report,
                     const vidlark::TStartRecord &draft);
+    // The probe's answer on the file at a source's plain output name.
+    void onOutputProbed(const QString &output, const vidlark::ProbeReport &report);
+    void notSkipped(const QString &output, const QString &why);
+    void convert(vidlark::TStartRecord record);
     void onRowFinished(int row, bool ok, const QString &reason, const QString &warning);
     void onRowStopped(int row);
     void onRowNotStarted(int row, const QString &reason);
@@ -74,6 +79,9 @@ private:
     BatchSettings m_settings;
     BatchConsole m_console;
     vidlark::ProbeQueue m_probes;
+    vidlark::ProbeQueue m_outputProbes;  // files found at output names, for --skip-existing
+    // The records waiting for the probe of their output, by that output.
+    QHash<QString, QList<vidlark::TStartRecord>> m_outputsToCheck;
     OutputNames m_outputs;
     vidlark::VectorJobList m_rows;    // the accepted files, each with its whole output path
     std::vector<RowFollow> m_follow;  // by row

@@ -1,10 +1,14 @@
 #include "batchsetup.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QThread>
-#include <algorithm>
+#include <sys/stat.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+
+#include "convert/conversionslots.h"
 #include "record/pathlimits.h"
 #include "settings/destinationfolder.h"
 #include "settings/profilefiles.h"
@@ -43,8 +47,12 @@ std::optional<QString> GivenFolder(const QString &text, const BatchOptions &opti
     }
     // Like the window, only the last level is created: a mistyped parent
     // folder must not grow a tree of folders.
-    if (!info.exists() && !QDir().mkdir(folder)) {
-        error = QStringLiteral("--dest: '%1': Destination folder is not valid.").arg(text);
+    if (!info.exists() && ::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 &&
+        errno != EEXIST) {
+        // A folder the user may not enter is there, only closed to them.
+        error = errno == EACCES
+                    ? QStringLiteral("--dest: '%1': permission denied").arg(text)
+                    : QStringLiteral("--dest: '%1': Destination folder is not valid.").arg(text);
         return std::nullopt;
     }
     if (!QFileInfo(folder).isWritable()) {
@@ -86,7 +94,10 @@ BatchSetup ResolveBatchSetup(const BatchOptions &options, const vidlark::Startup
     settings.profile.videoQuality = options.videoQuality;
     settings.profile.audioQuality = options.audioQuality;
     settings.destination = destination;
-    settings.jobs = options.jobs > 0 ? options.jobs : DefaultBatchJobs();
+    settings.jobs = options.jobs > 0
+                        ? options.jobs
+                        : DefaultBatchJobs(vidlark::UsableCpuCount(),
+                                           vidlark::NewRowRecord(settings.profile).VideoCodec);
     settings.startSeconds = options.startSeconds;
     settings.lengthSeconds = options.lengthSeconds;
     settings.volume = options.volume;
@@ -98,7 +109,8 @@ BatchSetup ResolveBatchSetup(const BatchOptions &options, const vidlark::Startup
     return setup;
 }
 
-int DefaultBatchJobs()
+int DefaultBatchJobs(int usableCpus, const QString &videoCodec)
 {
-    return std::clamp(QThread::idealThreadCount(), 1, 2);
+    return std::min(MaxBatchJobs, vidlark::AutoConversionCount(
+                                      usableCpus, vidlark::CpusPerConversion(videoCodec)));
 }

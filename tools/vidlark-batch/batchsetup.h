@@ -35,5 +35,6 @@ struct BatchSetup {
 BatchSetup ResolveBatchSetup(const BatchOptions &options, const vidlark::StartupValues &values,
                              const QString &workingDir);
 
-// Conversions at a time when --jobs is not given: one per core, at most two.
-int DefaultBatchJobs();
+// Conversions at a time when --jobs is not given: as many as fill the
+// `usableCpus` for the profile's video encoder, within what --jobs takes.
+int DefaultBatchJobs(int usableCpus, const QString &videoCodec);

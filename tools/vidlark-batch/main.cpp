@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 
 #include "batchoptions.h"
 #include "batchrun.h"
 #include "batchsetup.h"
+#include "convert/conversionslots.h"
 #include "desktop/appinfo.h"
 #include "record/pathlimits.h"
 #include "settings/accesstoken.h"
@@ -15,6 +18,7 @@
 #include "settings/starterprofile.h"
 #include "settings/startupfolders.h"
 #include "sourcelist.h"
+#include "terminaltext.h"
 #include "terminalwidth.h"
 #include "terminationsignals.h"
 
@@ -30,8 +34,9 @@ int CommandLineError(const QString &reason)
 void Warn(const QString &message)
 {
     QTextStream err(stderr);
-    err << "vidlark-batch: " << QString(message).replace(QLatin1String("\r\n"), QLatin1String(" "))
-        << '\n';
+    const QString line = QString(message).replace(QLatin1String("\r\n"), QLatin1String(" "));
+    // Names in it must not act on the terminal.
+    err << "vidlark-batch: " << TerminalSafeOn(STDERR_FILENO, line) << '\n';
 }
 
 BatchConsole ConsoleOfStandardOutput()
@@ -58,15 +63,62 @@ vidlark::StartupOutcome StartupOfThisUser()
     return startup;
 }
 
+// The contents of the --files-from lists, or why one cannot be read.
+// Reading a list may wait for ever: standard input on a terminal until
+// Ctrl-D, a FIFO until something opens it for writing. So the lists are
+// read on a thread of their own, and a stop signal meanwhile ends the batch
+// at once with its exit status; nothing has been written yet.
+std::optional<QList<QByteArray>> ReadListsUnlessStopped(const QStringList &names,
+                                                        vidlark::TerminationSignals &stopSignals,
+                                                        QString &error)
+{
+    QList<QByteArray> lists;
+    if (names.isEmpty())
+        return lists;
+    bool allRead = true;
+    QThread *reader = QThread::create([&] {
+        for (const QString &name : names) {
+            const auto list = ReadSourceList(name, error);
+            allRead = list.has_value();
+            if (!allRead)
+                return;
+            lists.append(*list);
+        }
+    });
+    QEventLoop loop;
+    int stoppedBy = 0;
+    QObject::connect(reader, &QThread::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&stopSignals, &vidlark::TerminationSignals::terminationRequested, &loop,
+                     [&](int signalNumber) {
+                         stoppedBy = signalNumber;
+                         loop.quit();
+                     });
+    reader->start();
+    loop.exec();
+    if (stoppedBy) {
+        Warn(QStringLiteral("stopped by signal %1 while reading the list of files").arg(stoppedBy));
+        // The reader may be held in a read that never returns: no ordinary
+        // exit could wait for it.
+        ::_exit(128 + stoppedBy);
+    }
+    reader->wait();
+    delete reader;
+    if (!allRead)
+        return std::nullopt;
+    return lists;
+}
+
 // The files of the command line followed by those of the lists, each once.
-std::optional<QStringList> SourcesToConvert(BatchOptions &options, QString &error)
+std::optional<QStringList> SourcesToConvert(BatchOptions &options,
+                                            vidlark::TerminationSignals &stopSignals,
+                                            QString &error)
 {
     QStringList files = options.files;
-    for (const QString &listName : options.fileLists) {
-        const auto list = ReadSourceList(listName, error);
-        if (!list)
-            return std::nullopt;
-        const SourceNames listed = SourceNamesOf(*list, options.nullSeparated);
+    const auto lists = ReadListsUnlessStopped(options.fileLists, stopSignals, error);
+    if (!lists)
+        return std::nullopt;
+    for (const QByteArray &list : *lists) {
+        const SourceNames listed = SourceNamesOf(list, options.nullSeparated);
         files += listed.names;
         options.namesThatLostBytes.insert(listed.lostBytes);
     }
@@ -84,15 +136,21 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("vidlark-batch"));
 
     BatchCommandLine commandLine = ParseBatchCommandLine(app.arguments().mid(1));
-    commandLine.options.namesThatLostBytes = vidlark::ArgumentsThatLoseBytes(argc, argv);
+    QList<QByteArray> givenArguments;
+    for (int i = 1; i < argc; ++i)
+        givenArguments.append(QByteArray(argv[i]));
+    commandLine.options.namesThatLostBytes = vidlark::NamesThatLoseBytes(givenArguments);
+    NameArgumentsByTheirBytes(commandLine.options.files, givenArguments,
+                              commandLine.options.namesThatLostBytes);
     QTextStream out(stdout);
     switch (commandLine.action) {
         case BatchCommandLine::Action::Help: {
             // Help is shown even when the user's folders cannot be used;
             // then without the profiles.
             const vidlark::StartupOutcome startup = StartupOfThisUser();
-            out << BatchHelpText(startup.terminate ? QStringList()
-                                                   : vidlark::AllProfiles(startup.values));
+            out << BatchHelpText(
+                startup.terminate ? QStringList() : vidlark::AllProfiles(startup.values),
+                vidlark::UsableCpuCount());
             return 0;
         }
         case BatchCommandLine::Action::Version:
@@ -126,7 +184,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     QString listError;
-    const auto sources = SourcesToConvert(commandLine.options, listError);
+    const auto sources = SourcesToConvert(commandLine.options, stopSignals, listError);
     if (!sources)
         return CommandLineError(listError);
     commandLine.options.files = *sources;

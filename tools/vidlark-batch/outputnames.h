@@ -3,6 +3,8 @@
 #include <QSet>
 #include <QString>
 
+#include "probe/probereport.h"
+
 // Output paths handed out to the conversions of one batch. A name is free
 // when no file lies there and no other file of the batch has it: two
 // sources called clip.flv in two folders, converted at the same time, must
@@ -22,3 +24,11 @@ public:
 private:
     QSet<QString> m_reserved;
 };
+
+// Why the file at a source's output name is not a whole conversion of it,
+// so that --skip-existing must not skip the source; empty when it is one.
+// A whole conversion is a regular file (`isRegularFile`, a link followed)
+// that the encoder tool's probe accepts (`report`), with a picture, and a
+// length of at least the clip's less a second: a conversion cut short, an
+// empty file, other bytes, a dangling link or a folder are not.
+QString WhyNotAWholeOutput(bool isRegularFile, const vidlark::ProbeReport &report, int clipSeconds);

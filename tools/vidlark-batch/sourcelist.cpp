@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <cstdio>
 
@@ -11,12 +12,46 @@
 SourceNames SourceNamesOf(const QByteArray &list, bool nullSeparated)
 {
     QList<QByteArray> given = list.split(nullSeparated ? '\0' : '\n');
+    // A list saved on Windows ends its lines with CR LF; the CR is no part
+    // of the name (and on a terminal it would hide the name behind it).
+    if (!nullSeparated) {
+        for (QByteArray &name : given) {
+            if (name.endsWith('\r'))
+                name.chop(1);
+        }
+    }
     given.removeAll(QByteArray());
     SourceNames sources;
     for (const QByteArray &name : std::as_const(given))
-        sources.names.append(QFile::decodeName(name));
-    sources.lostBytes = vidlark::NamesThatLoseBytes(given);
+        sources.names.append(NameOfGivenBytes(name, sources.lostBytes));
     return sources;
+}
+
+QString NameOfGivenBytes(const QByteArray &name, vidlark::LostNames &lost)
+{
+    if (!vidlark::LosesBytes(name))
+        return QFile::decodeName(name);
+    const QString shown = vidlark::ShownBytes(name);
+    lost.insert(shown, name);
+    return shown;
+}
+
+void NameArgumentsByTheirBytes(QStringList &files, const QList<QByteArray> &arguments,
+                               vidlark::LostNames &lost)
+{
+    // Where the next file of each text is looked for: the n-th argument of
+    // a text stands for the n-th file of that text.
+    QHash<QString, qsizetype> searchFrom;
+    for (const QByteArray &argument : arguments) {
+        if (!vidlark::LosesBytes(argument))
+            continue;
+        const QString text = QFile::decodeName(argument);
+        const qsizetype at = files.indexOf(text, searchFrom.value(text));
+        if (at < 0)
+            continue;
+        files[at] = NameOfGivenBytes(argument, lost);
+        searchFrom.insert(text, at + 1);
+    }
 }
 
 std::optional<QByteArray> ReadSourceList(const QString &name, QString &error)

@@ -1,34 +1,31 @@
 #include "terminaltext.h"
 
+#include <locale.h>
+#include <unistd.h>
+#include <wchar.h>
+
 #include <string>
 
 namespace {
 
 const char16_t kEllipsis = u'\u2026';
 
-bool IsWide(char32_t c)
-{
-    // East Asian Wide and Fullwidth blocks, and the emoji pictographs that
-    // terminals draw two columns wide.
-    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
-           (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
-           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
-           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
-           (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
-}
-
+// The width a terminal gives a character is the one the C library's
+// wcwidth() gives it under a UTF-8 locale (terminals and the C library
+// share the Unicode data on East Asian width and emoji): two for wide
+// characters and most emoji, none for combining marks. The user's own
+// locale may not be UTF-8 (plain "C" in a service or a container), so the
+// table is asked under C.UTF-8 whatever it is.
 int ColumnsOf(char32_t c)
 {
-    switch (QChar::category(c)) {
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_Enclosing:
-        case QChar::Other_Format:
-            return 0;
-        default:
-            return IsWide(c) ? 2 : 1;
-    }
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    const locale_t previous = utf8 ? uselocale(utf8) : locale_t(nullptr);
+    const int width = ::wcwidth(wchar_t(c));
+    if (utf8)
+        uselocale(previous);
+    // Control characters are shown as '?', and a code point the table does
+    // not know takes one column on the terminals in use.
+    return width < 0 ? 1 : width;
 }
 
 QString FromCodePoints(const std::u32string &codePoints, size_t from, size_t count)
@@ -54,6 +51,11 @@ QString TerminalSafe(const QString &text)
             c = QLatin1Char('?');
     }
     return safe;
+}
+
+QString TerminalSafeOn(int fd, const QString &text)
+{
+    return ::isatty(fd) == 1 ? TerminalSafe(text) : text;
 }
 
 QString ShortenedInMiddle(const QString &text, int columns)

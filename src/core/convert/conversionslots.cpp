@@ -2,13 +2,30 @@
 
 #include <sched.h>
 
+#include <QStringList>
 #include <algorithm>
+#include <cmath>
 
 namespace vidlark {
 
-int AutoConversionCount(int usableCpus, int cpusPerConversion)
+int AutoConversionCount(int usableCpus, double cpusPerConversion)
 {
-    return std::max(1, std::max(1, usableCpus) / std::max(1, cpusPerConversion));
+    const double perConversion = cpusPerConversion > 0 ? cpusPerConversion : 1.0;
+    return std::max(1, int(std::floor(std::max(1, usableCpus) / perConversion + 1e-9)));
+}
+
+double CpusPerConversion(const QString &videoCodec)
+{
+    // Encoder names as ffmpeg knows them: libx264, h264_vaapi, libx265,
+    // hevc_nvenc, libvpx, libvpx-vp9, libaom-av1, libsvtav1...
+    static const QStringList kBusyEncoders{
+        QStringLiteral("264"), QStringLiteral("265"), QStringLiteral("hevc"), QStringLiteral("vpx"),
+        QStringLiteral("vp8"), QStringLiteral("vp9"), QStringLiteral("av1")};
+    for (const QString &part : kBusyEncoders) {
+        if (videoCodec.contains(part, Qt::CaseInsensitive))
+            return 1.0;
+    }
+    return 0.5;
 }
 
 int UsableCpuCount()

@@ -107,7 +107,15 @@ QStringList StrangeSettingsFiles(const QStringList &paths) {
     QStringList strange;
     for (const QString &path : paths) {
         const SettingsFileRead::Status status = InspectSettingsFile(path);
-        if (status == SettingsFileRead::NotRegular || status == SettingsFileRead::TooLarge)
+        // A file of another owner, closed to this user, is there all the
+        // same: taken as missing without a word, its profiles or settings
+        // would seem lost.
+        const bool closed =
+            status == SettingsFileRead::Unreadable ||
+            (status == SettingsFileRead::Read &&
+             ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), R_OK, AT_EACCESS) != 0);
+        if (status == SettingsFileRead::NotRegular || status == SettingsFileRead::TooLarge ||
+            closed)
             strange << path;
     }
     return strange;

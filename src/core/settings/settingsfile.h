@@ -40,7 +40,8 @@ SettingsFileRead::Status InspectSettingsFile(const QString &path,
                                              qint64 maxBytes = MaxSettingsFileBytes);
 
 // The paths among `paths` that exist but are not regular files of a sane
-// size, for the one start-up message that names them.
+// size that this user may read, for the one start-up message that names
+// them.
 QStringList StrangeSettingsFiles(const QStringList &paths);
 
 // The message naming those files; empty when there are none.

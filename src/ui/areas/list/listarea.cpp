@@ -81,8 +81,10 @@ ListArea::ListArea(const ListControls &controls, ListJobs &jobs, const AppContex
     connect(m_editor, &ListEditor::nameStored, this, &ListArea::renameStored);
     connect(m_editor, &ListEditor::editingChanged, this, &ListArea::editingChanged);
 
-    connect(m_probes, &ProbeQueue::reportArrived, this,
-            [this](const QString &report) { emit logText(report, false); });
+    connect(m_probes, &ProbeQueue::reportArrived, this, [this](const QString &report) {
+        m_reportLogged = true;
+        emit logText(report, false);
+    });
     connect(m_probes, &ProbeQueue::accepted, this, &ListArea::appendProbedRow);
     connect(m_probes, &ProbeQueue::rejected, this, &ListArea::onProbeRejected);
     connect(m_probes, &ProbeQueue::failedToStart, this, &ListArea::onProbeFailedToStart);
@@ -154,6 +156,7 @@ bool ListArea::handleDragEvent(QEvent *event) {
 
 void ListArea::appendProbedRow(const QString &path, const ProbeReport &report,
                                const TStartRecord &draft) {
+    m_reportLogged = false;
     const QFileInfo source(QFileInfo(path).absoluteFilePath());
     TStartRecord record = RecordOfProbedFile(draft, source.absoluteFilePath(), report);
 
@@ -164,11 +167,18 @@ void ListArea::appendProbedRow(const QString &path, const ProbeReport &report,
     m_jobs.appendRow(record, RowStatus{});
 }
 
-void ListArea::onProbeRejected(const QString &path) {
+void ListArea::onProbeRejected(const QString &path, const ProbeReport &report) {
     const QString fullPath = QFileInfo(path).absoluteFilePath();
     // The file itself may be good: only its name could not be carried.
     const QString message =
         LostBytesOnTheWay(fullPath) ? LostBytesReason(fullPath) : ProbeRejectedMessage(fullPath);
+    // A file refused before the tool ran (a FIFO, a folder, a device) has
+    // no report in the log: its reason goes there instead.
+    if (!m_reportLogged && !report.rejection.isEmpty())
+        emit logText(ProbeRejectedMessage(fullPath) + QLatin1Char('(') + report.rejection +
+                         QStringLiteral(")\n"),
+                     false);
+    m_reportLogged = false;
     m_context.prompter->informAt(m_window, message, ConfirmationTopLeft(*m_window));
 }
 

@@ -93,7 +93,7 @@ private:
     bool handleDragEvent(QEvent *event);
     void appendProbedRow(const QString &path, const vidlark::ProbeReport &report,
                          const vidlark::TStartRecord &draft);
-    void onProbeRejected(const QString &path);
+    void onProbeRejected(const QString &path, const vidlark::ProbeReport &report);
     void onProbeFailedToStart(const QString &path);
     void onProbesDrained();
     JobItem *firstSelectedRow() const;
@@ -106,4 +106,7 @@ private:
     ListEditor *m_editor = nullptr;
     vidlark::ProbeQueue *m_probes = nullptr;
     bool m_removeScratchWhenDrained = false;
+    // The encoder's report on the file just told is in the log: it holds
+    // the reason of a refusal the tool made.
+    bool m_reportLogged = false;
 };
