@@ -110,7 +110,18 @@ int ConvertArea::filesAtATime() const
     const int chosen = m_controls.jobsBox->value();
     if (chosen > 0)
         return chosen;
-    return qMin(vidlark::MaxFilesAtATime, vidlark::AutoConversionCount(vidlark::UsableCpuCount()));
+    // The rows may use several profiles: the heaviest encoder among those
+    // still to convert decides, so that Auto never crowds the CPUs.
+    double cpusPerConversion = 0;
+    for (int row = 0; row < m_jobs.rowCount(); ++row) {
+        if (vidlark::NeedsConverting(m_jobs.rowStatus(row)))
+            cpusPerConversion = qMax(cpusPerConversion,
+                                     vidlark::CpusPerConversion(m_jobs.record(row).VideoCodec));
+    }
+    if (cpusPerConversion <= 0)
+        cpusPerConversion = 1.0;
+    return qMin(vidlark::MaxFilesAtATime,
+                vidlark::AutoConversionCount(vidlark::UsableCpuCount(), cpusPerConversion));
 }
 
 bool ConvertArea::showsRunText() const

@@ -54,7 +54,8 @@ public:
     // A row's encoder runs; a run may be between two rows.
     bool isEncoding() const { return m_encoding; }
     // Files converted at once by the next run: the box's choice, "Auto"
-    // made a number for the CPUs this process may use.
+    // made a number for the CPUs this process may use and the encoders of
+    // the rows still to convert.
     int filesAtATime() const;
     // The run's place, or its outcome, is shown beside the progress bar.
     bool showsRunText() const;
