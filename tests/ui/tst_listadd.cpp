@@ -21,6 +21,7 @@
 #include "dialogs/log.h"
 #include "mainwindow/mainfrm.h"
 #include "childprocesses.h"
+#include "desktop/folderexpansion.h"
 #include "probe/probequeue.h"
 #include "probe/probereport.h"
 #include "record/listcolumns.h"
@@ -222,10 +223,11 @@ private slots:
         QVERIFY(WriteBytes(text, "no video here\n"));
 
         QSignalSpy finished(&form.listArea(), &ListArea::probesFinished);
+        // The folder stands for the video files in it (none here); what
+        // is refused with it is told in one message.
         QVERIFY(DropFiles(widget, {folder, text}));
         QVERIFY(finished.wait(60000));
-        QCOMPARE(f.prompter.shown,
-                 QStringList({ProbeRejectedMessage(folder), ProbeRejectedMessage(text)}));
+        QCOMPARE(f.prompter.shown, QStringList({AddRefusalsSummary({text}, 1)}));
         QCOMPARE(form.jobs().rowCount(), 0);
         QVERIFY(!form.listview->isVisibleTo(&form));
         QVERIFY(!form.trimBtn->isEnabled());

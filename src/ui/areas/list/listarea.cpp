@@ -10,8 +10,10 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 #include <QUrl>
+#include <utility>
 
 #include "areas/list/listeditor.h"
+#include "desktop/folderexpansion.h"
 #include "model/jobitem.h"
 #include "model/windowchoices.h"
 #include "probe/encodercommands.h"
@@ -104,7 +106,17 @@ bool ListArea::isProbing() const {
     return m_probes->isBusy();
 }
 
-void ListArea::addFiles(const QStringList &paths) {
+void ListArea::addFiles(const QStringList &given) {
+    const bool folders = HasFolder(given);
+    const QStringList paths = ExpandFolders(given);
+    if (folders || m_folderAdd.total > 0) {
+        if (paths.isEmpty() && m_folderAdd.total == 0) {
+            emit statusText(QStringLiteral("No video file was found in the folder."), 8000);
+            return;
+        }
+        m_folderAdd.total += paths.size();
+        emit statusText(AddingCountText(m_folderAdd.handled, m_folderAdd.total), 600000);
+    }
     for (const QString &path : paths) {
         // The profile chosen at the moment of adding goes with the file,
         // whatever the boxes show by the time its probe has ended.
@@ -162,9 +174,24 @@ void ListArea::appendProbedRow(const QString &path, const ProbeReport &report,
     const QString folder = m_choices.ensuredDestinationFolder();
     record.DestinationFile = ComposeDestination(source.fileName(), record.OutputExt, folder);
     m_jobs.appendRow(record, RowStatus{});
+    countFolderFile(true, path);
+}
+
+bool ListArea::countFolderFile(bool added, const QString &path) {
+    if (m_folderAdd.total == 0)
+        return false;
+    ++m_folderAdd.handled;
+    if (added)
+        ++m_folderAdd.added;
+    else
+        m_folderAdd.refused << QFileInfo(path).absoluteFilePath();
+    emit statusText(AddingCountText(m_folderAdd.handled, m_folderAdd.total), 600000);
+    return true;
 }
 
 void ListArea::onProbeRejected(const QString &path) {
+    if (countFolderFile(false, path))
+        return;
     const QString fullPath = QFileInfo(path).absoluteFilePath();
     // The file itself may be good: only its name could not be carried.
     const QString message =
@@ -173,6 +200,8 @@ void ListArea::onProbeRejected(const QString &path) {
 }
 
 void ListArea::onProbeFailedToStart(const QString &path) {
+    if (countFolderFile(false, path))
+        return;
     m_context.prompter->inform(m_window, ProbeStartFailedMessage(QFileInfo(path).fileName()));
 }
 
@@ -180,6 +209,17 @@ void ListArea::onProbesDrained() {
     if (m_removeScratchWhenDrained) {
         m_removeScratchWhenDrained = false;
         QFile::remove(ProbeScratchPath(m_context.values.ProgramDir));
+    }
+    if (m_folderAdd.total > 0) {
+        // One message for all the files of the folders, not one each.
+        const FolderAdd done = std::exchange(m_folderAdd, FolderAdd{});
+        emit statusText(AddedCountText(done.added, done.total), 8000);
+        if (!done.refused.isEmpty()) {
+            emit logText(AddRefusalsSummary(done.refused, done.total, int(done.refused.size())),
+                         true);
+            m_context.prompter->informAt(m_window, AddRefusalsSummary(done.refused, done.total),
+                                         ConfirmationTopLeft(*m_window));
+        }
     }
     emit probesFinished();
 }

@@ -78,6 +78,8 @@ signals:
     void editingChanged();
     // Text for the log window.
     void logText(const QString &text, bool follow);
+    // Text for the status line, shown for `milliseconds`.
+    void statusText(const QString &text, int milliseconds);
 
 public slots:
     void addButtonClick();
@@ -97,6 +99,9 @@ private:
     void onProbeFailedToStart(const QString &path);
     void onProbesDrained();
     JobItem *firstSelectedRow() const;
+    // A probe of a folder's file has ended: counts it, and keeps its
+    // refusal for the summary. False when no folder is being added.
+    bool countFolderFile(bool added, const QString &path);
 
     ListControls m_controls;
     ListJobs &m_jobs;
@@ -106,4 +111,13 @@ private:
     ListEditor *m_editor = nullptr;
     vidlark::ProbeQueue *m_probes = nullptr;
     bool m_removeScratchWhenDrained = false;
+    // The files of added folders: counted while they are probed, their
+    // refusals told once when all are done.
+    struct FolderAdd {
+        int total = 0;
+        int handled = 0;
+        int added = 0;
+        QStringList refused;
+    };
+    FolderAdd m_folderAdd;
 };
