@@ -1,10 +1,8 @@
 // Folders added to the list, by a drop or as a later start hands them
 // over: every video file in them through the probe, in name order, with a
 // count while they are probed and one message for what was refused.
-#include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -25,20 +23,6 @@ bool WriteBytes(const QString &path, const QByteArray &bytes)
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-bool DropFolder(QWidget *target, const QString &folder)
-{
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(folder)});
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
 }
 
 }  // namespace
@@ -95,7 +79,7 @@ private slots:
         QSignalSpy finished(&form.listArea(), &ListArea::probesFinished);
 
         if (drop)
-            QVERIFY(DropFolder(form.listPanel, m_tree));
+            QVERIFY(listtest::DropUrls(form.listPanel, {QUrl::fromLocalFile(m_tree)}));
         else
             form.listArea().addFiles({m_tree});
         QVERIFY(finished.wait(120000));

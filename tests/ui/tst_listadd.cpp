@@ -31,6 +31,7 @@
 using namespace vidlark;
 using listtest::addAndWait;
 using listtest::column;
+using listtest::DropUrls;
 
 namespace {
 
@@ -39,20 +40,6 @@ const QString kProfile3gp = QStringLiteral("3GP - 3GPP Video (*.3gp)");
 bool WriteBytes(const QString &path, const QByteArray &bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Sends a drop of addresses to `target` as the desktop would: enter, then drop.
-bool DropUrls(QWidget *target, const QList<QUrl> &urls) {
-    QMimeData mime;
-    mime.setUrls(urls);
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
 }
 
 bool DropFiles(QWidget *target, const QStringList &paths) {
