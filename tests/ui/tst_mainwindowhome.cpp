@@ -15,6 +15,7 @@
 
 #include "convertfixture.h"
 #include "dialogs/log.h"
+#include "areas/list/listarea.h"
 #include "profilerows.h"
 #include "skin/skinbutton.h"
 #include "skin/skinpanel.h"
@@ -131,6 +132,43 @@ private slots:
         QCOMPARE(form.jobsBox->value(), 1);
     }
 
+    // The Add dialog opens in the user's videos folder (the home folder
+    // where there is none), later in the folder files were last added
+    // from, also after a restart, while that folder is there.
+    void addDialogFolder()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        const QString videos = home.filePath(QStringLiteral("Videos"));
+        const QString last = home.filePath(QStringLiteral("old clips 'to do'"));
+        QVERIFY(QDir().mkpath(last));
+        FormFixture first;
+        TForm1 &form = first.make();
+
+        form.addButton->click();
+        QVERIFY(QDir().mkpath(videos));
+        form.addButton->click();
+        first.nextSourceFiles = {last + QStringLiteral("/a.flv")};
+        form.addButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.listArea().isProbing(), 60000);
+        form.addButton->click();
+        QCOMPARE(first.sourceDialogFolders, QStringList({home.path(), videos, videos, last}));
+
+        FormFixture second;
+        second.context.values = first.context.values;
+        TForm1 &again = second.make();
+        again.addButton->click();
+        QVERIFY(QDir(last).removeRecursively());
+        again.addButton->click();
+        QCOMPARE(second.sourceDialogFolders, QStringList({last, videos}));
+    }
+
     // A choice in a box with rows but none selected changes no row: the
     // status line says what it did, and the message goes after a while.
     void choiceForNoRowIsSaid_data()
@@ -204,7 +242,7 @@ private slots:
     {
         FormFixture f;
         int addDialogs = 0;
-        f.context.pickSourceFiles = [&](QWidget *) {
+        f.context.pickSourceFiles = [&](QWidget *, const QString &) {
             ++addDialogs;
             return QStringList();
         };

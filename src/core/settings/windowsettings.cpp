@@ -2,6 +2,8 @@
 
 #include "settings/inifile.h"
 
+#include <QFileInfo>
+
 namespace vidlark {
 
 namespace {
@@ -13,6 +15,7 @@ const QString kTop = QStringLiteral("Top");
 const QString kWidth = QStringLiteral("Width");
 const QString kHeight = QStringLiteral("Height");
 const QString kMaximized = QStringLiteral("Maximized");
+const QString kAddFolder = QStringLiteral("AddFolder");
 
 std::optional<int> ReadNumber(const IniFile &ini, const QString &key)
 {
@@ -38,6 +41,21 @@ int ReadFilesAtATime(const QString &path)
 bool SaveFilesAtATime(const QString &path, int files)
 {
     return IniFile(path).writeString(kSection, kFilesAtATime, QString::number(files));
+}
+
+QString AddDialogFolder(const QString &path, const QString &videos, const QString &home)
+{
+    // A folder name can be longer than a usual value.
+    const QString kept = IniFile(path).readString(kSection, kAddFolder, QString(), 4096);
+    for (const QString &folder : {kept, videos})
+        if (folder.startsWith(QLatin1Char('/')) && QFileInfo(folder).isDir())
+            return folder;
+    return home;
+}
+
+bool SaveAddFolder(const QString &path, const QString &folder)
+{
+    return IniFile(path).writeString(kSection, kAddFolder, folder);
 }
 
 std::optional<WindowPlace> ReadWindowPlace(const QString &path, const QSize &minimum)

@@ -1,5 +1,6 @@
 #include "areas/list/listarea.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStandardPaths>
 #include <QTreeWidget>
 #include <QUrl>
 #include <utility>
@@ -22,6 +24,7 @@
 #include "record/listcolumns.h"
 #include "record/pathlimits.h"
 #include "record/rowpaths.h"
+#include "settings/windowsettings.h"
 #include "services/appcontext.h"
 #include "services/prompter.h"
 #include "services/windowplacement.h"
@@ -125,9 +128,13 @@ void ListArea::addFiles(const QStringList &given) {
 }
 
 void ListArea::addButtonClick() {
-    const QStringList files = m_context.pickSourceFiles(m_window);
+    const QString settings = WindowSettingsPath(m_context.values.ProfileDir);
+    const QString folder = AddDialogFolder(
+        settings, QStandardPaths::writableLocation(QStandardPaths::MoviesLocation), QDir::homePath());
+    const QStringList files = m_context.pickSourceFiles(m_window, folder);
     if (files.isEmpty())
         return;
+    SaveAddFolder(settings, QFileInfo(files.first()).absolutePath());
     m_removeScratchWhenDrained = true;
     addFiles(files);
 }
