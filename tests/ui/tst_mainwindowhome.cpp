@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <QSizeGrip>
 #include <QSpinBox>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "dialogs/log.h"
 #include "areas/list/listarea.h"
 #include "profilerows.h"
+#include "record/listcolumns.h"
 #include "skin/skinbutton.h"
 #include "skin/skinpanel.h"
 #include "skin/statusline.h"
@@ -167,6 +169,33 @@ private slots:
         QVERIFY(QDir(last).removeRecursively());
         again.addButton->click();
         QCOMPARE(second.sourceDialogFolders, QStringList({last, videos}));
+    }
+
+    // A name cut short in its cell shows whole as the cell's tooltip; a
+    // name that fits has none.
+    void cutCellTextShowsAsTooltip()
+    {
+        profiletest::ProfileWindow w;
+        TForm1 &form = *w.form;
+        const QString longName = QStringLiteral(
+            "Our holiday at the sea, day two, the evening with the whole family \xF0\x9F\x8C\x85.flv");
+        addRow(form, QStringLiteral("/src/") + QString::fromUtf8(longName.toLatin1()));
+        addRow(form, QStringLiteral("/src/a.flv"));
+        form.listview->show();
+        QVERIFY(showActive(form));
+        const auto tooltipAt = [&](int row) {
+            QToolTip::hideText();
+            if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+                return QStringLiteral("<an earlier tooltip stays>");
+            const QRect cell = form.listview->visualItemRect(form.jobs().item(row));
+            const QPoint at(cell.left() + 10, cell.center().y());
+            QHelpEvent help(QEvent::ToolTip, at, form.listview->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(form.listview->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tooltipAt(0), form.jobs().item(0)->text(ColSource));
+        QVERIFY(tooltipAt(0).endsWith(QString::fromUtf8("family \xF0\x9F\x8C\x85.flv")));
+        QCOMPARE(tooltipAt(1), QString());
     }
 
     // A choice in a box with rows but none selected changes no row: the

@@ -4,11 +4,14 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QToolTip>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QUrl>
@@ -145,6 +148,10 @@ bool ListArea::eventFilter(QObject *watched, QEvent *event) {
         case QEvent::DragMove:
         case QEvent::Drop:
             return handleDragEvent(event);
+        case QEvent::ToolTip:
+            if (watched == m_controls.listview->viewport())
+                return showCutCellText(static_cast<QHelpEvent *>(event));
+            return false;
         case QEvent::MouseButtonPress:
             if (watched == m_controls.listview->viewport())
                 listviewMouseDown(static_cast<QMouseEvent *>(event)->position().toPoint());
@@ -229,6 +236,22 @@ void ListArea::onProbesDrained() {
         }
     }
     emit probesFinished();
+}
+
+bool ListArea::showCutCellText(QHelpEvent *event) {
+    QTreeWidget *list = m_controls.listview;
+    const QModelIndex index = list->indexAt(event->pos());
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QRect cell = list->visualRect(index);
+    // The cell's padding and grid line take a few pixels of its width.
+    const int room = cell.width() - 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) - 6;
+    if (!index.isValid() || list->fontMetrics().horizontalAdvance(text) <= room) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), text, list->viewport(), cell);
+    return true;
 }
 
 void ListArea::listviewMouseDown(const QPoint &viewportPos) {

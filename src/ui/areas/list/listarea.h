@@ -7,6 +7,7 @@
 #include "record/startrecord.h"
 
 class QEvent;
+class QHelpEvent;
 class QFrame;
 class QLineEdit;
 class QPoint;
@@ -93,6 +94,8 @@ protected:
 
 private:
     bool handleDragEvent(QEvent *event);
+    // A cell whose text is cut shows the whole text as its tooltip.
+    bool showCutCellText(QHelpEvent *event);
     void appendProbedRow(const QString &path, const vidlark::ProbeReport &report,
                          const vidlark::TStartRecord &draft);
     void onProbeRejected(const QString &path);
