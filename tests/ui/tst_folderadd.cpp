@@ -96,6 +96,31 @@ private slots:
         QCOMPARE(form.statusLine->text(), QStringLiteral("Added 27 of 30 files."));
     }
 
+    // Ctrl+Shift+O asks for a folder and adds its video files; cancelled,
+    // it adds nothing.
+    void addAFolderFromTheWindow()
+    {
+        FormFixture f;
+        QTemporaryDir out;
+        TForm1 &form = f.make();
+        form.pathdir->setText(out.path());
+        form.show();
+        form.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &form);
+        f.folderAnswers << m_tree;
+        QSignalSpy finished(&form.listArea(), &ListArea::probesFinished);
+
+        QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(finished.wait(120000));
+        QCOMPARE(listtest::column(form, ColSource), m_good);
+        QVERIFY(f.folderAnswers.isEmpty());
+
+        // Cancelled: nothing more.
+        QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(form.jobs().rowCount(), m_good.size());
+        QVERIFY(!form.listArea().isProbing());
+    }
+
     // A folder without video files says so and asks nothing; single files
     // added afterwards are told one by one again.
     void folderWithoutVideoFiles()

@@ -5,6 +5,7 @@
 
 #include "dialogs/aboutZOLT.h"
 #include "desktop/helpfile.h"
+#include "areas/list/listarea.h"
 #include "dialogs/log.h"
 #include "mainwindow/mainfrm.h"
 #include "services/prompter.h"
@@ -30,6 +31,13 @@ void TForm1::createShortcuts() {
         return shortcut;
     };
     key(QKeySequence::Open, "addKey", this, Qt::WindowShortcut, [this] { addButton->click(); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), "addFolderKey", this, Qt::WindowShortcut,
+        [this] {
+            if (addButton->isEnabled())
+                m_listArea->addFolderClick();
+        });
+    addButton->setAccessibleDescription(
+        QStringLiteral("Adds video files; its menu (or Ctrl+Shift+O) adds a whole folder"));
     key(QKeySequence(Qt::CTRL | Qt::Key_Return), "startKey", this, Qt::WindowShortcut,
         [this] { startButton->click(); });
     key(QKeySequence(Qt::CTRL | Qt::Key_Enter), "startKeypadKey", this, Qt::WindowShortcut,

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStyle>
@@ -82,6 +83,16 @@ ListArea::ListArea(const ListControls &controls, ListJobs &jobs, const AppContex
     // file would cost more than the probe itself on a long list.
     m_probes->setProbeSessions(true);
     connect(m_controls.addButton, &SkinButton::clicked, this, &ListArea::addButtonClick);
+    // The button's menu offers a whole folder as well.
+    m_controls.addButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_controls.addButton, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) {
+                QMenu menu(m_window);
+                menu.addAction(QStringLiteral("Add files\u2026"), this, &ListArea::addButtonClick);
+                menu.addAction(QStringLiteral("Add a folder\u2026"), this,
+                               &ListArea::addFolderClick);
+                menu.exec(m_controls.addButton->mapToGlobal(at));
+            });
     connect(m_controls.mUpBtn, &SkinButton::clicked, this, &ListArea::mUpBtnClick);
     connect(m_controls.mDownBtn, &SkinButton::clicked, this, &ListArea::mDownBtnClick);
     connect(m_controls.delBtn, &SkinButton::clicked, this, &ListArea::delBtnClick);
@@ -132,14 +143,33 @@ void ListArea::addFiles(const QStringList &given) {
 
 void ListArea::addButtonClick() {
     const QString settings = WindowSettingsPath(m_context.values.ProfileDir);
-    const QString folder = AddDialogFolder(
-        settings, QStandardPaths::writableLocation(QStandardPaths::MoviesLocation), QDir::homePath());
-    const QStringList files = m_context.pickSourceFiles(m_window, folder);
+    const QStringList files = m_context.pickSourceFiles(m_window, addDialogFolder());
     if (files.isEmpty())
         return;
     SaveAddFolder(settings, QFileInfo(files.first()).absolutePath());
     m_removeScratchWhenDrained = true;
     addFiles(files);
+}
+
+QString ListArea::addDialogFolder() const {
+    return AddDialogFolder(WindowSettingsPath(m_context.values.ProfileDir),
+                           QStandardPaths::writableLocation(QStandardPaths::MoviesLocation),
+                           QDir::homePath());
+}
+
+void ListArea::addFolderClick() {
+    const QString folder = m_context.pickFolder(
+        m_window, QStringLiteral("Add the video files of a folder:"), addDialogFolder());
+    if (folder.isEmpty())
+        return;
+    // A name the dialog could not carry would add the files of another folder.
+    if (LostBytesOnTheWay(folder)) {
+        m_context.prompter->inform(m_window, LostBytesReason(folder));
+        return;
+    }
+    SaveAddFolder(WindowSettingsPath(m_context.values.ProfileDir), folder);
+    m_removeScratchWhenDrained = true;
+    addFiles({folder});
 }
 
 bool ListArea::eventFilter(QObject *watched, QEvent *event) {

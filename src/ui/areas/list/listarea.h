@@ -84,6 +84,8 @@ signals:
 
 public slots:
     void addButtonClick();
+    // Asks for a folder and adds the video files in it and its sub-folders.
+    void addFolderClick();
     void mUpBtnClick();
     void mDownBtnClick();
     void delBtnClick();
@@ -102,6 +104,8 @@ private:
     void onProbeFailedToStart(const QString &path);
     void onProbesDrained();
     JobItem *firstSelectedRow() const;
+    // Where the Add dialogs open.
+    QString addDialogFolder() const;
     // A probe of a folder's file has ended: counts it, and keeps its
     // refusal for the summary. False when no folder is being added.
     bool countFolderFile(bool added, const QString &path);
