@@ -11,9 +11,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QToolTip>
-#include <QStandardPaths>
 #include <QTreeWidget>
 #include <QUrl>
 #include <utility>
