@@ -125,6 +125,29 @@ private slots:
         QCOMPARE(after.afterDoneBox->currentIndex(), 0);
     }
 
+    // A window closed maximised opens maximised, and goes back to the size
+    // it had before it was maximised.
+    void restartKeepsMaximised()
+    {
+        FormFixture first;
+        TForm1 &before = first.make();
+        QVERIFY(showActive(before));
+        before.resize(900, 640);
+        QTRY_COMPARE(before.size(), QSize(900, 640));
+        before.maxBtn->click();
+        QTRY_VERIFY(before.isMaximized());
+        before.closeBtn->click();
+
+        FormFixture second;
+        second.context.values = first.context.values;
+        TForm1 &after = second.make();
+        QVERIFY(showActive(after));
+        QTRY_VERIFY(after.isMaximized());
+        after.maxBtn->click();
+        QTRY_VERIFY(!after.isMaximized());
+        QTRY_COMPARE(after.size(), QSize(900, 640));
+    }
+
     void firstStartHasTheFirstSize()
     {
         FormFixture f;
