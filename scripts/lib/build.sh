@@ -9,7 +9,7 @@ PACKAGES=(
   libx11-dev libxcb1-dev
   libavformat-dev libavcodec-dev libavutil-dev
   ffmpeg
-  xvfb xauth x11-utils dbus python3-dbusmock openbox
+  xvfb xauth x11-utils dbus dbus-daemon python3-dbusmock openbox at-spi2-core
   librsvg2-bin appstream desktop-file-utils
   man-db parallel rsync lintian
   locales

@@ -20,6 +20,7 @@ struct FormFixture {
     QList<QUrl> openedUrls;
     QStringList folderAnswers;  // answers of the folder dialog, from the front
     QStringList nextSourceFiles;  // what the open-file dialog returns next
+    QStringList sourceDialogFolders;  // where the open-file dialog opened, in order
     AppContext context;
     std::unique_ptr<TForm1> form;
 
@@ -44,7 +45,8 @@ struct FormFixture {
         context.pickFolder = [this](QWidget *, const QString &, const QString &) {
             return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
         };
-        context.pickSourceFiles = [this](QWidget *) {
+        context.pickSourceFiles = [this](QWidget *, const QString &folder) {
+            sourceDialogFolders << folder;
             const QStringList files = nextSourceFiles;
             nextSourceFiles.clear();
             return files;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
@@ -16,6 +19,20 @@ inline bool addAndWait(TForm1 &form, const QStringList &paths, int timeoutMs = 6
     QSignalSpy finished(&form.listArea(), &ListArea::probesFinished);
     form.listArea().addFiles(paths);
     return finished.wait(timeoutMs);
+}
+
+// Sends a drop of addresses to `target` as the desktop would: enter, then drop.
+inline bool DropUrls(QWidget *target, const QList<QUrl> &urls) {
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
 }
 
 inline JobItem *row(TForm1 &form, int index) {

@@ -165,6 +165,45 @@ private slots:
                  "Enter alone does not add to the history");
     }
 
+    // Yes makes the folder the box names, every missing level of it, and
+    // the question's box names that folder while it is open.
+    void enterCreatesEveryMissingLevel() {
+        FormFixture f;
+        TForm1 &form = f.make();
+        addRow(form, QStringLiteral("clip.3gp"));
+        clickBox(form);
+        const QString folder = f.home.filePath(QStringLiteral("Videos/phone/2024"));
+        QString tooltipWhileAsked;
+        f.prompter.whileAsked = [&](const QString &) { tooltipWhileAsked = form.pathdir->toolTip(); };
+        f.prompter.answers << true;
+
+        form.pathdir->setText(folder);
+        QTest::keyClick(form.pathdir, Qt::Key_Return);
+
+        QCOMPARE(f.prompter.shown, QStringList{kCreate});
+        QVERIFY(tooltipWhileAsked.contains(folder));
+        QVERIFY(form.pathdir->toolTip().isEmpty());
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(form.pathdir->text(), folder);
+        QCOMPARE(outputPaths(form), QStringList{folder + QStringLiteral("/clip.3gp")});
+    }
+
+    // Ctrl+A selects the whole text, and what is typed next replaces it,
+    // however the history would complete the text.
+    void selectAllThenTypeReplacesTheText() {
+        FormFixture f;
+        // An entry that goes on from the whole text would be completed.
+        writeBytes(f.context.values.DestinationIniPath, "/Music\r\n/Music/old\r\n");
+        TForm1 &form = f.make();
+        form.pathdir->setText(QStringLiteral("/Music"));
+        form.pathdir->setCursorPosition(1);
+
+        QTest::keyClick(form.pathdir, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(form.pathdir->selectedText(), QStringLiteral("/Music"));
+        QTest::keyClicks(form.pathdir, QStringLiteral("/tmp/new"));
+        QCOMPARE(form.pathdir->text(), QStringLiteral("/tmp/new"));
+    }
+
     void enterOnEmptyBox() {
         FormFixture f;
         TForm1 &form = f.make();
@@ -197,12 +236,14 @@ private slots:
         const QString before = form.pathdir->text();
         f.prompter.answers << true;
 
-        // Its parent is missing: a folder is created one level only.
+        // A file stands where a level of the folder would go: no folder can
+        // be made there, whoever the user is.
+        writeBytes(f.home.filePath(QStringLiteral("missing")), "a file, not a folder");
         form.pathdir->setText(f.home.filePath(QStringLiteral("missing/sub")));
         QTest::keyClick(form.pathdir, Qt::Key_Return);
 
         QCOMPARE(f.prompter.shown, (QStringList{kCreate, kNotValid}));
-        QVERIFY(!QFileInfo::exists(f.home.filePath(QStringLiteral("missing"))));
+        QVERIFY(QFileInfo(f.home.filePath(QStringLiteral("missing"))).isFile());
         QVERIFY2(f.folderAnswers.isEmpty(), "the folder dialog was offered");
         if (pickedPath.isEmpty()) {
             QCOMPARE(form.pathdir->text(), before);

@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include "dialogs/crop.h"
+#include "skin/croppicture.h"
+#include "testmedia.h"
 #include "areas/editing/dialogarea.h"
 #include "dialogrows.h"
 #include "dialogs/effect.h"
@@ -96,7 +98,7 @@ private slots:
                               << "Trim" << QSize(445, 369);
         QTest::newRow("Crop") << "CropBtn"
                               << "TCropFrm"
-                              << "Crop" << QSize(351, 274);
+                              << "Crop" << QSize(551, 274);
         QTest::newRow("Effect") << "effectBtn"
                                 << "TEffectFrm"
                                 << "Effect" << QSize(413, 176);
@@ -173,8 +175,15 @@ private slots:
             for (int i = 0; i < 5; ++i)
                 QTest::keyClick(top, Qt::Key_Up);
             seen << top->value();
-            QTest::keyClicks(top, QStringLiteral("7"));  // typing does nothing
+            // A number can be typed too, in pixels; one past the range is refused.
+            top->selectAll();
+            QTest::keyClicks(top, QStringLiteral("37"));
             seen << top->value();
+            top->selectAll();
+            QTest::keyClicks(top, QStringLiteral("150"));
+            seen << top->value();
+            top->selectAll();
+            QTest::keyClicks(top, QStringLiteral("10"));
             crop->rightedit->setValue(98);
             crop->rightedit->stepUp();
             crop->rightedit->stepUp();
@@ -183,9 +192,61 @@ private slots:
             enterIsOk = crop->suiButton2->isDefault();
             QTest::keyClick(top, Qt::Key_Return);
         });
-        QCOMPARE(seen, QList<int>({0, 10, 10, 100}));
+        QCOMPARE(seen, QList<int>({0, 10, 37, 15, 100}));
         QVERIFY(enterIsOk);
         QCOMPARE(cropFields(row), QStringList({"10", "", "", ""}));
+    }
+
+    // The dialog shows a frame of the row's own file, and shades the
+    // margins to be cut as they change; a file without a picture says so.
+    void cropShowsTheRowsPicture()
+    {
+        QTemporaryDir media;
+        const QString clip = media.filePath(QStringLiteral("holiday 'sea' \u00e9t\u00e9.flv"));
+        testsupport::ClipSpec spec;
+        spec.seconds = 10;
+        QVERIFY(testsupport::makeClip(clip, spec));
+        FormFixture f;
+        TForm1 &form = f.make();
+        JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:00:10"));
+        form.jobs().change(row, [&](vidlark::TStartRecord &r) { r.SourceFile = clip; });
+
+        QSize frameSize;
+        int before = -1, after = -1, untouched = -1, untouchedAfter = -1;
+        openCrop(form, [&](TCropFrm *crop) {
+            CropPicture *picture = crop->cropPicture;
+            QTRY_VERIFY_WITH_TIMEOUT(!picture->frame().isNull(), 30000);
+            frameSize = picture->frame().size();
+            const QRect shown = picture->frameRect();
+            const QPoint inTop(shown.center().x(), shown.top() + 3);
+            const QPoint middle = shown.center();
+            const auto lightness = [&](const QPoint &at) {
+                return picture->grab().toImage().pixelColor(at).lightness();
+            };
+            before = lightness(inTop);
+            untouched = lightness(middle);
+            crop->Upedit->setValue(60);
+            after = lightness(inTop);
+            untouchedAfter = lightness(middle);
+            crop->suiButton3->click();
+        });
+        QCOMPARE(frameSize, QSize(320, 240));
+        QVERIFY2(after < before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+        QCOMPARE(untouchedAfter, untouched);
+    }
+
+    void cropWithoutAPicture()
+    {
+        FormFixture f;
+        TForm1 &form = f.make();
+        addRow(form, QStringLiteral("missing.flv"), QStringLiteral("00:00:10"));
+        openCrop(form, [&](TCropFrm *crop) {
+            QTRY_COMPARE_WITH_TIMEOUT(
+                crop->cropPicture->accessibleDescription(), QStringLiteral("No picture of this file."),
+                30000);
+            QVERIFY(crop->cropPicture->frame().isNull());
+            crop->suiButton2->click();
+        });
     }
 
     void resetThenOkEmptiesTheMargins()

@@ -1,4 +1,8 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -189,6 +193,111 @@ private slots:
         QCOMPARE(start, QStringLiteral("30:00:00"));
         QCOMPARE(length, QStringLiteral("00:01:00"));
         QCOMPARE(row->record().StartTime, QStringLiteral("00:00:00"));
+    }
+
+    // OK never stores a time the boxes refused: the message, the box to
+    // mend takes the focus, the dialog stays open and the row keeps its
+    // times until the box holds a time that fits.
+    void okRefusesWhatTheBoxesRefused_data()
+    {
+        QTest::addColumn<bool>("paste");  // else typed
+        QTest::addColumn<int>("box");     // 1 start, 2 end
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("typed hours past a day")
+            << false << 1 << "50:00:10" << "'50:00:10' is not a valid time.";
+        QTest::newRow("pasted end past the file")
+            << true << 2 << "00:09:00"
+            << "The end time 00:09:00 lies past the end of the file (00:01:00).";
+        QTest::newRow("pasted start past the file")
+            << true << 1 << "00:02:00"
+            << "The start time 00:02:00 lies past the end of the file (00:01:00).";
+        QTest::newRow("pasted end before the start")
+            << true << 2 << "00:00:05" << "The end time 00:00:05 lies before the start time 00:00:10.";
+    }
+    void okRefusesWhatTheBoxesRefused()
+    {
+        QFETCH(bool, paste);
+        QFETCH(int, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        dialogtest::DialogFixture f;
+        TForm1 &form = f.make();
+        form.show();
+        JobItem *row = addTrimmedRow(form);
+
+        bool stayedOpen = false;
+        QWidget *focused = nullptr;
+        openTrim(form, [&](TtrimFrm *trim) {
+            TimeBoxEdit *edit = box == 1 ? trim->edit1 : trim->edit2;
+            if (paste) {
+                QApplication::clipboard()->setText(text);
+                edit->setFocus();
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                typeInto(edit, 0, Qt::Key_5);
+            }
+            QCOMPARE(edit->text(), text);
+            f.prompter.shown.clear();
+            trim->BitBtn3->click();
+            stayedOpen = trim->isVisible();
+            focused = trim->focusWidget();
+            QCOMPARE(focused, edit);
+            trim->BitBtn5->click();
+        });
+
+        QVERIFY(stayedOpen);
+        QCOMPARE(f.prompter.shown, QStringList{message});
+        QCOMPARE(row->record().StartTime, QStringLiteral("00:00:10"));
+        QCOMPARE(row->record().ClipLength, QStringLiteral("00:00:20"));
+    }
+
+    // A whole time pasted into a box, by key or by the box's menu, is that
+    // time; a pasted text that is no whole time changes nothing.
+    void pastingAWholeTime_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<bool>("byMenu");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("length");
+        QTest::newRow("by key") << "00:00:05" << false << "00:00:05" << "00:00:25";
+        QTest::newRow("with blanks around") << " 00:00:15\n" << false << "00:00:15" << "00:00:15";
+        QTest::newRow("by the menu") << "00:00:20" << true << "00:00:20" << "00:00:10";
+        QTest::newRow("not a whole time") << "5" << false << "00:00:10" << "00:00:20";
+        QTest::newRow("words") << "five seconds" << true << "00:00:10" << "00:00:20";
+    }
+    void pastingAWholeTime()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(bool, byMenu);
+        QFETCH(QString, start);
+        QFETCH(QString, length);
+        dialogtest::DialogFixture f;
+        TForm1 &form = f.make();
+        form.show();
+        JobItem *row = addTrimmedRow(form);
+
+        openTrim(form, [&](TtrimFrm *trim) {
+            QApplication::clipboard()->setText(clipboard);
+            trim->edit1->setFocus();
+            trim->edit1->setSelection(3, 1);
+            if (byMenu) {
+                QMenu *menu = trim->edit1->createTimeContextMenu();
+                QAction *pasteAction = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+                QVERIFY(pasteAction);
+                pasteAction->trigger();
+                delete menu;
+            } else {
+                QTest::keyClick(trim->edit1, Qt::Key_V, Qt::ControlModifier);
+            }
+            QCOMPARE(trim->edit1->text(), start);
+            QCOMPARE(trim->Edit3->text(), length);
+            trim->BitBtn3->click();
+        });
+
+        QVERIFY(f.prompter.shown.isEmpty());
+        QCOMPARE(row->record().StartTime, start);
+        QCOMPARE(row->record().ClipLength, length);
     }
 
     // A row whose duration is unknown cannot be trimmed: the message, and

@@ -21,6 +21,7 @@
 #include "dialogs/log.h"
 #include "mainwindow/mainfrm.h"
 #include "childprocesses.h"
+#include "desktop/folderexpansion.h"
 #include "probe/probequeue.h"
 #include "probe/probereport.h"
 #include "record/listcolumns.h"
@@ -31,6 +32,7 @@
 using namespace vidlark;
 using listtest::addAndWait;
 using listtest::column;
+using listtest::DropUrls;
 
 namespace {
 
@@ -39,20 +41,6 @@ const QString kProfile3gp = QStringLiteral("3GP - 3GPP Video (*.3gp)");
 bool WriteBytes(const QString &path, const QByteArray &bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Sends a drop of addresses to `target` as the desktop would: enter, then drop.
-bool DropUrls(QWidget *target, const QList<QUrl> &urls) {
-    QMimeData mime;
-    mime.setUrls(urls);
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
 }
 
 bool DropFiles(QWidget *target, const QStringList &paths) {
@@ -223,10 +211,11 @@ private slots:
         QVERIFY(WriteBytes(text, "no video here\n"));
 
         QSignalSpy finished(&form.listArea(), &ListArea::probesFinished);
+        // The folder stands for the video files in it (none here); what
+        // is refused with it is told in one message.
         QVERIFY(DropFiles(widget, {folder, text}));
         QVERIFY(finished.wait(60000));
-        QCOMPARE(f.prompter.shown,
-                 QStringList({ProbeRejectedMessage(folder), ProbeRejectedMessage(text)}));
+        QCOMPARE(f.prompter.shown, QStringList({AddRefusalsSummary({text}, 1)}));
         QCOMPARE(form.jobs().rowCount(), 0);
         QVERIFY(!form.listview->isVisibleTo(&form));
         QVERIFY(!form.trimBtn->isEnabled());

@@ -131,6 +131,28 @@ TrimBoxes::Outcome TrimBoxes::reset() {
     return outcome;
 }
 
+std::optional<TrimBoxes::Refusal> TrimBoxes::refusal() const {
+    const auto start = TimeOfDayToSeconds(m_start);
+    if (!start)
+        return Refusal{Box::Start, InvalidTimeMessage(m_start)};
+    const auto end = TimeOfDayToSeconds(m_end);
+    if (!end)
+        return Refusal{Box::End, InvalidTimeMessage(m_end)};
+    const auto duration = TimeOfDayToSeconds(m_loaded.durationText);
+    // A row whose length is unknown keeps its times (see result()).
+    if (!duration)
+        return std::nullopt;
+    const QString past = QStringLiteral("The %1 time %2 lies past the end of the file (%3).");
+    if (*start > *duration)
+        return Refusal{Box::Start, past.arg(QStringLiteral("start"), m_start, m_loaded.durationText)};
+    if (*end > *duration)
+        return Refusal{Box::End, past.arg(QStringLiteral("end"), m_end, m_loaded.durationText)};
+    if (*end < *start)
+        return Refusal{Box::End, QStringLiteral("The end time %1 lies before the start time %2.")
+                                     .arg(m_end, m_start)};
+    return std::nullopt;
+}
+
 std::optional<TrimResult> TrimBoxes::result() const {
     if (!m_loadedReadable)
         return std::nullopt;

@@ -55,6 +55,16 @@ public:
     int selectionStart() const { return m_selStart; }
     int selectionEnd() const { return m_selEnd; }
 
+    // Why the boxes cannot be stored as they stand, and which box to
+    // mend: a text that is no time of day, an end before the start, or a
+    // time past the file's end (each can stand in a box that the dialog or
+    // a paste filled). None when they can be stored.
+    struct Refusal {
+        Box box;
+        QString message;
+    };
+    std::optional<Refusal> refusal() const;
+
     // The row's new start and length, or none when the row's own texts
     // could not be read when the dialog became active (OK must then leave
     // the row alone rather than store what another row left in the boxes).

@@ -326,6 +326,13 @@ void TtrimFrm::TrimPreviewTick()
 
 void TtrimFrm::BitBtn3Click()
 {
+    // A time the boxes refused can still stand in them (put there by the
+    // dialog or a paste); storing it would only make the conversion fail.
+    if (const auto refused = m_boxes.refusal()) {
+        m_prompter.inform(this, refused->message);
+        boxEdit(refused->box)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     accept();
 }
 

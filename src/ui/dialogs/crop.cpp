@@ -1,6 +1,7 @@
 #include "dialogs/crop.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,11 +9,16 @@
 #include <QSpinBox>
 
 #include "dialogs/dialogcontrols.h"
+#include "probe/encodercommands.h"
+#include "record/timetext.h"
+#include "skin/croppicture.h"
+#include "tools/encodertool.h"
+#include "tools/toolprocess.h"
 
 namespace {
 
-// A margin box whose value changes only by its arrows (buttons or keys),
-// 2 pixels a step, never by typing.
+// A margin box in pixels: its arrows (buttons or keys) step by 2, and a
+// number can be typed as well.
 class MarginSpinBox : public QSpinBox {
 public:
     explicit MarginSpinBox(QWidget *parent) : QSpinBox(parent)
@@ -20,8 +26,7 @@ public:
         setRange(0, 100);
         setSingleStep(2);
         setValue(0);
-        lineEdit()->setReadOnly(true);
-        setContextMenuPolicy(Qt::NoContextMenu);
+        setSuffix(QStringLiteral(" px"));
     }
 };
 
@@ -33,7 +38,7 @@ QSpinBox *margin(QWidget *parent, const char *name, const QString &label, int x,
     caption->move(x, y + 3);
     caption->adjustSize();
     auto *box = Named(new MarginSpinBox(parent), name, label);
-    box->setGeometry(x + 50, y, 64, 24);
+    box->setGeometry(x + 50, y, 70, 24);
     caption->setBuddy(box);
     return box;
 }
@@ -42,8 +47,11 @@ QSpinBox *margin(QWidget *parent, const char *name, const QString &label, int x,
 
 TCropFrm::TCropFrm(QWidget *parent) : QDialog(parent, DialogFrameFlags())
 {
-    SetUpDialogWindow(this, "TCropFrm", QStringLiteral("Crop"), QSize(351, 274));
+    // Wider than the controls alone: the picture stands beside them.
+    SetUpDialogWindow(this, "TCropFrm", QStringLiteral("Crop"), QSize(551, 274));
     createControls();
+    for (QSpinBox *box : {Upedit, leftedit, rightedit, downedit})
+        connect(box, &QSpinBox::valueChanged, this, &TCropFrm::showMargins);
     connect(suiButton1, &QPushButton::clicked, this, &TCropFrm::suiButton1Click);
     connect(suiButton2, &QPushButton::clicked, this, &QDialog::accept);
     connect(suiButton3, &QPushButton::clicked, this, &QDialog::reject);
@@ -75,6 +83,58 @@ void TCropFrm::createControls()
     suiButton2 = TextButton(this, "suiButton2", QStringLiteral("OK"), QRect(164, 226, 80, 28));
     suiButton3 = TextButton(this, "suiButton3", QStringLiteral("Cancel"), QRect(251, 226, 80, 28));
     suiButton2->setDefault(true);
+
+    cropPicture = Named(new CropPicture(this), "cropPicture", QStringLiteral("Picture"));
+    cropPicture->setGeometry(345, 60, 190, 143);
+}
+
+void TCropFrm::showMargins()
+{
+    cropPicture->setMargins(
+        QMargins(leftedit->value(), Upedit->value(), rightedit->value(), downedit->value()));
+}
+
+void TCropFrm::showFrameOf(const vidlark::EncoderTool &tool, const QString &sourcePath,
+                           const QString &durationText)
+{
+    // Past the first second, where many films are still black.
+    const int seconds = vidlark::TimeTextToSeconds(durationText).value_or(0) / 10;
+    // A run still under way for another row is not wanted any more.
+    delete m_frameRun;
+    m_frameRun = nullptr;
+    cropPicture->setFrame(QImage(), QStringLiteral("Taking a picture of the file\u2026"));
+    if (!m_frames.isValid()) {
+        cropPicture->setFrame(QImage(), QStringLiteral("No picture: no room for it."));
+        return;
+    }
+    const QString folder = m_frames.path() + QLatin1Char('/');
+    const QString path = vidlark::SnapshotPath(sourcePath, folder, seconds);
+    QFile::remove(path);
+    auto *run = m_frameRun = new vidlark::ToolProcess(this);
+    connect(run, &vidlark::ToolProcess::ended, this, [this, run, path] {
+        if (run != m_frameRun)
+            return;
+        m_frameRun = nullptr;
+        run->deleteLater();
+        frameTaken(path);
+    });
+    connect(run, &vidlark::ToolProcess::failedToStart, this, [this, run] {
+        if (run != m_frameRun)
+            return;
+        m_frameRun = nullptr;
+        run->deleteLater();
+        cropPicture->setFrame(QImage(), QStringLiteral("No picture: the encoder did not start."));
+    });
+    run->start(vidlark::BuildSnapshotCommand(tool, sourcePath, folder, seconds));
+}
+
+void TCropFrm::frameTaken(const QString &path)
+{
+    const QImage frame(path);
+    QFile::remove(path);
+    cropPicture->setFrame(frame, frame.isNull() ? QStringLiteral("No picture of this file.")
+                                                : QString());
+    showMargins();
 }
 
 void TCropFrm::load(const vidlark::CropValues &values)

@@ -22,27 +22,34 @@
 #include "services/windowplacement.h"
 #include "skin/skinbutton.h"
 #include "skin/skinpanel.h"
+#include "skin/statusline.h"
 
 TForm1::TForm1(const AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_context(context)
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Vidlark"));
-    setFixedSize(795, 562);
+    setMinimumSize(firstSize());
+    resize(firstSize());
     createControls();
     placeCaptionLabels();
+    recordFirstPlaces();
     applyRoundedOutline();
     createLogWindow();
     createAreas();
+    createShortcuts();
 
     connect(suiImagePanel1, &SkinPanel::backgroundPressed, this, &TForm1::suiImagePanel1MouseDown);
     connect(closeBtn, &SkinButton::clicked, this, &TForm1::closeBtnClick);
     connect(minBtn, &SkinButton::clicked, this, &TForm1::minBtnClick);
+    connect(maxBtn, &SkinButton::clicked, this, &TForm1::maxBtnClick);
+    connect(suiImagePanel1, &SkinPanel::backgroundDoubleClicked, this, &TForm1::maxBtnClick);
     connect(logBtn, &SkinButton::clicked, this, &TForm1::logBtnClick);
     connect(aboutBtn, &SkinButton::clicked, this, &TForm1::aboutBtnClick);
     connect(helpBtn, &SkinButton::clicked, this, &TForm1::helpBtnClick);
 
     m_destinationArea->loadHistory();
+    restorePlace();
 }
 
 TForm1::~TForm1()
@@ -86,6 +93,9 @@ void TForm1::createAreas()
     connect(m_destinationArea, &DestinationArea::logText, this, &TForm1::appendLog);
     connect(m_convertArea, &ConvertArea::logText, this, &TForm1::appendLog);
     connect(m_listKeeper, &ListKeeper::logText, this, &TForm1::appendLog);
+    connect(m_listArea, &ListArea::statusText, statusLine, &StatusLine::showMessage);
+    connect(m_profileArea, &ProfileArea::choiceForNoRow, statusLine,
+            [this](const QString &message) { statusLine->showMessage(message); });
 
     controller.attach({m_listArea, m_previewArea, m_profileArea, m_destinationArea, m_convertArea,
                        m_dialogArea, m_listKeeper},
@@ -125,6 +135,7 @@ void TForm1::applyRoundedOutline()
 void TForm1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeControls();
     applyRoundedOutline();
 }
 
@@ -172,6 +183,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         return;
     }
     m_shutDown = true;
+    keepPlace();
     m_controller->shutDown(m_askBeforeAbort);
     event->accept();
 }

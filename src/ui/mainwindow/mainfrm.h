@@ -2,11 +2,14 @@
 
 #include "services/appcontext.h"
 
+#include <QList>
+#include <QRect>
 #include <QWidget>
 
 class QComboBox;
 class QFrame;
 class QShortcut;
+class QSizeGrip;
 class QSpinBox;
 class QLabel;
 class QLineEdit;
@@ -16,6 +19,7 @@ class QTimer;
 class QTreeWidget;
 class SkinButton;
 class SkinPanel;
+class StatusLine;
 class StillPanel;
 class ListJobs;
 class ListArea;
@@ -74,6 +78,7 @@ public:
     SkinPanel *suiImagePanel1 = nullptr;
     QLabel *appLabel = nullptr;
     SkinButton *minBtn = nullptr;
+    SkinButton *maxBtn = nullptr;
     SkinButton *closeBtn = nullptr;
     SkinButton *addButton = nullptr;
     SkinButton *trimBtn = nullptr;
@@ -93,6 +98,8 @@ public:
     QFrame *listPanel = nullptr;
     QTreeWidget *listview = nullptr;
     QLineEdit *listEdit = nullptr;
+    // What a choice or command did, under the list.
+    StatusLine *statusLine = nullptr;
     SkinButton *mUpBtn = nullptr;
     SkinButton *mDownBtn = nullptr;
     SkinButton *delBtn = nullptr;
@@ -131,10 +138,16 @@ public:
     QTimer *Timer1 = nullptr;
     // How many files convert at once.
     QSpinBox *jobsBox = nullptr;
+    // Grows the frameless window from its lower right corner.
+    QSizeGrip *sizeGrip = nullptr;
+
+    // The smallest size of the window, which is also its first.
+    static QSize firstSize() { return QSize(795, 562); }
 
 public slots:
     void closeBtnClick();
     void minBtnClick();
+    void maxBtnClick();
     void suiImagePanel1MouseDown();
     void logBtnClick();
     void aboutBtnClick();
@@ -146,10 +159,26 @@ protected:
 
 private:
     void createControls();
+    void createShortcuts();
+    // Keeps where each control stands in the first size, and how it
+    // follows the window as the window grows.
+    void recordFirstPlaces();
+    void placeControls();
+    void restorePlace();
+    void keepPlace();
     void placeCaptionLabels();
     void applyRoundedOutline();
     void createLogWindow();
     void createAreas();
+
+    // A control's place in the first size and the shares of the window's
+    // extra width (dx) and height (dy) that move its edges.
+    struct Follow {
+        QWidget *widget;
+        QRect first;
+        double left, top, width, height;
+    };
+    QList<Follow> m_follows;
 
     AppContext m_context;
     WindowController *m_controller = nullptr;

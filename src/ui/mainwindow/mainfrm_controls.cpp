@@ -6,6 +6,7 @@
 #include "settings/windowsettings.h"
 #include "skin/skinbutton.h"
 #include "skin/skinpanel.h"
+#include "skin/statusline.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QShortcut>
+#include <QSizeGrip>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
@@ -83,6 +85,8 @@ void TForm1::createControls()
     appLabel->setFont(bold);
     appLabel->adjustSize();
     minBtn = button(panel, "minBtn", Glyph::Minimize, QString(), QStringLiteral("Minimize"),
+                    QRect(707, 5, 24, 20));
+    maxBtn = button(panel, "maxBtn", Glyph::Maximize, QString(), QStringLiteral("Maximize"),
                     QRect(735, 5, 24, 20));
     closeBtn = button(panel, "closeBtn", Glyph::Close, QString(), QStringLiteral("Close"),
                       QRect(763, 5, 24, 20));
@@ -119,8 +123,8 @@ void TForm1::createControls()
     helpBtn->setAccessibleName(QStringLiteral("Help"));
 
     // The file list and the buttons under it.
-    listPanel = named(new QFrame(panel), "listPanel", QStringLiteral("File list"));
-    listPanel->setGeometry(16, 106, 490, 296);
+    listPanel = named(new QFrame(panel), "listPanel", QStringLiteral("Drop files here"));
+    listPanel->setGeometry(16, 106, 490, 278);
     listPanel->setFrameShape(QFrame::StyledPanel);
     listPanel->setAcceptDrops(true);
     listview = named(new QTreeWidget(listPanel), "listview", QStringLiteral("File list"));
@@ -154,6 +158,10 @@ void TForm1::createControls()
     listEdit = named(new QLineEdit(QStringLiteral(" "), listPanel), "listEdit",
                      QStringLiteral("Destination name"));
 
+    statusLine = named(new StatusLine(panel), "statusLine", QStringLiteral("Status"));
+    statusLine->setGeometry(18, 386, 486, 18);
+    statusLine->setStyleSheet(QStringLiteral("color: #fff3c4;"));
+
     mUpBtn = button(panel, "mUpBtn", Glyph::Up, QStringLiteral("  Move Up"), QString(),
                     QRect(16, 408, 116, 26));
     mDownBtn = button(panel, "mDownBtn", Glyph::Down, QStringLiteral("    MoveDown"), QString(),
@@ -168,11 +176,11 @@ void TForm1::createControls()
     QFont nameFont = videoNamelabel->font();
     nameFont.setBold(true);
     videoNamelabel->setFont(nameFont);
-    videoNamelabel->setFixedWidth(254);
+    videoNamelabel->resize(254, videoNamelabel->height());
     playpanel = named(new StillPanel(panel), "playpanel", QStringLiteral("Preview"));
     playpanel->setGeometry(516, 125, 263, 196);
     pretimeLabel = label(panel, "pretimeLabel", QStringLiteral("00:00:00 / 00:00:00"), 600, 336);
-    pretimeLabel->setFixedWidth(170);
+    pretimeLabel->resize(170, pretimeLabel->height());
     TrackBar1 = named(new QSlider(Qt::Horizontal, panel), "TrackBar1", QStringLiteral("Seek"));
     TrackBar1->setGeometry(536, 360, 233, 20);
     TrackBar1->setRange(0, 100);
@@ -196,21 +204,21 @@ void TForm1::createControls()
 
     // Profile, qualities and destination.
     Label10 = label(panel, "Label10", QStringLiteral("Profile:"), 18, 452);
-    profileBox = dropDown(panel, "profileBox", QStringLiteral("Profile:"),
+    profileBox = dropDown(panel, "profileBox", QStringLiteral("Profile"),
                           vidlark::BuiltInProfiles(), 0, QRect(66, 448, 226, 24));
     profileBox->setMaxVisibleItems(20);
     settingBtn = button(panel, "settingBtn", Glyph::Settings, QString(),
                         QStringLiteral("Advanced Profile Settings"), QRect(296, 448, 24, 24));
     Label1 = label(panel, "Label1", QStringLiteral("Video Quality:"), 330, 452);
     const QStringList qualities{QStringLiteral("High"), QStringLiteral("Normal"), QStringLiteral("Low")};
-    VQualityBtn = dropDown(panel, "VQualityBtn", QStringLiteral("Video Quality:"), qualities, 1,
+    VQualityBtn = dropDown(panel, "VQualityBtn", QStringLiteral("Video Quality"), qualities, 1,
                            QRect(416, 448, 70, 24));
     Label2 = label(panel, "Label2", QStringLiteral("Audio Quality:"), 492, 452);
-    AQualityBtn = dropDown(panel, "AQualityBtn", QStringLiteral("Audio Quality:"), qualities, 1,
+    AQualityBtn = dropDown(panel, "AQualityBtn", QStringLiteral("Audio Quality"), qualities, 1,
                            QRect(576, 448, 70, 24));
     Label13 = label(panel, "Label13", QStringLiteral("Destination:"), 18, 486);
     pathdir = named(new QLineEdit(m_context.values.DefaultDestination, panel), "pathdir",
-                    QStringLiteral("Destination:"));
+                    QStringLiteral("Destination"));
     pathdir->setGeometry(96, 482, 388, 24);
     browseBtn = button(panel, "browseBtn", Glyph::Browse, QStringLiteral("Browse"), QString(),
                        QRect(490, 482, 76, 24));
@@ -219,7 +227,7 @@ void TForm1::createControls()
 
     // After-done choice, progress and log.
     Label14 = label(panel, "Label14", QStringLiteral("After  Done :"), 18, 522);
-    afterDoneBox = dropDown(panel, "afterDoneBox", QStringLiteral("After  Done :"),
+    afterDoneBox = dropDown(panel, "afterDoneBox", QStringLiteral("After Done"),
                             {QStringLiteral("No Action"), QStringLiteral("Browse Output"),
                              QStringLiteral("Turn Off"), QStringLiteral("Hibernate"),
                              QStringLiteral("Stand By")},
@@ -262,8 +270,15 @@ void TForm1::createControls()
     // The start button is the only control outside the background panel.
     startButton = button(this, "startButton", Glyph::Start, QString(), QString(),
                          QRect(684, 446, 98, 98));
-    startButton->setAccessibleName(QStringLiteral("encoder"));
+    startButton->setAccessibleName(QStringLiteral("Start converting"));
+    startButton->setToolTip(QStringLiteral("Start converting (Ctrl+Return)"));
     startButton->raise();
+
+    // Grows the window; a frameless window has no border to drag.
+    sizeGrip = new QSizeGrip(this);
+    sizeGrip->setObjectName(QStringLiteral("sizeGrip"));
+    sizeGrip->setAccessibleName(QStringLiteral("Resize"));
+    sizeGrip->setGeometry(795 - 13, 562 - 13, 13, 13);
 
     escapeStops = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escapeStops->setObjectName(QStringLiteral("escapeStops"));
@@ -271,6 +286,14 @@ void TForm1::createControls()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
+
+    // On Linux a screen reader names a drop-down box by the label it is
+    // labelled by (its own name is the chosen item).
+    Label10->setBuddy(profileBox);
+    Label1->setBuddy(VQualityBtn);
+    Label2->setBuddy(AQualityBtn);
+    Label13->setBuddy(pathdir);
+    Label14->setBuddy(afterDoneBox);
 
     QList<QWidget *> dark{appLabel, Label10, Label1, Label2, Label13, Label14, videoNamelabel,
                           pretimeLabel, runLabel};

@@ -12,9 +12,9 @@ void InstallDesktopServices(AppContext &context)
         return QFileDialog::getExistingDirectory(owner, title, start,
                                                  QFileDialog::ShowDirsOnly);
     };
-    context.pickSourceFiles = [](QWidget *owner) {
+    context.pickSourceFiles = [](QWidget *owner, const QString &folder) {
         return QFileDialog::getOpenFileNames(
-            owner, QString(), QString(),
+            owner, QString(), folder,
             vidlark::SourceFileDialogFilters().join(QStringLiteral(";;")));
     };
 }

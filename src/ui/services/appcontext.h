@@ -31,8 +31,9 @@ struct AppContext {
     std::function<bool(const QUrl &)> openUrl;
     // The folder dialog: an empty text when cancelled.
     std::function<QString(QWidget *owner, const QString &title, const QString &start)> pickFolder;
-    // The open-file dialog for source files: empty when cancelled.
-    std::function<QStringList(QWidget *owner)> pickSourceFiles;
+    // The open-file dialog for source files, opening in `folder`: empty
+    // when cancelled.
+    std::function<QStringList(QWidget *owner, const QString &folder)> pickSourceFiles;
 };
 
 // The desktop's own implementations (QDesktopServices, QFileDialog).

@@ -1,5 +1,6 @@
 #include "skin/skinbutton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -49,6 +50,19 @@ void SkinButton::leaveEvent(QEvent *event)
     m_hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void SkinButton::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the focused button, as Space does: a keyboard user
+    // should not have to know which of the two a picture button takes.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        animateClick();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void SkinButton::paintEvent(QPaintEvent *)
@@ -141,6 +155,9 @@ void SkinButton::drawGlyph(QPainter &p, const QRectF &b, const QColor &ink) cons
         break;
     case Glyph::Minimize:
         p.drawLine(QPointF(b.left() + w * 0.25, b.bottom() - w * 0.3), QPointF(b.right() - w * 0.25, b.bottom() - w * 0.3));
+        break;
+    case Glyph::Maximize:
+        p.drawRect(QRectF(b.left() + w * 0.25, b.top() + w * 0.25, w * 0.5, w * 0.45));
         break;
     case Glyph::Play:
     case Glyph::Start:

@@ -6,7 +6,7 @@
 // The picture of an image button, drawn by the program itself so every
 // state (normal, hovered, pressed, disabled) has its own look.
 enum class Glyph {
-    None, Add, Trim, Crop, Effect, About, Help, Minimize, Close, Play, Pause, Stop,
+    None, Add, Trim, Crop, Effect, About, Help, Minimize, Maximize, Close, Play, Pause, Stop,
     Snapshot, Folder, Settings, Log, Start, Up, Down, Remove, Clear, Browse, Open
 };
 
@@ -27,6 +27,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void drawGlyph(QPainter &p, const QRectF &box, const QColor &ink) const;

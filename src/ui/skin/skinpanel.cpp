@@ -13,20 +13,27 @@ void SkinPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // The title band keeps its height as the window grows; below it the
+    // colour runs evenly to the bottom.
     QLinearGradient bg(0, 0, 0, height());
     bg.setColorAt(0, QColor(0x23, 0x7a, 0x75));
-    bg.setColorAt(0.18, QColor(0x1b, 0x63, 0x5f));
+    bg.setColorAt(qBound(0.0, 101.0 / qMax(1, height()), 1.0), QColor(0x1b, 0x63, 0x5f));
     bg.setColorAt(1, QColor(0x12, 0x46, 0x43));
     p.fillRect(rect(), bg);
 
     // Soft plates behind the list, the preview and the settings rows.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 22));
-    p.drawRoundedRect(QRectF(10, 100, 502, 340), 8, 8);
-    p.drawRoundedRect(QRectF(512, 100, 272, 318), 8, 8);
-    p.drawRoundedRect(QRectF(10, 442, 665, 114), 8, 8);
+    for (const QRectF &plate : m_plates)
+        p.drawRoundedRect(plate, 8, 8);
     p.setPen(QPen(QColor(255, 255, 255, 40), 1));
     p.drawLine(10, 30, width() - 10, 30);
+}
+
+void SkinPanel::setPlates(const QList<QRectF> &plates)
+{
+    m_plates = plates;
+    update();
 }
 
 void SkinPanel::mousePressEvent(QMouseEvent *event)
@@ -34,6 +41,13 @@ void SkinPanel::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         emit backgroundPressed();
     QWidget::mousePressEvent(event);
+}
+
+void SkinPanel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit backgroundDoubleClicked();
+    QWidget::mouseDoubleClickEvent(event);
 }
 
 StillPanel::StillPanel(QWidget *parent) : QWidget(parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRectF>
 #include <QWidget>
 
 // The window's background picture: a teal gradient with lighter areas
@@ -10,12 +12,22 @@ class SkinPanel : public QWidget {
 public:
     explicit SkinPanel(QWidget *parent);
 
+    // The lighter areas, in the panel's coordinates; they follow the
+    // regions of the window as it grows.
+    void setPlates(const QList<QRectF> &plates);
+    QList<QRectF> plates() const { return m_plates; }
+
 signals:
     void backgroundPressed();
+    void backgroundDoubleClicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    QList<QRectF> m_plates;
 };
 
 // A panel with a still picture; the preview player's window is re-parented

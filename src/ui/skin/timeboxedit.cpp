@@ -1,6 +1,12 @@
 #include "skin/timeboxedit.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QRegularExpression>
 
 #include "record/trimrules.h"
 
@@ -20,7 +26,44 @@ void TimeBoxEdit::selectOneCharacter() {
     setSelection(selectionAnchor(), 1);
 }
 
+void TimeBoxEdit::pasteWholeTime() {
+    static const QRegularExpression wholeTime(QStringLiteral("^[0-9]{2}:[0-9]{2}:[0-9]{2}$"));
+    const QString pasted = QApplication::clipboard()->text().trimmed();
+    if (isReadOnly() || !wholeTime.match(pasted).hasMatch() || pasted == text())
+        return;
+    setText(pasted);
+    setSelection(0, 1);
+    // Goes through the box's rule as a text the dialog set would: a time
+    // it refuses stays to be mended, and OK stores none it refuses.
+    emit otherEdit();
+}
+
+QMenu *TimeBoxEdit::createTimeContextMenu() {
+    QMenu *menu = createStandardContextMenu();
+    // The menu's Paste is known by its text, which the line edit itself
+    // gives it (with its shortcut behind a tab).
+    for (QAction *action : menu->actions()) {
+        if (action->text().section(QLatin1Char('\t'), 0, 0) != QLineEdit::tr("&Paste"))
+            continue;
+        action->setObjectName(QStringLiteral("edit-paste"));
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this, &TimeBoxEdit::pasteWholeTime);
+    }
+    return menu;
+}
+
+void TimeBoxEdit::contextMenuEvent(QContextMenuEvent *event) {
+    QMenu *menu = createTimeContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
 void TimeBoxEdit::keyPressEvent(QKeyEvent *event) {
+    if (event->matches(QKeySequence::Paste)) {
+        pasteWholeTime();
+        event->accept();
+        return;
+    }
     switch (event->key()) {
         case Qt::Key_Backspace:
             if (const auto to = vidlark::TimeBoxBackspace(selectionAnchor()))

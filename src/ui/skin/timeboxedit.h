@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+class QMenu;
+
 // A time box typed in overwrite fashion: one character is always selected
 // and a typed digit replaces it. Backspace only moves the selection left,
 // a colon refuses digits, and every other character is dropped; moving on
@@ -15,6 +17,11 @@ public:
     void selectOneCharacter();
     // Where the selection starts, or the caret without a selection.
     int selectionAnchor() const;
+    // The box's context menu, whose Paste takes a whole time only.
+    QMenu *createTimeContextMenu();
+    // Puts a pasted whole time ("00:00:05") into the box in place of its
+    // text; any other pasted text is dropped, as a typed letter is.
+    void pasteWholeTime();
 
 signals:
     // A digit replaced the character at `at`; `before` is the text it had.
@@ -27,6 +34,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     bool m_typingDigit = false;

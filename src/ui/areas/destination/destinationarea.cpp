@@ -131,12 +131,20 @@ void DestinationArea::pathdirKeyPress() {
         m_controls.pathdir->text(), m_context.values.UserAppDir, QDir::homePath());
     m_controls.pathdir->setText(folder);
     if (!vidlark::NamesExistingFolder(folder)) {
-        if (!m_context.prompter->confirm(m_window, QStringLiteral("Create a new folder? "),
-                                                ConfirmationTopLeft(*m_window))) {
+        // The question does not say which folder; the box's tooltip does
+        // while it is open, as the text in the box may be cut.
+        const QString tooltip = m_controls.pathdir->toolTip();
+        m_controls.pathdir->setToolTip(QStringLiteral("Yes creates %1").arg(folder));
+        const bool create = m_context.prompter->confirm(
+            m_window, QStringLiteral("Create a new folder? "), ConfirmationTopLeft(*m_window));
+        m_controls.pathdir->setToolTip(tooltip);
+        if (!create) {
             m_controls.pathdir->setText(m_destinationBeforeEdit);
             return;
         }
-        if (!QDir().mkdir(folder)) {
+        // Every missing level: the user asked for this folder, not for its
+        // parent to exist first.
+        if (!QDir().mkpath(folder) || !vidlark::NamesExistingFolder(folder)) {
             rejectFolder();
             return;
         }
@@ -215,11 +223,19 @@ bool DestinationArea::eventFilter(QObject *watched, QEvent *event) {
             }
             break;
         }
-        case QEvent::KeyRelease:
+        case QEvent::KeyRelease: {
             // The key's press has already changed the text; completion works on
-            // that result.
-            pathdirKeyUp(static_cast<QKeyEvent *>(event)->key());
+            // that result. A key with Ctrl or Alt is a command (Ctrl+A selects
+            // the whole text), not typing to complete.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const Qt::KeyboardModifiers command =
+                Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+            const bool commandKey = key->key() == Qt::Key_Control || key->key() == Qt::Key_Alt ||
+                                    key->key() == Qt::Key_Meta || key->key() == Qt::Key_Shift;
+            if (!(key->modifiers() & command) && !commandKey)
+                pathdirKeyUp(key->key());
             break;
+        }
         case QEvent::MouseButtonRelease:
             // After the box has handled the release itself: a release that ends
             // a click into selected text clears the selection.

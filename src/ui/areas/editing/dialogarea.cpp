@@ -11,6 +11,7 @@
 #include "services/prompter.h"
 #include "services/windowplacement.h"
 #include "skin/skinbutton.h"
+#include "tools/encodertool.h"
 
 DialogArea::DialogArea(const EditingControls &controls, ListJobs &jobs, const AppContext &context,
                        RowGate &gate, QWidget *window)
@@ -60,6 +61,8 @@ void DialogArea::CropBtnClick() {
     if (!row)
         return;
     m_crop->load(vidlark::CropValuesOf(row->record()));
+    m_crop->showFrameOf({m_context.values.ProgramDir, m_context.values.AccessToken},
+                        row->record().SourceFile, row->record().Duration);
     place(*m_crop);
     const RowGate::Hold hold(m_gate);
     if (m_crop->exec() != QDialog::Accepted)

@@ -1,17 +1,25 @@
 #include "areas/list/listarea.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
+#include <utility>
 
 #include "areas/list/listeditor.h"
+#include "desktop/folderexpansion.h"
 #include "model/jobitem.h"
 #include "model/windowchoices.h"
 #include "probe/encodercommands.h"
@@ -20,6 +28,7 @@
 #include "record/listcolumns.h"
 #include "record/pathlimits.h"
 #include "record/rowpaths.h"
+#include "settings/windowsettings.h"
 #include "services/appcontext.h"
 #include "services/prompter.h"
 #include "services/windowplacement.h"
@@ -74,6 +83,16 @@ ListArea::ListArea(const ListControls &controls, ListJobs &jobs, const AppContex
     // file would cost more than the probe itself on a long list.
     m_probes->setProbeSessions(true);
     connect(m_controls.addButton, &SkinButton::clicked, this, &ListArea::addButtonClick);
+    // The button's menu offers a whole folder as well.
+    m_controls.addButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_controls.addButton, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) {
+                QMenu menu(m_window);
+                menu.addAction(QStringLiteral("Add files\u2026"), this, &ListArea::addButtonClick);
+                menu.addAction(QStringLiteral("Add a folder\u2026"), this,
+                               &ListArea::addFolderClick);
+                menu.exec(m_controls.addButton->mapToGlobal(at));
+            });
     connect(m_controls.mUpBtn, &SkinButton::clicked, this, &ListArea::mUpBtnClick);
     connect(m_controls.mDownBtn, &SkinButton::clicked, this, &ListArea::mDownBtnClick);
     connect(m_controls.delBtn, &SkinButton::clicked, this, &ListArea::delBtnClick);
@@ -106,7 +125,17 @@ bool ListArea::isProbing() const {
     return m_probes->isBusy();
 }
 
-void ListArea::addFiles(const QStringList &paths) {
+void ListArea::addFiles(const QStringList &given) {
+    const bool folders = HasFolder(given);
+    const QStringList paths = ExpandFolders(given);
+    if (folders || m_folderAdd.total > 0) {
+        if (paths.isEmpty() && m_folderAdd.total == 0) {
+            emit statusText(QStringLiteral("No video file was found in the folder."), 8000);
+            return;
+        }
+        m_folderAdd.total += paths.size();
+        emit statusText(AddingCountText(m_folderAdd.handled, m_folderAdd.total), 600000);
+    }
     for (const QString &path : paths) {
         // The profile chosen at the moment of adding goes with the file,
         // whatever the boxes show by the time its probe has ended.
@@ -115,11 +144,34 @@ void ListArea::addFiles(const QStringList &paths) {
 }
 
 void ListArea::addButtonClick() {
-    const QStringList files = m_context.pickSourceFiles(m_window);
+    const QString settings = WindowSettingsPath(m_context.values.ProfileDir);
+    const QStringList files = m_context.pickSourceFiles(m_window, addDialogFolder());
     if (files.isEmpty())
         return;
+    SaveAddFolder(settings, QFileInfo(files.first()).absolutePath());
     m_removeScratchWhenDrained = true;
     addFiles(files);
+}
+
+QString ListArea::addDialogFolder() const {
+    return AddDialogFolder(WindowSettingsPath(m_context.values.ProfileDir),
+                           QStandardPaths::writableLocation(QStandardPaths::MoviesLocation),
+                           QDir::homePath());
+}
+
+void ListArea::addFolderClick() {
+    const QString folder = m_context.pickFolder(
+        m_window, QStringLiteral("Add the video files of a folder:"), addDialogFolder());
+    if (folder.isEmpty())
+        return;
+    // A name the dialog could not carry would add the files of another folder.
+    if (LostBytesOnTheWay(folder)) {
+        m_context.prompter->inform(m_window, LostBytesReason(folder));
+        return;
+    }
+    SaveAddFolder(WindowSettingsPath(m_context.values.ProfileDir), folder);
+    m_removeScratchWhenDrained = true;
+    addFiles({folder});
 }
 
 bool ListArea::eventFilter(QObject *watched, QEvent *event) {
@@ -128,6 +180,10 @@ bool ListArea::eventFilter(QObject *watched, QEvent *event) {
         case QEvent::DragMove:
         case QEvent::Drop:
             return handleDragEvent(event);
+        case QEvent::ToolTip:
+            if (watched == m_controls.listview->viewport())
+                return showCutCellText(static_cast<QHelpEvent *>(event));
+            return false;
         case QEvent::MouseButtonPress:
             if (watched == m_controls.listview->viewport())
                 listviewMouseDown(static_cast<QMouseEvent *>(event)->position().toPoint());
@@ -165,13 +221,23 @@ void ListArea::appendProbedRow(const QString &path, const ProbeReport &report,
     const QString folder = m_choices.ensuredDestinationFolder();
     record.DestinationFile = ComposeDestination(source.fileName(), record.OutputExt, folder);
     m_jobs.appendRow(record, RowStatus{});
+    countFolderFile(true, path);
+}
+
+bool ListArea::countFolderFile(bool added, const QString &path) {
+    if (m_folderAdd.total == 0)
+        return false;
+    ++m_folderAdd.handled;
+    if (added)
+        ++m_folderAdd.added;
+    else
+        m_folderAdd.refused << QFileInfo(path).absoluteFilePath();
+    emit statusText(AddingCountText(m_folderAdd.handled, m_folderAdd.total), 600000);
+    return true;
 }
 
 void ListArea::onProbeRejected(const QString &path, const ProbeReport &report) {
     const QString fullPath = QFileInfo(path).absoluteFilePath();
-    // The file itself may be good: only its name could not be carried.
-    const QString message =
-        LostBytesOnTheWay(fullPath) ? LostBytesReason(fullPath) : ProbeRejectedMessage(fullPath);
     // A file refused before the tool ran (a FIFO, a folder, a device) has
     // no report in the log: its reason goes there instead.
     if (!m_reportLogged && !report.rejection.isEmpty())
@@ -179,10 +245,18 @@ void ListArea::onProbeRejected(const QString &path, const ProbeReport &report) {
                          QStringLiteral(")\n"),
                      false);
     m_reportLogged = false;
+    // A file of an added folder is told with the folder's other refusals.
+    if (countFolderFile(false, path))
+        return;
+    // The file itself may be good: only its name could not be carried.
+    const QString message =
+        LostBytesOnTheWay(fullPath) ? LostBytesReason(fullPath) : ProbeRejectedMessage(fullPath);
     m_context.prompter->informAt(m_window, message, ConfirmationTopLeft(*m_window));
 }
 
 void ListArea::onProbeFailedToStart(const QString &path) {
+    if (countFolderFile(false, path))
+        return;
     m_context.prompter->inform(m_window, ProbeStartFailedMessage(QFileInfo(path).fileName()));
 }
 
@@ -191,7 +265,34 @@ void ListArea::onProbesDrained() {
         m_removeScratchWhenDrained = false;
         QFile::remove(ProbeScratchPath(m_context.values.ProgramDir));
     }
+    if (m_folderAdd.total > 0) {
+        // One message for all the files of the folders, not one each.
+        const FolderAdd done = std::exchange(m_folderAdd, FolderAdd{});
+        emit statusText(AddedCountText(done.added, done.total), 8000);
+        if (!done.refused.isEmpty()) {
+            emit logText(AddRefusalsSummary(done.refused, done.total, int(done.refused.size())),
+                         true);
+            m_context.prompter->informAt(m_window, AddRefusalsSummary(done.refused, done.total),
+                                         ConfirmationTopLeft(*m_window));
+        }
+    }
     emit probesFinished();
+}
+
+bool ListArea::showCutCellText(QHelpEvent *event) {
+    QTreeWidget *list = m_controls.listview;
+    const QModelIndex index = list->indexAt(event->pos());
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QRect cell = list->visualRect(index);
+    // The cell's padding and grid line take a few pixels of its width.
+    const int room = cell.width() - 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) - 6;
+    if (!index.isValid() || list->fontMetrics().horizontalAdvance(text) <= room) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), text, list->viewport(), cell);
+    return true;
 }
 
 void ListArea::listviewMouseDown(const QPoint &viewportPos) {

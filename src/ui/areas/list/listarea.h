@@ -7,6 +7,7 @@
 #include "record/startrecord.h"
 
 class QEvent;
+class QHelpEvent;
 class QFrame;
 class QLineEdit;
 class QPoint;
@@ -78,9 +79,13 @@ signals:
     void editingChanged();
     // Text for the log window.
     void logText(const QString &text, bool follow);
+    // Text for the status line, shown for `milliseconds`.
+    void statusText(const QString &text, int milliseconds);
 
 public slots:
     void addButtonClick();
+    // Asks for a folder and adds the video files in it and its sub-folders.
+    void addFolderClick();
     void mUpBtnClick();
     void mDownBtnClick();
     void delBtnClick();
@@ -91,12 +96,19 @@ protected:
 
 private:
     bool handleDragEvent(QEvent *event);
+    // A cell whose text is cut shows the whole text as its tooltip.
+    bool showCutCellText(QHelpEvent *event);
     void appendProbedRow(const QString &path, const vidlark::ProbeReport &report,
                          const vidlark::TStartRecord &draft);
     void onProbeRejected(const QString &path, const vidlark::ProbeReport &report);
     void onProbeFailedToStart(const QString &path);
     void onProbesDrained();
     JobItem *firstSelectedRow() const;
+    // Where the Add dialogs open.
+    QString addDialogFolder() const;
+    // A probe of a folder's file has ended: counts it, and keeps its
+    // refusal for the summary. False when no folder is being added.
+    bool countFolderFile(bool added, const QString &path);
 
     ListControls m_controls;
     ListJobs &m_jobs;
@@ -109,4 +121,13 @@ private:
     // The encoder's report on the file just told is in the log: it holds
     // the reason of a refusal the tool made.
     bool m_reportLogged = false;
+    // The files of added folders: counted while they are probed, their
+    // refusals told once when all are done.
+    struct FolderAdd {
+        int total = 0;
+        int handled = 0;
+        int added = 0;
+        QStringList refused;
+    };
+    FolderAdd m_folderAdd;
 };

@@ -63,8 +63,19 @@ ProfileChoice ProfileArea::choice() const {
             m_controls.VQualityBtn->currentIndex(), m_controls.AQualityBtn->currentIndex()};
 }
 
-void ProfileArea::profileBoxSelect() {
+QList<JobItem *> ProfileArea::choiceRows(const QString &choice) {
     const QList<JobItem *> rows = m_jobs.targetRows();
+    if (rows.isEmpty() && m_jobs.rowCount() > 1)
+        emit choiceForNoRow(QStringLiteral("No row is selected: %1 is used for files added from "
+                                           "now on; select rows (Ctrl+A selects all) to change "
+                                           "them.")
+                                .arg(choice));
+    return rows;
+}
+
+void ProfileArea::profileBoxSelect() {
+    const QList<JobItem *> rows =
+        choiceRows(QStringLiteral("\"%1\"").arg(m_controls.profileBox->currentText()));
     if (rows.isEmpty())
         return;
     const QString profile = m_controls.profileBox->currentText();
@@ -91,7 +102,8 @@ void ProfileArea::profileBoxSelect() {
 }
 
 void ProfileArea::VQualityBtnSelect() {
-    const QList<JobItem *> rows = m_jobs.targetRows();
+    const QList<JobItem *> rows = choiceRows(
+        QStringLiteral("\"%1\" video quality").arg(m_controls.VQualityBtn->currentText()));
     if (rows.isEmpty())
         return;
     const QString bitRate = ReadVideoQualityBitRate(
@@ -100,7 +112,8 @@ void ProfileArea::VQualityBtnSelect() {
 }
 
 void ProfileArea::AQualityBtnSelect() {
-    const QList<JobItem *> rows = m_jobs.targetRows();
+    const QList<JobItem *> rows = choiceRows(
+        QStringLiteral("\"%1\" audio quality").arg(m_controls.AQualityBtn->currentText()));
     if (rows.isEmpty())
         return;
     const QString bitRate = ReadAudioQualityBitRate(

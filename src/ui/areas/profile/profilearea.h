@@ -49,6 +49,11 @@ public:
     // The Save As dialog the settings dialog asks for a new profile's name.
     TsaveasFrm *saveAsDialog() const { return m_saveas; }
 
+signals:
+    // A choice was made while the list has rows but none is selected: it
+    // changes no row, only the rows added from now on. `message` says so.
+    void choiceForNoRow(const QString &message);
+
 public slots:
     void profileBoxSelect();
     void VQualityBtnSelect();
@@ -57,6 +62,9 @@ public slots:
 
 private:
     void listUserProfiles();
+    // The rows a choice applies to; none, said on the status line, when
+    // the list has rows but none is selected.
+    QList<JobItem *> choiceRows(const QString &choice);
     // The profile file of the profile shown in the box.
     QString shownProfileFile() const;
     // Sets the quality boxes to what the bit rates correspond to in the
