@@ -20,6 +20,7 @@
 #include "listtestsupport.h"
 #include "dialogs/log.h"
 #include "mainwindow/mainfrm.h"
+#include "skin/statusline.h"
 #include "childprocesses.h"
 #include "desktop/folderexpansion.h"
 #include "probe/probequeue.h"
@@ -398,12 +399,19 @@ private slots:
         // The file after it is always probed and added.
         QCOMPARE(form.jobs().rowCount(), accepted ? 2 : 1);
         QCOMPARE(form.jobs().item(form.jobs().rowCount() - 1)->record().SourceFile, m_clip);
+        if (kind == "folder") {
+            // A folder is a folder whatever its name: its video files would
+            // be added; it holds none, and no box says anything of it.
+            QVERIFY(f.prompter.shown.isEmpty());
+            QCOMPARE(form.statusLine->text(), QStringLiteral("Added 1 file."));
+            return;
+        }
         if (!accepted) {
             QCOMPARE(f.prompter.shown, QStringList({ProbeRejectedMessage(path)}));
             // The reason is in the log, whether the tool said it or the
             // file was refused before the tool ran.
             const QString log = LogText(form);
-            if (kind == "fifo" || kind == "folder" || kind == "device")
+            if (kind == "fifo" || kind == "device")
                 QVERIFY2(log.contains(ProbeRejectedMessage(path) +
                                       QStringLiteral("(it is not a regular file)")),
                          qPrintable(log));
