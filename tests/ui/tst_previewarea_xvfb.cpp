@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include "skin/statusline.h"
 #include <cstdlib>
 
 #include "childprocesses.h"
@@ -312,6 +314,12 @@ private slots:
         QVERIFY(pictures.at(0) != pictures.at(1));
         QVERIFY(pictures.at(1) != pictures.at(2));
         QCOMPARE(QDir(m_out).entryList(QDir::Files).size(), 3);
+        // The status line says where the one that ended last went.
+        QStringList told;
+        for (int second : seconds)
+            told << QStringLiteral("Snapshot saved: ") +
+                        vidlark::SnapshotPath(m_clip, m_out + QLatin1Char('/'), second);
+        QVERIFY2(told.contains(form.statusLine->text()), qPrintable(form.statusLine->text()));
     }
 };
 

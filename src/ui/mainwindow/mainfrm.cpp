@@ -94,6 +94,8 @@ void TForm1::createAreas()
     connect(m_convertArea, &ConvertArea::logText, this, &TForm1::appendLog);
     connect(m_listKeeper, &ListKeeper::logText, this, &TForm1::appendLog);
     connect(m_listArea, &ListArea::statusText, statusLine, &StatusLine::showMessage);
+    connect(m_previewArea, &PreviewArea::statusText, statusLine,
+            [this](const QString &message) { statusLine->showMessage(message); });
     connect(m_profileArea, &ProfileArea::choiceForNoRow, statusLine,
             [this](const QString &message) { statusLine->showMessage(message); });
 

@@ -1,5 +1,7 @@
 #include "areas/preview/previewarea.h"
 
+#include <QFileInfo>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -288,9 +290,19 @@ void PreviewArea::snapshotBtnClick()
         return;
     const vidlark::EncoderTool tool{m_context.values.ProgramDir, m_context.values.AccessToken};
     auto *run = new vidlark::ToolProcess(this);
-    // Nobody waits for the snapshot; the run cleans up after itself.
-    connect(run, &vidlark::ToolProcess::ended, run, &QObject::deleteLater);
-    connect(run, &vidlark::ToolProcess::failedToStart, run, &QObject::deleteLater);
+    // Nobody waits for the snapshot; the run cleans up after itself and
+    // says where the picture went, so the user need not look for it.
+    const QString picture = vidlark::SnapshotPath(m_previewPath, m_snapshotDir, m_seconds);
+    connect(run, &vidlark::ToolProcess::ended, this, [this, run, picture] {
+        run->deleteLater();
+        emit statusText(QFileInfo(picture).isFile() && !run->endedAbnormally()
+                            ? QStringLiteral("Snapshot saved: %1").arg(picture)
+                            : QStringLiteral("The snapshot could not be saved in %1").arg(m_snapshotDir));
+    });
+    connect(run, &vidlark::ToolProcess::failedToStart, this, [this, run] {
+        run->deleteLater();
+        emit statusText(QStringLiteral("The snapshot could not be taken: the encoder did not start"));
+    });
     run->start(vidlark::BuildSnapshotCommand(tool, m_previewPath, m_snapshotDir, m_seconds));
 }
 

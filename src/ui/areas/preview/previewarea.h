@@ -81,6 +81,8 @@ signals:
     void aboutToPlay();
     // state() changed.
     void stateChanged();
+    // Where a snapshot was saved, or that it could not be: for the status line.
+    void statusText(const QString &text);
 
 public slots:
     void previewBtnClick();
