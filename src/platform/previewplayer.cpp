@@ -143,6 +143,12 @@ bool PreviewPlayer::sendQuitKey()
     return d->sendKey('q');
 }
 
+bool PreviewPlayer::fitToHost()
+{
+    X11Windows *x = d->window ? d->display() : nullptr;
+    return x && x->fillHost(d->window, quint32(d->host));
+}
+
 void PreviewPlayer::endAll()
 {
     KillProcessesByName(d->programDir, PreviewToolName());

@@ -49,6 +49,9 @@ public:
     // sent.
     virtual bool sendPauseKey();  // 'p': toggles pause and play
     virtual bool sendQuitKey();   // 'q': the player closes and ends
+    // The host window changed size: the embedded player covers it again.
+    // False when there is no window.
+    virtual bool fitToHost();
 
     // Ends every `preview` process of ours (same user, executable in the
     // program folder), including this one's, and forgets the window. Looks

@@ -195,26 +195,31 @@ bool X11Windows::embedFilling(quint32 window, quint32 host)
 {
     if (!isOpen())
         return false;
+    const xcb_void_cookie_t reparented =
+        xcb_reparent_window_checked(m_connection, window, host, 0, 0);
+    const bool reparentedOk = RequestSucceeded(m_connection, reparented);
+    const bool filled = reparentedOk && fillHost(window, host);
+    const xcb_void_cookie_t mapped = xcb_map_window_checked(m_connection, window);
+    // Every cookie is checked, so no error is left behind on the connection.
+    const bool mappedOk = RequestSucceeded(m_connection, mapped);
+    return reparentedOk && filled && mappedOk;
+}
+
+bool X11Windows::fillHost(quint32 window, quint32 host)
+{
+    if (!isOpen())
+        return false;
     const Freed<xcb_get_geometry_reply_t> hostGeometry(
         xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, host), nullptr));
     if (!hostGeometry)
         return false;
-    const QRect geometry(0, 0, hostGeometry->width, hostGeometry->height);
-    const quint32 values[] = {quint32(geometry.x()), quint32(geometry.y()),
-                              quint32(geometry.width()), quint32(geometry.height())};
-    const xcb_void_cookie_t reparented = xcb_reparent_window_checked(
-        m_connection, window, host, qint16(geometry.x()), qint16(geometry.y()));
+    const quint32 values[] = {0, 0, quint32(hostGeometry->width), quint32(hostGeometry->height)};
     const xcb_void_cookie_t configured =
         xcb_configure_window_checked(m_connection, window,
                                      XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
                                          XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                                      values);
-    const xcb_void_cookie_t mapped = xcb_map_window_checked(m_connection, window);
-    // Every cookie is checked, so no error is left behind on the connection.
-    const bool reparentedOk = RequestSucceeded(m_connection, reparented);
-    const bool configuredOk = RequestSucceeded(m_connection, configured);
-    const bool mappedOk = RequestSucceeded(m_connection, mapped);
-    return reparentedOk && configuredOk && mappedOk;
+    return RequestSucceeded(m_connection, configured);
 }
 
 quint8 X11Windows::keycodeOf(quint32 keysym)

@@ -39,6 +39,9 @@ public:
 
     // Makes `window` a child of `host` covering all of it and shows it.
     bool embedFilling(quint32 window, quint32 host);
+    // Sizes an embedded `window` to cover all of `host` again (the host grew
+    // or shrank with the main window).
+    bool fillHost(quint32 window, quint32 host);
     // A key press and release for a Latin-1 key symbol (such as 'p').
     bool sendKey(quint32 window, quint32 keysym);
 

@@ -158,6 +158,28 @@ private slots:
         QCOMPARE(form.previewArea().previewSeconds(), 2);
     }
 
+    // The window grows: the panel grows with it and the player covers it
+    // again; back to the first size, it follows back.
+    void playerFollowsThePanelsSize()
+    {
+        FormFixture f;
+        TForm1 &form = show(f);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        addClipRow(form);
+        QVERIFY(playAndEmbed(form));
+        XView x;
+        const quint32 window = quint32(form.previewArea().player().window());
+        const QSize first = form.playpanel->size();
+        QCOMPARE(x.geometryOf(window), QRect(QPoint(0, 0), first));
+        form.resize(form.width() + 240, form.height() + 160);
+        QTRY_VERIFY(form.playpanel->size() != first);
+        QTRY_COMPARE_WITH_TIMEOUT(x.geometryOf(window), QRect(QPoint(0, 0), form.playpanel->size()),
+                                  5000);
+        form.resize(form.minimumSize());
+        QTRY_COMPARE(form.playpanel->size(), first);
+        QTRY_COMPARE_WITH_TIMEOUT(x.geometryOf(window), QRect(QPoint(0, 0), first), 5000);
+    }
+
     void pauseAndResumeSamePlayer()
     {
         FormFixture f;

@@ -53,6 +53,8 @@ PreviewArea::PreviewArea(const PreviewControls &controls, ListJobs &jobs,
     connect(controls.shotDirButton, &SkinButton::clicked, this, &PreviewArea::shotDirButtonClick);
     connect(controls.TrackBar1, &QSlider::valueChanged, this, &PreviewArea::TrackBar1Change);
     controls.TrackBar1->installEventFilter(this);
+    // The panel grows and shrinks with the window; the player it holds follows.
+    controls.playpanel->installEventFilter(this);
 }
 
 PreviewArea::~PreviewArea() = default;
@@ -204,6 +206,11 @@ void PreviewArea::TrackBar1Change(int position)
 
 bool PreviewArea::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_controls.playpanel) {
+        if (event->type() == QEvent::Resize && hasPlayer())
+            m_player->fitToHost();
+        return QObject::eventFilter(watched, event);
+    }
     // A disabled bar still passes its mouse events through here.
     if (watched != m_controls.TrackBar1 || !m_controls.TrackBar1->isEnabled())
         return QObject::eventFilter(watched, event);
