@@ -10,25 +10,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "rawnames.h"
 #include "reaper.h"
 #include "testpaths.h"
 
 namespace {
-
-QList<QByteArray> RawNamesIn(const QByteArray &folder)
-{
-    QList<QByteArray> names;
-    if (DIR *dir = ::opendir(folder.constData())) {
-        while (const dirent *entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                names << name;
-        }
-        ::closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A root with the home "h\xE9", a private runtime and temporary folder,
 // given to the programs this test starts through its own environment
@@ -55,7 +41,7 @@ struct LatinHome {
     // Nothing beside the home but what the test made.
     bool nothingMadeBeside() const
     {
-        return RawNamesIn(rootBytes) == QList<QByteArray>({"h\xE9", "run", "tmp"});
+        return testsupport::RawNamesIn(rootBytes) == QList<QByteArray>({"h\xE9", "run", "tmp"});
     }
 };
 
@@ -87,7 +73,7 @@ private slots:
         QCOMPARE(window.exitStatus(), QProcess::NormalExit);
         QVERIFY(window.exitCode() != 0);
         QVERIFY(world.nothingMadeBeside());
-        QVERIFY(!RawNamesIn(world.home).contains("Documents"));
+        QVERIFY(!testsupport::RawNamesIn(world.home).contains("Documents"));
     }
 
     void batchRefusesToStart_data()
@@ -109,7 +95,7 @@ private slots:
         QVERIFY2(said.contains(QStringLiteral("h\\xE9\"")), qPrintable(said));
         QCOMPARE(batch.readAllStandardOutput(), QByteArray());
         QVERIFY(world.nothingMadeBeside());
-        QCOMPARE(RawNamesIn(world.home), QList<QByteArray>());
+        QCOMPARE(testsupport::RawNamesIn(world.home), QList<QByteArray>());
     }
 };
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "rawnames.h"
 #include "settings/startupfolders.h"
 
 using namespace vidlark;
@@ -22,20 +23,6 @@ const QString kProfile = QStringLiteral("Can't create directory /profile !");
 
 QString userMessage(const QString &name) {
     return QStringLiteral("Can't create directory  /") + name + QStringLiteral(" !");
-}
-
-// The names in a folder as the system gives them, whatever their bytes.
-QList<QByteArray> RawNamesIn(const QByteArray &folder) {
-    QList<QByteArray> names;
-    if (DIR *dir = ::opendir(folder.constData())) {
-        while (const dirent *entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                names << name;
-        }
-        ::closedir(dir);
-    }
-    return names;
 }
 
 void makeFile(const QString &path) {
@@ -230,8 +217,8 @@ private slots:
         QVERIFY2(outcome.messages.first().contains(root.path() + QStringLiteral("/h\\xE9\"")),
                  qPrintable(outcome.messages.first()));
         // Only the home itself, empty: no folder of the text it arrived as.
-        QCOMPARE(RawNamesIn(r), QList<QByteArray>{"h\xE9"});
-        QCOMPARE(RawNamesIn(homeBytes), QList<QByteArray>());
+        QCOMPARE(testsupport::RawNamesIn(r), QList<QByteArray>{"h\xE9"});
+        QCOMPARE(testsupport::RawNamesIn(homeBytes), QList<QByteArray>());
     }
 
     // The same name in UTF-8 is an ordinary home.
