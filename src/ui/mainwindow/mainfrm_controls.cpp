@@ -270,8 +270,10 @@ void TForm1::createControls()
     // The start button is the only control outside the background panel.
     startButton = button(this, "startButton", Glyph::Start, QString(), QString(),
                          QRect(684, 446, 98, 98));
+    // The hint is the program's own word; a screen reader says what it does.
+    startButton->setToolTip(QStringLiteral("encoder"));
     startButton->setAccessibleName(QStringLiteral("Start converting"));
-    startButton->setToolTip(QStringLiteral("Start converting (Ctrl+Return)"));
+    startButton->setAccessibleDescription(QStringLiteral("Converts the list (Ctrl+Return)"));
     startButton->raise();
 
     // Grows the window; a frameless window has no border to drag.
