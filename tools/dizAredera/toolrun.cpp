@@ -14,6 +14,7 @@
 #include "encodesettings.h"
 #include "ffmpegarguments.h"
 #include "ffmpegmessages.h"
+#include "flvkeyframes.h"
 #include "flvtimeline.h"
 #include "guardedchild.h"
 #include "mediaprobe.h"
@@ -21,6 +22,7 @@
 #include "probereport.h"
 #include "progressfeed.h"
 #include "stagedoutput.h"
+#include "streamcopy.h"
 
 namespace dizaredera {
 
@@ -178,11 +180,33 @@ std::optional<EncodeSettings> forTemporaryFile(EncodeSettings settings, const QS
         return std::nullopt;
     }
     settings.format = chosen.muxer;
+    settings.withoutPicture = IsSoundOnlyFileName(finalName);
     if (settings.videoCodec.isEmpty())
         settings.videoCodec = chosen.videoEncoder;
     if (settings.audioCodec.isEmpty())
         settings.audioCodec = chosen.audioEncoder;
     return settings;
+}
+
+// A copied picture can only begin at a key frame: the output starts at the
+// last one at or before the chosen start and ends where the selection ends,
+// longer by the time between the two, which the report tells.
+void startCopiedPictureAtKeyFrame(const QString &input, EncodeSettings *settings)
+{
+    if (settings->videoCodec != QLatin1String("copy") || settings->start <= 0)
+        return;
+    const std::optional<double> keyFrame = FlvKeyFrameAtOrBefore(input, settings->start);
+    if (!keyFrame)
+        return;
+    const double earlier = settings->start - *keyFrame;
+    settings->start = *keyFrame;
+    settings->startsAtKeyFrame = true;
+    if (settings->length)
+        *settings->length += earlier;
+    if (earlier >= 0.0005)
+        PrintLine(QStringLiteral("Note: the picture is copied, so it starts at the key frame "
+                                 "%1 s before the chosen start; the output is %1 s longer.")
+                      .arg(QString::number(earlier, 'f', 3)));
 }
 
 int probeAndReport(const QString &input)
@@ -269,6 +293,16 @@ int RunConversion(const LegacyCommand &given)
             facts = ProbeMedia(command.input, ProbeDepth::Facts).facts;
         return *facts;
     };
+    if (encode->withoutPicture && sourceFacts() && !sourceFacts()->hasAudio()) {
+        PrintLine(QStringLiteral("Error: the source has no sound, and this output holds sound "
+                                 "alone."));
+        return 1;
+    }
+    if (AsksForCopiedStreams(*encode)) {
+        encode = SettleCopiedStreams(*encode, sourceFacts(),
+                                     OutputFormatForFileName(command.output, encode->format));
+        startCopiedPictureAtKeyFrame(command.input, &*encode);
+    }
     std::optional<QSize> sourcePicture;
     if (NeedsSourcePicture(*encode) && sourceFacts())
         sourcePicture = sourceFacts()->picture;
