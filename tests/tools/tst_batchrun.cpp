@@ -542,7 +542,12 @@ private slots:
             << QStringList{"--profile", "AVI (*.avi)", "c.flv"}
             << "vidlark-batch: --profile: no profile 'AVI (*.avi)'; the profiles are: "
                "'3GP - 3GPP Video (*.3gp)', '3G2 - 3GPP2 Video (*.3g2)', "
-               "'MP4 - H.264 Video (*.mp4)'";
+               "'MP4 - H.264 Video (*.mp4)', 'MP4 - Original picture and sound (*.mp4)', "
+               "'MP3 - Sound only (*.mp3)', 'M4A - Sound only (*.m4a)'";
+        QTest::newRow("ambiguous profile")
+            << QStringList{"--profile", "mp4", "c.flv"}
+            << "vidlark-batch: --profile: 'mp4' is ambiguous; it could be: "
+               "'MP4 - H.264 Video (*.mp4)', 'MP4 - Original picture and sound (*.mp4)'";
         QTest::newRow("folder not creatable")
             << QStringList{"--dest", "no/such/place", "c.flv"}
             << "vidlark-batch: --dest: 'no/such/place': Destination folder is not valid.";

@@ -252,7 +252,7 @@ private slots:
             QVERIFY(!QFileInfo::exists(starterLibrary));
         } else {
             QVERIFY2(ReadFile(userProfiles).startsWith(
-                         QStringLiteral("[MP4 - H.264 Video (*.mp4)]\r\nVBRH=2000 kbps\r\n")),
+                         QStringLiteral("[MP4 - H.264 Video (*.mp4)]\r\nVBRH=CRF 20\r\n")),
                      qPrintable(ReadFile(userProfiles)));
             QVERIFY(QFileInfo(starterLibrary).isFile());
         }
