@@ -15,20 +15,31 @@ using namespace dizarederatest;
 namespace {
 
 // A source with a key frame every two seconds (and B-frames, for H.264).
-bool makeSource(const QString &path, const QString &video, const QString &audio,
-                double seconds = 6, const QStringList &videoOptions = {})
+bool makeSource(const QString &path, const QString &video, const QString &audio, double seconds = 6,
+                const QStringList &videoOptions = {})
 {
-    QStringList args{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                     QStringLiteral("testsrc2=size=320x240:rate=25:duration=%1").arg(seconds)};
+    QStringList args{
+        "-hide_banner", "-loglevel",
+        "error",        "-y",
+        "-f",           "lavfi",
+        "-i",           QStringLiteral("testsrc2=size=320x240:rate=25:duration=%1").arg(seconds)};
     if (!audio.isEmpty())
-        args << "-f" << "lavfi" << "-i"
+        args << "-f"
+             << "lavfi"
+             << "-i"
              << QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds);
-    args << "-c:v" << video << "-g" << "50" << videoOptions;
+    args << "-c:v" << video << "-g"
+         << "50" << videoOptions;
     if (video == QLatin1String("libx264"))
-        args << "-pix_fmt" << "yuv420p" << "-bf" << "2";
+        args << "-pix_fmt"
+             << "yuv420p"
+             << "-bf"
+             << "2";
     if (!audio.isEmpty())
-        args << "-c:a" << audio << "-ar" << "44100";
-    args << "-f" << "flv" << path;
+        args << "-c:a" << audio << "-ar"
+             << "44100";
+    args << "-f"
+         << "flv" << path;
     int code = 0;
     const QString out = runProgram(QStringLiteral("ffmpeg"), args, &code);
     if (code != 0)
@@ -40,9 +51,10 @@ bool makeSource(const QString &path, const QString &video, const QString &audio,
 // checksum (the timestamps' units differ between containers).
 QStringList packets(const QString &path, const QString &kind)
 {
-    const QString out = runProgram(QStringLiteral("ffmpeg"),
-                                   {"-hide_banner", "-nostdin", "-loglevel", "error", "-i", path,
-                                    "-map", "0:" + kind + ":0", "-c", "copy", "-f", "framemd5", "-"});
+    const QString out =
+        runProgram(QStringLiteral("ffmpeg"),
+                   {"-hide_banner", "-nostdin", "-loglevel", "error", "-i", path, "-map",
+                    "0:" + kind + ":0", "-c", "copy", "-f", "framemd5", "-"});
     QStringList list;
     for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (line.startsWith(QLatin1Char('#')))
@@ -75,8 +87,9 @@ double streamField(const QString &path, const QString &kind, const QString &fiel
 // The options the program writes for a row of the copying MP4 profile.
 QStringList copyOptions(const QStringList &extra = {}, const QString &volume = "100")
 {
-    return QStringList{"-ss", "00:00:00", "-vcodec", "copy", "-crf", "23", "-acodec", "copy",
-                       "-ar", "44100", "-ac", "2", "-ab", "128k", "-qscale", "6", "-threads", "3"} +
+    return QStringList{"-ss",     "00:00:00", "-vcodec", "copy",  "-crf",     "23",
+                       "-acodec", "copy",     "-ar",     "44100", "-ac",      "2",
+                       "-ab",     "128k",     "-qscale", "6",     "-threads", "3"} +
            extra + QStringList{"-vol", volume};
 }
 
@@ -199,10 +212,10 @@ private slots:
         // Both moved back by about the key frame's time: picture and sound
         // stay in step (within a frame), and the output's time begins at
         // zero.
-        const double pictureShift = packetTimes(source, "v").value(keyFramePacket) -
-                                    packetTimes(output, "v").value(0);
-        const double soundShift = packetTimes(source, "a").value(firstSound) -
-                                  packetTimes(output, "a").value(0);
+        const double pictureShift =
+            packetTimes(source, "v").value(keyFramePacket) - packetTimes(output, "v").value(0);
+        const double soundShift =
+            packetTimes(source, "a").value(firstSound) - packetTimes(output, "a").value(0);
         QVERIFY2(qAbs(pictureShift - soundShift) < 0.04,
                  qPrintable(QStringLiteral("%1 against %2").arg(pictureShift).arg(soundShift)));
         const double keyFrame = QTime(0, 0).secsTo(QTime::fromString(start)) - earlier;
@@ -236,11 +249,12 @@ private slots:
         QFETCH(QString, codec);
         QFETCH(bool, copied);
         QFile::remove(path(output));
-        const ToolResult result = convert(
-            path(source),
-            {"-ss", "00:00:00", "-vcodec", "", "-acodec", audioCodec, "-ar", "44100", "-ac", "2",
-             "-ab", "128k", "-qscale", "6", "-threads", "3", "-s", "320*240", "-vol", volume},
-            path(output));
+        const ToolResult result =
+            convert(path(source),
+                    {"-ss",      "00:00:00", "-vcodec", "",        "-acodec", audioCodec, "-ar",
+                     "44100",    "-ac",      "2",       "-ab",     "128k",    "-qscale",  "6",
+                     "-threads", "3",        "-s",      "320*240", "-vol",    volume},
+                    path(output));
         verifySuccessText(result);
         QCOMPARE(probeStreamKinds(path(output)), QStringList{"audio"});
         QCOMPARE(probeStreamField(path(output), "a", "codec_name"), codec);
@@ -251,10 +265,10 @@ private slots:
     void soundOnlyOutputOfASilentSourceIsRefused()
     {
         for (const QString &output : {QStringLiteral("silent.mp3"), QStringLiteral("silent.m4a")}) {
-            const ToolResult result = convert(
-                path("silent.flv"),
-                {"-vcodec", "", "-acodec", "libmp3lame", "-ab", "128k", "-vol", "100"},
-                path(output));
+            const ToolResult result =
+                convert(path("silent.flv"),
+                        {"-vcodec", "", "-acodec", "libmp3lame", "-ab", "128k", "-vol", "100"},
+                        path(output));
             verifyFailureText(result);
             QVERIFY2(result.text.contains("the source has no sound"), qPrintable(result.text));
             QVERIFY(!QFileInfo::exists(path(output)));

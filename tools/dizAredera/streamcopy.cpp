@@ -62,9 +62,8 @@ EncodeSettings SettleCopiedStreams(EncodeSettings settings, const std::optional<
 bool IsSoundOnlyFileName(const QString &fileName)
 {
     static const QSet<QString> soundOnly = {
-        QStringLiteral("mp3"), QStringLiteral("m4a"),  QStringLiteral("aac"),
-        QStringLiteral("wav"), QStringLiteral("flac"), QStringLiteral("oga"),
-        QStringLiteral("opus")};
+        QStringLiteral("mp3"),  QStringLiteral("m4a"), QStringLiteral("aac"), QStringLiteral("wav"),
+        QStringLiteral("flac"), QStringLiteral("oga"), QStringLiteral("opus")};
     return soundOnly.contains(QFileInfo(fileName).suffix().toLower());
 }
 

@@ -14,7 +14,6 @@
 #include "encodesettings.h"
 #include "ffmpegarguments.h"
 #include "ffmpegmessages.h"
-#include "flvkeyframes.h"
 #include "flvtimeline.h"
 #include "guardedchild.h"
 #include "mediaprobe.h"
