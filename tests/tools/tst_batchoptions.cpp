@@ -268,12 +268,10 @@ private slots:
     {
         QFETCH(QString, asked);
         QFETCH(QList<int>, found);
-        const QStringList profiles{"3GP - 3GPP Video (*.3gp)",
-                                   "3G2 - 3GPP2 Video (*.3g2)",
-                                   "MP4 - H.264 Video (*.mp4)",
-                                   "MP4 - Original picture and sound (*.mp4)",
-                                   "MP3 - Sound only (*.mp3)",
-                                   "M4A - Sound only (*.m4a)"};
+        const QStringList profiles{
+            "3GP - 3GPP Video (*.3gp)",  "3G2 - 3GPP2 Video (*.3g2)",
+            "MP4 - H.264 Video (*.mp4)", "MP4 - Original picture and sound (*.mp4)",
+            "MP3 - Sound only (*.mp3)",  "M4A - Sound only (*.m4a)"};
         QCOMPARE(ProfilesNamedBy(profiles, asked), found);
     }
 
@@ -286,8 +284,8 @@ private slots:
 
     void ambiguousShortNameListsTheCandidates()
     {
-        const BatchSetup setup = ResolveBatchSetup(Parse({"--profile", "3g", kFile}).options,
-                                                   m_values, m_dir.path());
+        const BatchSetup setup =
+            ResolveBatchSetup(Parse({"--profile", "3g", kFile}).options, m_values, m_dir.path());
         QVERIFY(!setup.settings);
         QCOMPARE(setup.error,
                  QStringLiteral("--profile: '3g' is ambiguous; it could be: "

@@ -242,9 +242,11 @@ private slots:
         if (kinds.size() == 1) {
             QCOMPARE(result.exitCode, 1);
             const QString refused = lines.filter(silentFilm).value(0);
-            QVERIFY2(refused.startsWith(QStringLiteral("failed\t") + silentFilm + QLatin1Char('\t')),
-                     qPrintable(result.out));
-            QVERIFY2(refused.contains(QLatin1String("the source has no sound")), qPrintable(refused));
+            QVERIFY2(
+                refused.startsWith(QStringLiteral("failed\t") + silentFilm + QLatin1Char('\t')),
+                qPrintable(result.out));
+            QVERIFY2(refused.contains(QLatin1String("the source has no sound")),
+                     qPrintable(refused));
         } else {
             QCOMPARE(result.exitCode, 0);
         }

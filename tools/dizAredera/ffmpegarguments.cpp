@@ -76,10 +76,10 @@ QStringList pictureEncoding(const EncodeSettings &settings)
         args << QStringLiteral("-c:v") << settings.videoCodec
              << videoCodecOptions(settings.videoCodec);
     if (settings.constantQuality) {
-        const QString ceiling = settings.videoBitRate.isEmpty()
-                                    ? QString::number(CeilingKbpsFor(*settings.constantQuality)) +
-                                          QLatin1Char('k')
-                                    : settings.videoBitRate;
+        const QString ceiling =
+            settings.videoBitRate.isEmpty()
+                ? QString::number(CeilingKbpsFor(*settings.constantQuality)) + QLatin1Char('k')
+                : settings.videoBitRate;
         args << QStringLiteral("-crf") << QString::number(*settings.constantQuality)
              << QStringLiteral("-maxrate") << ceiling << QStringLiteral("-bufsize") << ceiling;
     } else if (!settings.videoBitRate.isEmpty()) {

@@ -293,8 +293,9 @@ int RunConversion(const LegacyCommand &given)
         return *facts;
     };
     if (encode->withoutPicture && sourceFacts() && !sourceFacts()->hasAudio()) {
-        PrintLine(QStringLiteral("Error: the source has no sound, and this output holds sound "
-                                 "alone."));
+        PrintLine(
+            QStringLiteral("Error: the source has no sound, and this output holds sound "
+                           "alone."));
         return 1;
     }
     if (AsksForCopiedStreams(*encode)) {

@@ -36,10 +36,9 @@ void SetPictureBoxes(LibraryState *library, const QString &encoder)
     library->boxes[VframeRateBox] =
         Box(Texts({"Auto", "15", "23.97", "24", "25", "29.97", "30"}), QStringLiteral("Auto"));
     // Constant quality first; a fixed bit rate can still be chosen.
-    library->boxes[VBitRateBox] =
-        Box(Texts({"CRF 20", "CRF 23", "CRF 26", "500 kbps", "1000 kbps", "1500 kbps",
-                   "2000 kbps", "2500 kbps", "4000 kbps"}),
-            QStringLiteral("CRF 23"));
+    library->boxes[VBitRateBox] = Box(Texts({"CRF 20", "CRF 23", "CRF 26", "500 kbps", "1000 kbps",
+                                             "1500 kbps", "2000 kbps", "2500 kbps", "4000 kbps"}),
+                                      QStringLiteral("CRF 23"));
     library->boxes[VencoderBox] = Box({encoder}, encoder);
 }
 
@@ -57,8 +56,8 @@ void SetSoundBoxes(LibraryState *library, const QString &encoder, const QStringL
     library->boxes[AencoderBox] = Box({encoder}, encoder);
     library->boxes[AChannelBox] =
         Box(Texts({"1 Channel Mono", "2 Channels Stereo"}), QStringLiteral("2 Channels Stereo"));
-    library->boxes[AsampleRateBox] = Box(Texts({"22050 Hz", "32000 Hz", "44100 Hz", "48000 Hz"}),
-                                         QStringLiteral("44100 Hz"));
+    library->boxes[AsampleRateBox] =
+        Box(Texts({"22050 Hz", "32000 Hz", "44100 Hz", "48000 Hz"}), QStringLiteral("44100 Hz"));
     library->boxes[ABitRateBox] = Box(bitRates, QStringLiteral("128 kbps"));
 }
 
@@ -90,8 +89,8 @@ struct StarterProfile {
 // keeps AAC and encodes any other sound to AAC.
 QList<StarterProfile> StarterProfiles()
 {
-    const QStringList soundBitRates = Texts({"64 kbps", "96 kbps", "128 kbps", "160 kbps",
-                                               "192 kbps", "256 kbps"});
+    const QStringList soundBitRates =
+        Texts({"64 kbps", "96 kbps", "128 kbps", "160 kbps", "192 kbps", "256 kbps"});
     ProfilePresets video;
     video.VBRH = QStringLiteral("CRF 20");
     video.VBRN = QStringLiteral("CRF 23");
@@ -119,8 +118,7 @@ QList<StarterProfile> StarterProfiles()
     add(StarterProfileText(), QStringLiteral("libx264"), QStringLiteral("aac"), video);
     add(QStringLiteral("MP4 - Original picture and sound (*.mp4)"), QStringLiteral("copy"),
         QStringLiteral("copy"), video);
-    add(QStringLiteral("MP3 - Sound only (*.mp3)"), QString(), QStringLiteral("libmp3lame"),
-        sound);
+    add(QStringLiteral("MP3 - Sound only (*.mp3)"), QString(), QStringLiteral("libmp3lame"), sound);
     add(QStringLiteral("M4A - Sound only (*.m4a)"), QString(), QStringLiteral("copy"), sound);
     return profiles;
 }

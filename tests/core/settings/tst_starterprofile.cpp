@@ -88,9 +88,10 @@ private slots:
         QCOMPARE(CreateStarterProfile(v, &error), StarterProfileOutcome::Created);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         const IniFile ini(v.UserProfileIniPath);
-        QCOMPARE(ini.sectionNames(),
-                 (QStringList{"MP4 - H.264 Video (*.mp4)", "MP4 - Original picture and sound (*.mp4)",
-                              "MP3 - Sound only (*.mp3)", "M4A - Sound only (*.m4a)"}));
+        QCOMPARE(
+            ini.sectionNames(),
+            (QStringList{"MP4 - H.264 Video (*.mp4)", "MP4 - Original picture and sound (*.mp4)",
+                         "MP3 - Sound only (*.mp3)", "M4A - Sound only (*.m4a)"}));
         QCOMPARE(StarterProfileText(), QStringLiteral("MP4 - H.264 Video (*.mp4)"));
         // Only the profile file and the libraries remain; no draft is left over.
         QCOMPARE(QDir(v.ProfileDir).entryList(QDir::Files | QDir::Hidden, QDir::Name),
@@ -162,7 +163,8 @@ private slots:
         savedIni.replace(savedRoot.path().toUtf8(), "ROOT");
         // The MP4 profile comes first; the other starters follow it.
         QCOMPARE(starterIni.left(savedIni.size()), savedIni);
-        QVERIFY(starterIni.mid(savedIni.size()).startsWith("\r\n[MP4 - Original picture and sound"));
+        QVERIFY(
+            starterIni.mid(savedIni.size()).startsWith("\r\n[MP4 - Original picture and sound"));
         QCOMPARE(ReadBytes(starterLibrary),
                  ReadBytes(saved.ProfileDir + QStringLiteral("/MP4 - H.264 Video")));
     }
