@@ -193,6 +193,13 @@ private slots:
         const QString note = QStringLiteral("starts at the key frame %1 s before the chosen start")
                                  .arg(earlier, 0, 'f', 3);
         QCOMPARE(result.text.contains(note), earlier > 0);
+        // Progress counts the selection, not the lead before it: the
+        // program's percentage never runs past the end.
+        static const QRegularExpression progress(QStringLiteral("time=([0-9.]+) bitrate"));
+        double lastProgress = -1;
+        for (auto it = progress.globalMatch(result.text); it.hasNext();)
+            lastProgress = it.next().captured(1).toDouble();
+        QVERIFY2(lastProgress >= 0.9 && lastProgress < 1.1, qPrintable(result.text));
 
         // The sound ends where the selection does; the picture, cut where
         // its packets are in decoding order, may run a few frames longer.

@@ -189,14 +189,15 @@ std::optional<EncodeSettings> forTemporaryFile(EncodeSettings settings, const QS
 
 // A copied picture can only begin at a key frame: the output starts at the
 // last one at or before the chosen start and ends where the selection ends,
-// longer by the time between the two, which the report tells.
-void startCopiedPictureAtKeyFrame(const QString &input, EncodeSettings *settings)
+// longer by the time between the two, which the report tells. Returns that
+// time in seconds.
+double startCopiedPictureAtKeyFrame(const QString &input, EncodeSettings *settings)
 {
     if (settings->videoCodec != QLatin1String("copy") || settings->start <= 0)
-        return;
+        return 0;
     const std::optional<double> keyFrame = FlvKeyFrameAtOrBefore(input, settings->start);
     if (!keyFrame)
-        return;
+        return 0;
     const double earlier = settings->start - *keyFrame;
     settings->start = *keyFrame;
     settings->startsAtKeyFrame = true;
@@ -206,6 +207,7 @@ void startCopiedPictureAtKeyFrame(const QString &input, EncodeSettings *settings
         PrintLine(QStringLiteral("Note: the picture is copied, so it starts at the key frame "
                                  "%1 s before the chosen start; the output is %1 s longer.")
                       .arg(QString::number(earlier, 'f', 3)));
+    return earlier;
 }
 
 int probeAndReport(const QString &input)
@@ -298,10 +300,11 @@ int RunConversion(const LegacyCommand &given)
                            "alone."));
         return 1;
     }
+    double leadSeconds = 0;
     if (AsksForCopiedStreams(*encode)) {
         encode = SettleCopiedStreams(*encode, sourceFacts(),
                                      OutputFormatForFileName(command.output, encode->format));
-        startCopiedPictureAtKeyFrame(command.input, &*encode);
+        leadSeconds = startCopiedPictureAtKeyFrame(command.input, &*encode);
     }
     std::optional<QSize> sourcePicture;
     if (NeedsSourcePicture(*encode) && sourceFacts())
@@ -321,7 +324,7 @@ int RunConversion(const LegacyCommand &given)
         return 2;
     }
 
-    ProgressFeed progress;
+    ProgressFeed progress(qRound64(leadSeconds * 1e6));
     const ChildRun run =
         runChild(QStringLiteral("ffmpeg"), ffmpegArgs.arguments,
                  [&progress](const QByteArray &chunk) { PrintLines(progress.feed(chunk)); });
