@@ -1,11 +1,11 @@
 #include "convert/convertcommand.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "convert/outputsize.h"
 #include "record/clipend.h"
 #include "record/pathlimits.h"
+#include "record/qualitylevel.h"
 #include "record/rowpaths.h"
 #include "record/startrecord.h"
 #include "tools/commandbuilder.h"
@@ -70,15 +70,6 @@ std::optional<QString> BitRateNumber(const QString &bitRate)
     return NumberBefore(bitRate, at);
 }
 
-std::optional<QString> ConstantQualityLevel(const QString &bitRate)
-{
-    static const QRegularExpression level(QStringLiteral("^CRF ([0-9]{1,2})$"));
-    const QRegularExpressionMatch match = level.match(bitRate);
-    if (!match.hasMatch())
-        return std::nullopt;
-    return match.captured(1);
-}
-
 QString SampleRateNumber(const QString &sampleRate)
 {
     const int at = sampleRate.indexOf(QLatin1String("Hz"));
@@ -140,8 +131,8 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, const TStartRe
     if (const auto videoRate = BitRateNumber(r.VideoBitRate))
         b.add(QStringLiteral("  -b ") + *videoRate + QLatin1Char('k'),
               {QStringLiteral("-b"), *videoRate + QLatin1Char('k')});
-    if (const auto level = ConstantQualityLevel(r.VideoBitRate))
-        AddOption(b, QStringLiteral("-crf"), *level);
+    if (const auto level = ConstantQualityLevelOf(r.VideoBitRate))
+        AddOption(b, QStringLiteral("-crf"), QString::number(*level));
     if (r.FrameRate != QLatin1String("Auto"))
         AddOption(b, QStringLiteral("-r"), r.FrameRate);
     AddOption(b, QStringLiteral("-acodec"), r.AudioCodec);

@@ -51,11 +51,6 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, const TStartRe
 // value when the text has no "kbps".
 std::optional<QString> BitRateNumber(const QString &bitRate);
 
-// The level of a constant-quality text such as "CRF 23" (what the H.264
-// encoder's -crf takes: lower is better), or no value for any other text.
-// Such a text has no "kbps", so it gives no -b option.
-std::optional<QString> ConstantQualityLevel(const QString &bitRate);
-
 // The number of a sample-rate text such as "8000 Hz"; empty without "Hz".
 QString SampleRateNumber(const QString &sampleRate);
 
