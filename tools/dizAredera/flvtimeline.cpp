@@ -208,9 +208,12 @@ struct StreamEnd {
     }
 };
 
-// Where the first tag of the Flash video open in `file` begins.
-std::optional<qint64> firstTagOf(QFile &file)
+// Opens `file` and tells where its first tag begins, when it is a Flash
+// video.
+std::optional<qint64> openFlv(QFile &file)
 {
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
     const QByteArray header = file.read(9);
     if (header.size() < 9 || !header.startsWith("FLV"))
         return std::nullopt;
@@ -222,9 +225,7 @@ std::optional<qint64> firstTagOf(QFile &file)
 std::optional<FlvTimeline> ReadFlvTimeline(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const std::optional<qint64> first = firstTagOf(file);
+    const std::optional<qint64> first = openFlv(file);
     if (!first)
         return std::nullopt;
     const qint64 firstTag = *first;
@@ -281,9 +282,7 @@ std::optional<double> IntendedSeconds(const FlvTimeline &timeline)
 std::optional<double> FlvKeyFrameAtOrBefore(const QString &path, double seconds)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const std::optional<qint64> first = firstTagOf(file);
+    const std::optional<qint64> first = openFlv(file);
     if (!first)
         return std::nullopt;
     const qint64 targetMs = qRound64(seconds * 1000);
