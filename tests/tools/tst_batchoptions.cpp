@@ -245,6 +245,53 @@ private slots:
                                 "'My phone (*.mp4)'"));
     }
 
+    // The profile list a new user has: the built-in ones, then the starters.
+    void shortNamesFindOneProfile_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("extension") << "mp3" << QList<int>{4};
+        QTest::newRow("extension, other case and dot") << ".3GP" << QList<int>{0};
+        QTest::newRow("extension of one") << "m4a" << QList<int>{5};
+        QTest::newRow("beginning") << "mp4 - orig" << QList<int>{3};
+        QTest::newRow("beginning, other case") << "3g2 -" << QList<int>{1};
+        QTest::newRow("whole text wins over its beginning")
+            << "MP4 - H.264 Video (*.mp4)" << QList<int>{2};
+        QTest::newRow("extension of two") << "mp4" << QList<int>{2, 3};
+        QTest::newRow("beginning of two") << "3G" << QList<int>{0, 1};
+        QTest::newRow("extension wins over beginnings") << "3g2" << QList<int>{1};
+        QTest::newRow("middle of a text") << "Original" << QList<int>{};
+        QTest::newRow("extension part") << "mp" << QList<int>{2, 3, 4};
+    }
+
+    void shortNamesFindOneProfile()
+    {
+        QFETCH(QString, asked);
+        QFETCH(QList<int>, found);
+        const QStringList profiles{
+            "3GP - 3GPP Video (*.3gp)",  "3G2 - 3GPP2 Video (*.3g2)",
+            "MP4 - H.264 Video (*.mp4)", "MP4 - Original picture and sound (*.mp4)",
+            "MP3 - Sound only (*.mp3)",  "M4A - Sound only (*.m4a)"};
+        QCOMPARE(ProfilesNamedBy(profiles, asked), found);
+    }
+
+    void shortNameFindsTheProfileAndItsFile()
+    {
+        const BatchSettings settings = Settle({"--profile", "MP4", kFile});
+        QCOMPARE(settings.profile.profileText, QStringLiteral("My phone (*.mp4)"));
+        QCOMPARE(settings.profile.profileFile, m_values.UserProfileIniPath);
+    }
+
+    void ambiguousShortNameListsTheCandidates()
+    {
+        const BatchSetup setup =
+            ResolveBatchSetup(Parse({"--profile", "3g", kFile}).options, m_values, m_dir.path());
+        QVERIFY(!setup.settings);
+        QCOMPARE(setup.error,
+                 QStringLiteral("--profile: '3g' is ambiguous; it could be: "
+                                "'3GP - 3GPP Video (*.3gp)', '3G2 - 3GPP2 Video (*.3g2)'"));
+    }
+
     void qualitiesPickTheProfilesBitRates_data()
     {
         QTest::addColumn<QStringList>("arguments");

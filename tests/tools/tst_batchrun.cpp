@@ -192,6 +192,66 @@ private slots:
                                          out + "/d.3gp"}));
     }
 
+    // The starter profiles reached by their short names, from profile to
+    // output: what each keeps and what it makes; a sound-only profile
+    // refuses a source without sound, and the other files still run.
+    void starterProfilesByShortName_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<QString>("video");
+        QTest::addColumn<QString>("audio");
+        // clang-format off
+        QTest::newRow("original") << "mp4 - orig" << ".mp4" << QStringList{"video", "audio"} << "h264" << "aac";
+        QTest::newRow("MP3") << "MP3" << ".mp3" << QStringList{"audio"} << "" << "mp3";
+        QTest::newRow("M4A") << "m4a" << ".m4a" << QStringList{"audio"} << "" << "aac";
+        // clang-format on
+    }
+    void starterProfilesByShortName()
+    {
+        QFETCH(QString, profile);
+        QFETCH(QString, extension);
+        QFETCH(QStringList, kinds);
+        QFETCH(QString, video);
+        QFETCH(QString, audio);
+        testsupport::ClipSpec h264;
+        h264.seconds = 3;
+        h264.videoCodec = QStringLiteral("libx264");
+        h264.audioCodec = QStringLiteral("aac");
+        QVERIFY(testsupport::makeClip(Path(QStringLiteral("h264 clip.flv")), h264));
+        testsupport::ClipSpec silent;
+        silent.seconds = 3;
+        silent.audio = false;
+        QVERIFY(testsupport::makeClip(Path(QStringLiteral("silent film.flv")), silent));
+
+        const QString out = Path(QStringLiteral("starters ") + extension.mid(1));
+        const QString sound = Path(QStringLiteral("h264 clip.flv"));
+        const QString silentFilm = Path(QStringLiteral("silent film.flv"));
+        const BatchResult result =
+            RunBatch({"--profile", profile, "--dest", out, silentFilm, sound});
+        const QStringList lines = Lines(result.out);
+        const QString made = out + QStringLiteral("/h264 clip") + extension;
+        QVERIFY2(lines.contains(QStringLiteral("done\t") + sound + QLatin1Char('\t') + made),
+                 qPrintable(result.out + result.err));
+        QCOMPARE(testsupport::probeStreamKinds(made), kinds);
+        if (!video.isEmpty())
+            QCOMPARE(testsupport::probeStreamField(made, "v", "codec_name"), video);
+        QCOMPARE(testsupport::probeStreamField(made, "a", "codec_name"), audio);
+        QVERIFY(std::abs(testsupport::probeDuration(made) - 3.0) < 0.1);
+        if (kinds.size() == 1) {
+            QCOMPARE(result.exitCode, 1);
+            const QString refused = lines.filter(silentFilm).value(0);
+            QVERIFY2(
+                refused.startsWith(QStringLiteral("failed\t") + silentFilm + QLatin1Char('\t')),
+                qPrintable(result.out));
+            QVERIFY2(refused.contains(QLatin1String("the source has no sound")),
+                     qPrintable(refused));
+        } else {
+            QCOMPARE(result.exitCode, 0);
+        }
+    }
+
     void startLengthAndVolumeApplyToEveryFile()
     {
         const QString out = Path(QStringLiteral("trimmed"));
@@ -542,7 +602,12 @@ private slots:
             << QStringList{"--profile", "AVI (*.avi)", "c.flv"}
             << "vidlark-batch: --profile: no profile 'AVI (*.avi)'; the profiles are: "
                "'3GP - 3GPP Video (*.3gp)', '3G2 - 3GPP2 Video (*.3g2)', "
-               "'MP4 - H.264 Video (*.mp4)'";
+               "'MP4 - H.264 Video (*.mp4)', 'MP4 - Original picture and sound (*.mp4)', "
+               "'MP3 - Sound only (*.mp3)', 'M4A - Sound only (*.m4a)'";
+        QTest::newRow("ambiguous profile")
+            << QStringList{"--profile", "mp4", "c.flv"}
+            << "vidlark-batch: --profile: 'mp4' is ambiguous; it could be: "
+               "'MP4 - H.264 Video (*.mp4)', 'MP4 - Original picture and sound (*.mp4)'";
         QTest::newRow("folder not creatable")
             << QStringList{"--dest", "no/such/place", "c.flv"}
             << "vidlark-batch: --dest: 'no/such/place': Destination folder is not valid.";

@@ -336,6 +336,59 @@ private slots:
         QCOMPARE(valueAfter(args, "-q:v"), QStringLiteral("6"));
     }
 
+    // A constant quality is held under a ceiling: -b when the command gives
+    // one, else one that follows the level.
+    void constantQualityHasACeiling_data() {
+        QTest::addColumn<QStringList>("rate");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("ceiling");
+        QTest::newRow("Normal") << QStringList{"-crf", "23"} << "23" << "4000k";
+        QTest::newRow("six levels worse") << QStringList{"-crf", "29"} << "29" << "2000k";
+        QTest::newRow("six levels better") << QStringList{"-crf", "17"} << "17" << "8000k";
+        QTest::newRow("High") << QStringList{"-crf", "20"} << "20" << "5657k";
+        QTest::newRow("with a bit rate") << QStringList{"-crf", "26", "-b", "900k"} << "26"
+                                         << "900k";
+    }
+    void constantQualityHasACeiling() {
+        QFETCH(QStringList, rate);
+        QFETCH(QString, level);
+        QFETCH(QString, ceiling);
+        const LegacyCommand command =
+            parsed(QStringList{"-i", "a.flv", "-vcodec", "libx264"} + rate +
+                   QStringList{"-acodec", "aac", "-ab", "128k", "-qscale", "6", "-vol", "100",
+                               "o.mp4"});
+        const QStringList args =
+            ConversionArguments(command, *ReadEncodeSettings(command).settings).arguments;
+        QCOMPARE(valueAfter(args, "-crf"), level);
+        QCOMPARE(valueAfter(args, "-maxrate"), ceiling);
+        QCOMPARE(valueAfter(args, "-bufsize"), ceiling);
+        QVERIFY(!args.contains("-b:v"));
+        QVERIFY(!args.contains("-q:v"));
+    }
+
+    void constantQualityOutOfRangeIsRefused() {
+        for (const char *level : {"52", "-1", "2.5", "high"}) {
+            const SettingsResult result = ReadEncodeSettings(
+                parsed({"-i", "a.flv", "-vcodec", "libx264", "-crf", level, "o.mp4"}));
+            QVERIFY2(!result.settings, level);
+            QCOMPARE(result.error, QStringLiteral("Incorrect value for option -crf"));
+        }
+    }
+
+    // A copied stream takes none of the options that only an encoder reads.
+    void copiedStreamsTakeNoEncoderOptions() {
+        const LegacyCommand command =
+            parsed({"-i", "a.flv", "-vcodec", "copy", "-crf", "23", "-acodec", "copy", "-ar",
+                    "44100", "-ac", "2", "-ab", "128k", "-threads", "3", "-vol", "100", "o.mp4"});
+        const QStringList args =
+            ConversionArguments(command, *ReadEncodeSettings(command).settings).arguments;
+        QCOMPARE(valueAfter(args, "-c:v"), QStringLiteral("copy"));
+        QCOMPARE(valueAfter(args, "-c:a"), QStringLiteral("copy"));
+        for (const char *option : {"-crf", "-maxrate", "-b:v", "-b:a", "-ar", "-ac", "-filter:v",
+                                   "-filter:a", "-pix_fmt"})
+            QVERIFY2(!args.contains(QLatin1String(option)), option);
+    }
+
     void volumePercentBecomesAFactor_data() {
         QTest::addColumn<QString>("percent");
         QTest::addColumn<QString>("filter");

@@ -9,6 +9,7 @@
 #include "testmedia.h"
 
 using namespace testsupport;
+using dizaredera::FlvKeyFrameAtOrBefore;
 using dizaredera::FlvTimeline;
 using dizaredera::IntendedSeconds;
 using dizaredera::ReadFlvTimeline;
@@ -105,6 +106,43 @@ private slots:
         stub.write(m_made->bytes().left(20));
         stub.close();
         QCOMPARE(ReadFlvTimeline(path("stub.flv")).has_value(), false);
+    }
+
+    // The key frame a copied picture can start at, counted from the file's
+    // first tag. Sorenson Spark as ffmpeg writes it has one every 12
+    // pictures (0.48 s at 25 per second), the first 25 ms after the first
+    // sound; the H.264 clip only its first, after the codec set-up tag.
+    void keyFrameAtOrBefore_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<double>("keyFrame");  // -1: none
+        QTest::newRow("before the first picture") << "made.flv" << 0.01 << -1.0;
+        QTest::newRow("the first") << "made.flv" << 0.025 << 0.025;
+        QTest::newRow("between two") << "made.flv" << 1.0 << 0.985;
+        QTest::newRow("on one") << "made.flv" << 0.505 << 0.505;
+        QTest::newRow("just before one") << "made.flv" << 0.5 << 0.025;
+        QTest::newRow("past the end") << "made.flv" << 60.0 << 3.865;
+        QTest::newRow("H.264") << "h264.flv" << 2.5 << 0.0;
+    }
+    void keyFrameAtOrBefore()
+    {
+        QFETCH(QString, file);
+        QFETCH(double, seconds);
+        QFETCH(double, keyFrame);
+        const std::optional<double> found = FlvKeyFrameAtOrBefore(path(file), seconds);
+        QCOMPARE(found.value_or(-1), keyFrame);
+    }
+
+    void otherFilesHaveNoKeyFrames()
+    {
+        ClipSpec mp4;
+        mp4.container = QStringLiteral("mp4");
+        mp4.videoCodec = QStringLiteral("libx264");
+        mp4.audioCodec = QStringLiteral("aac");
+        QVERIFY(makeClip(path("clip.mp4"), mp4));
+        QVERIFY(!FlvKeyFrameAtOrBefore(path("clip.mp4"), 1.0));
+        QVERIFY(!FlvKeyFrameAtOrBefore(path("missing.flv"), 1.0));
     }
 };
 

@@ -457,14 +457,14 @@ private slots:
         TStartRecord row = row3gp();
         row.ProfileName = StarterProfileText();
         row.OutputExt = QStringLiteral(".mp4");
-        row.VideoBitRate = QStringLiteral("1000 kbps");
+        row.VideoBitRate = QStringLiteral("CRF 23");
         row.SampleRate = QStringLiteral("44100 Hz");
         row.AudioBitRate = QStringLiteral("128 kbps");
         QVERIFY(f.dialog->prepare(f.opening(row, {StarterProfileText()})));
         QCOMPARE(f.items("VencoderCombox"), QStringList{QStringLiteral("libx264")});
         QCOMPARE(f.box("VencoderCombox")->currentText(), QStringLiteral("libx264"));
         QCOMPARE(f.box("AencoderCombox")->currentText(), QStringLiteral("aac"));
-        QCOMPARE(f.box("VBitRateCombox")->currentText(), QStringLiteral("1000 kbps"));
+        QCOMPARE(f.box("VBitRateCombox")->currentText(), QStringLiteral("CRF 23"));
 
         f.box("VBitRateCombox")->setCurrentText(QStringLiteral("2500 kbps"));
         answerSaveAs({QStringLiteral("Phone")});
@@ -472,12 +472,14 @@ private slots:
         const QString entry = QStringLiteral("Phone (*.mp4)");
         QCOMPARE(f.box("profileComBox")->currentText(), entry);
         const IniFile user(f.values.UserProfileIniPath);
-        QCOMPARE(user.sectionNames(), (QStringList{StarterProfileText(), entry}));
+        QCOMPARE(user.sectionNames(),
+                 (QStringList{StarterProfileText(), "MP4 - Original picture and sound (*.mp4)",
+                              "MP3 - Sound only (*.mp3)", "M4A - Sound only (*.m4a)", entry}));
         QCOMPARE(user.readString(entry, QStringLiteral("VideoCodec"), {}),
                  QStringLiteral("libx264"));
         QCOMPARE(user.readString(entry, QStringLiteral("AudioCodec"), {}), QStringLiteral("aac"));
         QCOMPARE(user.readString(entry, QStringLiteral("VBR"), {}), QStringLiteral("2500 kbps"));
-        QCOMPARE(user.readString(entry, QStringLiteral("VBRH"), {}), QStringLiteral("2000 kbps"));
+        QCOMPARE(user.readString(entry, QStringLiteral("VBRH"), {}), QStringLiteral("CRF 20"));
         QCOMPARE(user.readString(entry, QStringLiteral("ResolutionMuti"), {}), QStringLiteral("T"));
     }
 

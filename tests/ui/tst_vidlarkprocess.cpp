@@ -251,9 +251,10 @@ private slots:
             QCOMPARE(ReadFile(userProfiles).toUtf8(), own);
             QVERIFY(!QFileInfo::exists(starterLibrary));
         } else {
-            QVERIFY2(ReadFile(userProfiles).startsWith(
-                         QStringLiteral("[MP4 - H.264 Video (*.mp4)]\r\nVBRH=2000 kbps\r\n")),
-                     qPrintable(ReadFile(userProfiles)));
+            QVERIFY2(
+                ReadFile(userProfiles)
+                    .startsWith(QStringLiteral("[MP4 - H.264 Video (*.mp4)]\r\nVBRH=CRF 20\r\n")),
+                qPrintable(ReadFile(userProfiles)));
             QVERIFY(QFileInfo(starterLibrary).isFile());
         }
     }

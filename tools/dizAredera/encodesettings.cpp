@@ -152,6 +152,13 @@ SettingsResult ReadEncodeSettings(const LegacyCommand &command) {
             return valid;
         }))
         return fail("-qscale");
+    if (!readOption(command, "-crf", [&](const QString &v) {
+            int level = 0;
+            const bool valid = readWhole(v, 0, 51, &level);
+            s.constantQuality = level;
+            return valid;
+        }))
+        return fail("-crf");
     if (!readOption(command, "-threads",
                     [&](const QString &v) { return readWhole(v, 0, 64, &s.threads); }))
         return fail("-threads");

@@ -33,6 +33,14 @@ struct EncodeSettings {
     int sampleRate = 0;
     int channels = 0;
     std::optional<double> quality;  // -qscale
+    // -crf: the picture encoded at a constant quality (lower is better)
+    // instead of at a bit rate.
+    std::optional<int> constantQuality;
+    // The output holds no picture (a file of sound alone).
+    bool withoutPicture = false;
+    // `start` is the time of a key frame of the source's picture, which
+    // is copied from there on.
+    bool startsAtKeyFrame = false;
     int threads = 0;
     std::optional<QSize> size;  // -s: the scaled picture without pads
     Margins pad;

@@ -1,5 +1,6 @@
 #include "ffmpegarguments.h"
 
+#include <cmath>
 
 #include "h263frame.h"
 
@@ -62,6 +63,35 @@ QStringList videoCodecOptions(const QString &videoCodec) {
             QStringLiteral("main")};
 }
 
+const QString kCopy = QStringLiteral("copy");
+
+// The picture's encoder and its rate: a constant quality holds the bit rate
+// under a ceiling (-b when given, else one that follows the level: about
+// twice as many bits for every six levels better), so a noisy source cannot
+// grow without bound.
+QStringList pictureEncoding(const EncodeSettings &settings)
+{
+    QStringList args;
+    if (!settings.videoCodec.isEmpty())
+        args << QStringLiteral("-c:v") << settings.videoCodec
+             << videoCodecOptions(settings.videoCodec);
+    if (settings.constantQuality) {
+        const QString ceiling =
+            settings.videoBitRate.isEmpty()
+                ? QString::number(CeilingKbpsFor(*settings.constantQuality)) + QLatin1Char('k')
+                : settings.videoBitRate;
+        args << QStringLiteral("-crf") << QString::number(*settings.constantQuality)
+             << QStringLiteral("-maxrate") << ceiling << QStringLiteral("-bufsize") << ceiling;
+    } else if (!settings.videoBitRate.isEmpty()) {
+        args << QStringLiteral("-b:v") << settings.videoBitRate;
+    } else if (settings.quality) {
+        args << QStringLiteral("-q:v") << QString::number(*settings.quality);
+    }
+    if (!settings.frameRate.isEmpty())
+        args << QStringLiteral("-r") << settings.frameRate;
+    return args;
+}
+
 // MP4 and 3GP players (phones above all) start before the whole file is
 // there only when the index (moov) comes before the media data. A named
 // muxer decides (a temporary output has no media extension); otherwise the
@@ -91,6 +121,12 @@ std::optional<QSize> pictureSize(const EncodeSettings &settings, std::optional<Q
 }
 
 }  // namespace
+
+int CeilingKbpsFor(int constantQuality)
+{
+    constexpr double kCeilingAtLevel23 = 4000;
+    return int(std::lround(kCeilingAtLevel23 * std::pow(2.0, (23 - constantQuality) / 6.0)));
+}
 
 QString FileUrl(const QString &path) {
     return QStringLiteral("file:") + path;
@@ -128,30 +164,42 @@ ArgumentsResult ConversionArguments(const LegacyCommand &command, const EncodeSe
     args << (command.overwrite ? QStringLiteral("-y") : QStringLiteral("-n"));
     // Seeking on the input decodes from the key frame before the start and
     // drops what lies before it: exact and still fast.
-    if (settings.start > 0)
+    if (settings.start > 0 && settings.startsAtKeyFrame) {
+        // Copied packets are kept from where the seek lands, and for H.264
+        // with B-frames ffmpeg seeks 3/23 s before the start: the seek is
+        // asked for that much later and the time line moved back by as
+        // much, so the output begins with the key frame at zero.
+        const QString margin = QStringLiteral("0.131");
+        args << QStringLiteral("-ss") << secondsText(settings.start + margin.toDouble())
+             << QStringLiteral("-itsoffset") << margin;
+    } else if (settings.start > 0) {
         args << QStringLiteral("-ss") << secondsText(settings.start);
+    }
     args << QStringLiteral("-i") << FileUrl(command.input);
     if (settings.length)
         args << QStringLiteral("-t") << secondsText(*settings.length);
 
-    if (!settings.videoCodec.isEmpty())
-        args << QStringLiteral("-c:v") << settings.videoCodec
-             << videoCodecOptions(settings.videoCodec);
-    if (!settings.videoBitRate.isEmpty())
-        args << QStringLiteral("-b:v") << settings.videoBitRate;
-    else if (settings.quality)
-        args << QStringLiteral("-q:v") << QString::number(*settings.quality);
-    if (!settings.frameRate.isEmpty())
-        args << QStringLiteral("-r") << settings.frameRate;
+    const bool copiedPicture = settings.videoCodec == kCopy;
+    const bool encodedPicture = !settings.withoutPicture && !copiedPicture;
+    if (settings.withoutPicture)
+        args << QStringLiteral("-vn");
+    else if (copiedPicture)
+        args << QStringLiteral("-c:v") << kCopy;
+    else
+        args << pictureEncoding(settings);
 
-    if (!settings.audioCodec.isEmpty())
-        args << QStringLiteral("-c:a") << settings.audioCodec;
-    if (!settings.audioBitRate.isEmpty())
-        args << QStringLiteral("-b:a") << settings.audioBitRate;
-    if (settings.sampleRate > 0)
-        args << QStringLiteral("-ar") << QString::number(settings.sampleRate);
-    if (settings.channels > 0)
-        args << QStringLiteral("-ac") << QString::number(settings.channels);
+    if (settings.audioCodec == kCopy) {
+        args << QStringLiteral("-c:a") << kCopy;
+    } else {
+        if (!settings.audioCodec.isEmpty())
+            args << QStringLiteral("-c:a") << settings.audioCodec;
+        if (!settings.audioBitRate.isEmpty())
+            args << QStringLiteral("-b:a") << settings.audioBitRate;
+        if (settings.sampleRate > 0)
+            args << QStringLiteral("-ar") << QString::number(settings.sampleRate);
+        if (settings.channels > 0)
+            args << QStringLiteral("-ac") << QString::number(settings.channels);
+    }
     if (command.has(QStringLiteral("-threads")) &&
         !command.value(QStringLiteral("-threads")).isEmpty()) {
         std::optional<QSize> frame = pictureSize(settings, sourcePicture);
@@ -161,15 +209,15 @@ ArgumentsResult ConversionArguments(const LegacyCommand &command, const EncodeSe
              << QString::number(EncoderThreadsFor(settings.threads, frame));
     }
 
-    const QString videoFilters = videoFilterChain(settings, pads);
+    const QString videoFilters = encodedPicture ? videoFilterChain(settings, pads) : QString();
     if (!videoFilters.isEmpty())
         args << QStringLiteral("-filter:v") << videoFilters;
-    if (settings.volumePercent != 100) {
+    if (settings.volumePercent != 100 && settings.audioCodec != kCopy) {
         args << QStringLiteral("-filter:a")
              << QStringLiteral("volume=%1")
                     .arg(QString::number(settings.volumePercent / 100.0, 'g', 6));
     }
-    if (!settings.aspect.isEmpty())
+    if (!settings.aspect.isEmpty() && encodedPicture)
         args << QStringLiteral("-aspect") << settings.aspect;
     if (!settings.format.isEmpty())
         args << QStringLiteral("-f") << settings.format;

@@ -21,6 +21,11 @@ bool NeedsSourcePicture(const EncodeSettings &settings);
 // the asked-for count for a large or an unknown one.
 int EncoderThreadsFor(int asked, std::optional<QSize> frame);
 
+// The bit-rate ceiling in kbit/s of a constant-quality level: 4000 at
+// level 23, doubled for every six levels below it, halved for every six
+// above.
+int CeilingKbpsFor(int constantQuality);
+
 struct ArgumentsResult {
     QStringList arguments;
     QString error;  // set when no argument list could be made

@@ -31,6 +31,7 @@ struct Tag {
     qint64 timestampMs = 0;  // when it is decoded
     qint64 shownMs = 0;      // when its frame is shown (H.264 reorders)
     bool frame = false;      // holds audio or a picture, not codec set-up
+    bool keyFrame = false;   // a picture that decodes on its own
 };
 
 // The codec bytes at the start of a tag's data tell a frame from the codec
@@ -49,14 +50,18 @@ void readCodecBytes(Tag *tag, const uchar *data, qint64 available)
         tag->frame = (data[0] >> 4) != kAac || (available >= 2 && data[1] != 0);
         return;
     }
+    constexpr int kKeyFrame = 1;
     const int codec = data[0] & 0x0f;
+    const bool key = (data[0] >> 4) == kKeyFrame;
     if (codec != kAvc && codec != kHevc) {
         tag->frame = true;
+        tag->keyFrame = key;
         return;
     }
     if (available < 5 || data[1] != kFrameNalus)
         return;
     tag->frame = true;
+    tag->keyFrame = key;
     qint32 offset = qint32(data[2]) << 16 | qint32(data[3]) << 8 | data[4];
     if (offset & 0x800000)
         offset -= 0x1000000;
@@ -203,17 +208,27 @@ struct StreamEnd {
     }
 };
 
-}  // namespace
-
-std::optional<FlvTimeline> ReadFlvTimeline(const QString &path)
+// Opens `file` and tells where its first tag begins, when it is a Flash
+// video.
+std::optional<qint64> openFlv(QFile &file)
 {
-    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray header = file.read(9);
     if (header.size() < 9 || !header.startsWith("FLV"))
         return std::nullopt;
-    const qint64 firstTag = qFromBigEndian<quint32>(header.constData() + 5) + kTagTrailer;
+    return qFromBigEndian<quint32>(header.constData() + 5) + kTagTrailer;
+}
+
+}  // namespace
+
+std::optional<FlvTimeline> ReadFlvTimeline(const QString &path)
+{
+    QFile file(path);
+    const std::optional<qint64> first = openFlv(file);
+    if (!first)
+        return std::nullopt;
+    const qint64 firstTag = *first;
     const qint64 size = file.size();
 
     FlvTimeline timeline;
@@ -262,6 +277,34 @@ std::optional<double> IntendedSeconds(const FlvTimeline &timeline)
     if (timeline.complete || !timeline.headerSeconds)
         return timeline.playingSeconds;
     return std::max(*timeline.headerSeconds, timeline.playingSeconds.value_or(0));
+}
+
+std::optional<double> FlvKeyFrameAtOrBefore(const QString &path, double seconds)
+{
+    QFile file(path);
+    const std::optional<qint64> first = openFlv(file);
+    if (!first)
+        return std::nullopt;
+    const qint64 targetMs = qRound64(seconds * 1000);
+    std::optional<qint64> firstMs;
+    std::optional<qint64> keyMs;
+    // Every tag up to the start is looked at: its header and the codec
+    // bytes only, never its media data.
+    qint64 at = *first;
+    while (const std::optional<Tag> tag = tagAt(file, at)) {
+        at += kTagHeader + tag->dataSize + kTagTrailer;
+        if (tag->type == kScriptTag || tag->dataSize == 0)
+            continue;
+        if (!firstMs)
+            firstMs = tag->timestampMs;
+        if (tag->timestampMs - *firstMs > targetMs)
+            break;
+        if (tag->type == kVideoTag && tag->keyFrame)
+            keyMs = tag->timestampMs - *firstMs;
+    }
+    if (!keyMs)
+        return std::nullopt;
+    return *keyMs / 1000.0;
 }
 
 }  // namespace dizaredera

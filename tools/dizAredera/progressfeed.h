@@ -16,6 +16,12 @@ namespace dizaredera {
 // progress line for the program.
 class ProgressFeed {
 public:
+    // `leadMicroseconds` of output come before the part the program asked
+    // for (a copied picture starts at the key frame before the start): the
+    // progress lines count from the end of that lead, so they never run
+    // past the selection's length.
+    explicit ProgressFeed(qint64 leadMicroseconds = 0) : m_leadUs(leadMicroseconds) {}
+
     // The progress lines of the blocks this chunk completes.
     QStringList feed(const QByteArray &chunk);
 
@@ -28,6 +34,7 @@ private:
 
     QByteArray m_partial;
     QHash<QByteArray, QByteArray> m_block;
+    qint64 m_leadUs = 0;
     qint64 m_outUs = 0;
     qint64 m_frames = 0;
     bool m_ended = false;

@@ -21,6 +21,7 @@
 #include "probereport.h"
 #include "progressfeed.h"
 #include "stagedoutput.h"
+#include "streamcopy.h"
 
 namespace dizaredera {
 
@@ -178,11 +179,35 @@ std::optional<EncodeSettings> forTemporaryFile(EncodeSettings settings, const QS
         return std::nullopt;
     }
     settings.format = chosen.muxer;
+    settings.withoutPicture = IsSoundOnlyFileName(finalName);
     if (settings.videoCodec.isEmpty())
         settings.videoCodec = chosen.videoEncoder;
     if (settings.audioCodec.isEmpty())
         settings.audioCodec = chosen.audioEncoder;
     return settings;
+}
+
+// A copied picture can only begin at a key frame: the output starts at the
+// last one at or before the chosen start and ends where the selection ends,
+// longer by the time between the two, which the report tells. Returns that
+// time in seconds.
+double startCopiedPictureAtKeyFrame(const QString &input, EncodeSettings *settings)
+{
+    if (settings->videoCodec != QLatin1String("copy") || settings->start <= 0)
+        return 0;
+    const std::optional<double> keyFrame = FlvKeyFrameAtOrBefore(input, settings->start);
+    if (!keyFrame)
+        return 0;
+    const double earlier = settings->start - *keyFrame;
+    settings->start = *keyFrame;
+    settings->startsAtKeyFrame = true;
+    if (settings->length)
+        *settings->length += earlier;
+    if (earlier >= 0.0005)
+        PrintLine(QStringLiteral("Note: the picture is copied, so it starts at the key frame "
+                                 "%1 s before the chosen start; the output is %1 s longer.")
+                      .arg(QString::number(earlier, 'f', 3)));
+    return earlier;
 }
 
 int probeAndReport(const QString &input)
@@ -269,6 +294,18 @@ int RunConversion(const LegacyCommand &given)
             facts = ProbeMedia(command.input, ProbeDepth::Facts).facts;
         return *facts;
     };
+    if (encode->withoutPicture && sourceFacts() && !sourceFacts()->hasAudio()) {
+        PrintLine(
+            QStringLiteral("Error: the source has no sound, and this output holds sound "
+                           "alone."));
+        return 1;
+    }
+    double leadSeconds = 0;
+    if (AsksForCopiedStreams(*encode)) {
+        encode = SettleCopiedStreams(*encode, sourceFacts(),
+                                     OutputFormatForFileName(command.output, encode->format));
+        leadSeconds = startCopiedPictureAtKeyFrame(command.input, &*encode);
+    }
     std::optional<QSize> sourcePicture;
     if (NeedsSourcePicture(*encode) && sourceFacts())
         sourcePicture = sourceFacts()->picture;
@@ -287,7 +324,7 @@ int RunConversion(const LegacyCommand &given)
         return 2;
     }
 
-    ProgressFeed progress;
+    ProgressFeed progress(qRound64(leadSeconds * 1e6));
     const ChildRun run =
         runChild(QStringLiteral("ffmpeg"), ffmpegArgs.arguments,
                  [&progress](const QByteArray &chunk) { PrintLines(progress.feed(chunk)); });

@@ -10,6 +10,7 @@
 
 #include "convert/conversionslots.h"
 #include "record/pathlimits.h"
+#include "record/rowpaths.h"
 #include "settings/destinationfolder.h"
 #include "settings/profilefiles.h"
 
@@ -64,18 +65,47 @@ std::optional<QString> GivenFolder(const QString &text, const BatchOptions &opti
 
 }  // namespace
 
+QList<int> ProfilesNamedBy(const QStringList &profiles, const QString &name)
+{
+    const int whole = vidlark::ProfileIndexOf(profiles, name);
+    if (whole >= 0)
+        return {whole};
+    const auto withoutDot = [](const QString &extension) {
+        return extension.startsWith(QLatin1Char('.')) ? extension.mid(1) : extension;
+    };
+    QList<int> byExtension;
+    QList<int> byBeginning;
+    for (int i = 0; i < profiles.size(); ++i) {
+        const QString extension = withoutDot(vidlark::ExtFromProfileName(profiles.at(i)));
+        if (!extension.isEmpty() && extension.compare(withoutDot(name), Qt::CaseInsensitive) == 0)
+            byExtension.append(i);
+        if (profiles.at(i).startsWith(name, Qt::CaseInsensitive))
+            byBeginning.append(i);
+    }
+    return byExtension.isEmpty() ? byBeginning : byExtension;
+}
+
 BatchSetup ResolveBatchSetup(const BatchOptions &options, const vidlark::StartupValues &values,
                              const QString &workingDir)
 {
     BatchSetup setup;
     const QStringList profiles = vidlark::AllProfiles(values);
     const QString wanted = options.profile.isEmpty() ? profiles.first() : options.profile;
-    const int index = vidlark::ProfileIndexOf(profiles, wanted);
-    if (index < 0) {
+    const QList<int> found = ProfilesNamedBy(profiles, wanted);
+    if (found.isEmpty()) {
         setup.error = QStringLiteral("--profile: no profile '%1'; the profiles are: %2")
                           .arg(wanted, QuotedList(profiles));
         return setup;
     }
+    if (found.size() > 1) {
+        QStringList candidates;
+        for (const int i : found)
+            candidates.append(profiles.at(i));
+        setup.error = QStringLiteral("--profile: '%1' is ambiguous; it could be: %2")
+                          .arg(wanted, QuotedList(candidates));
+        return setup;
+    }
+    const int index = found.first();
 
     QString destination;
     if (options.destination.isEmpty()) {

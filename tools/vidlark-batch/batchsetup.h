@@ -27,6 +27,12 @@ struct BatchSetup {
     QString error;  // one line naming the option and the value at fault
 };
 
+// The profiles a --profile text names: the one whose whole text it is
+// (letter case ignored, as the window's profile box finds it); else those
+// whose output extension it is ("mp3"); else those whose text begins with
+// it ("mp4 - orig"). More than one means the text is ambiguous.
+QList<int> ProfilesNamedBy(const QStringList &profiles, const QString &name);
+
 // Finds the profile as the window's profile box does (built-in profiles
 // first, then the user's, letter case ignored) and settles the output
 // folder: the window's default destination, created as the window creates

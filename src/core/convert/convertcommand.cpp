@@ -5,6 +5,7 @@
 #include "convert/outputsize.h"
 #include "record/clipend.h"
 #include "record/pathlimits.h"
+#include "record/qualitylevel.h"
 #include "record/rowpaths.h"
 #include "record/startrecord.h"
 #include "tools/commandbuilder.h"
@@ -130,6 +131,8 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, const TStartRe
     if (const auto videoRate = BitRateNumber(r.VideoBitRate))
         b.add(QStringLiteral("  -b ") + *videoRate + QLatin1Char('k'),
               {QStringLiteral("-b"), *videoRate + QLatin1Char('k')});
+    if (const auto level = ConstantQualityLevelOf(r.VideoBitRate))
+        AddOption(b, QStringLiteral("-crf"), QString::number(*level));
     if (r.FrameRate != QLatin1String("Auto"))
         AddOption(b, QStringLiteral("-r"), r.FrameRate);
     AddOption(b, QStringLiteral("-acodec"), r.AudioCodec);

@@ -1,5 +1,6 @@
 #include "settings/qualityselection.h"
 
+#include "record/qualitylevel.h"
 #include "settings/profilefiles.h"
 
 namespace vidlark {
@@ -47,8 +48,12 @@ QualityChoice QualityFromBitRates(const QString &videoBitRate, const QString &au
                                   const QString &profileFile, const QString &profileText) {
     const QString videoNormal = ReadVideoQualityBitRate(profileFile, profileText, QualityNormal);
     const QString audioNormal = ReadAudioQualityBitRate(profileFile, profileText, QualityNormal);
-    return {QualityOf(VideoKbpsOf(videoBitRate), VideoKbpsOf(videoNormal)),
-            QualityOf(AudioKbpsOf(audioBitRate), AudioKbpsOf(audioNormal))};
+    const std::optional<int> audio = QualityOf(AudioKbpsOf(audioBitRate), AudioKbpsOf(audioNormal));
+    const std::optional<int> level = ConstantQualityLevelOf(videoBitRate);
+    const std::optional<int> normalLevel = ConstantQualityLevelOf(videoNormal);
+    if (level && normalLevel)  // a lower level is a higher quality
+        return {QualityOf(-*level, -*normalLevel), audio};
+    return {QualityOf(VideoKbpsOf(videoBitRate), VideoKbpsOf(videoNormal)), audio};
 }
 
 }  // namespace vidlark

@@ -28,7 +28,9 @@ std::optional<int> QualityOf(std::optional<int> given, std::optional<int> normal
 
 // The qualities shown for a row's or the settings dialog's bit rates,
 // compared with the Normal bit rates ("VBRN", "ABRN") of `profileText` in
-// `profileFile`.
+// `profileFile`. Two constant-quality levels compare the other way round:
+// the lower level is the higher quality; a level against a bit rate gives
+// no answer.
 QualityChoice QualityFromBitRates(const QString &videoBitRate, const QString &audioBitRate,
                                   const QString &profileFile, const QString &profileText);
 

@@ -229,6 +229,10 @@ private slots:
         QTest::newRow("empty channels")              << "mpeg4" << "Channels" << "" << "  -ac   -ab 24k" << "";
         QTest::newRow("H263 in capitals is not h263") << "H263" << "Channels" << "1 Channel Mono" << " -threads 3" << "-ar  8000 -ac 1";
         QTest::newRow("empty video codec")           << "" << "Channels" << "1 Channel Mono" << "  -vcodec    -b 120k" << "-ar  8000 -ac 1";
+        QTest::newRow("constant quality")            << "libx264" << "VideoBitRate" << "CRF 23" << "  -vcodec  libx264  -crf  23  -acodec  " << "-b ";
+        QTest::newRow("quality text not a level")    << "libx264" << "VideoBitRate" << "CRF 2x" << "  -vcodec  libx264  -acodec  " << "-crf";
+        QTest::newRow("quality past the scale")      << "libx264" << "VideoBitRate" << "CRF 52" << "  -vcodec  libx264  -acodec  " << "-crf";
+        QTest::newRow("quality in small letters")    << "libx264" << "VideoBitRate" << "crf 23" << "  -vcodec  libx264  -acodec  " << "-crf";
         QTest::newRow("one crop")                    << "h263" << "CropLeft" << "12" << "  -s 176*132  -cropleft  12   -vol" << "-croptop";
         // clang-format on
     }

@@ -46,7 +46,8 @@ private slots:
                   "ABRN=32 kbps\r\n");
         writeFile(m_values.UserProfileIniPath,
                   "[My phone (*.3gp)]\r\nfilename=" + m_values.ProfileDir.toUtf8() +
-                      "/My phone\r\nVBRN=200 kbps\r\nABRN=12.2 kbps\r\n");
+                      "/My phone\r\nVBRN=200 kbps\r\nABRN=12.2 kbps\r\n"
+                      "[My MP4 (*.mp4)]\r\nVBRN=CRF 23\r\nABRN=128 kbps\r\n");
     }
 
     void profileFileOf() {
@@ -195,6 +196,18 @@ private slots:
         QTest::newRow("defaults") << "None (*.x)"
                                   << "120 kbps"
                                   << "32 kbps" << 1 << 2;
+        // Constant-quality levels: the lower the level, the higher the
+        // quality; a bit rate has no place among levels.
+        QTest::newRow("level better") << "My MP4 (*.mp4)" << "CRF 20"
+                                      << "160 kbps" << 0 << 0;
+        QTest::newRow("level worse") << "My MP4 (*.mp4)" << "CRF 26"
+                                     << "96 kbps" << 2 << 2;
+        QTest::newRow("level equal") << "My MP4 (*.mp4)" << "CRF 23"
+                                     << "128 kbps" << 1 << 1;
+        QTest::newRow("bit rate against a level") << "My MP4 (*.mp4)" << "2500 kbps"
+                                                  << "128 kbps" << -1 << 1;
+        QTest::newRow("level against a bit rate") << Builtin3gp << "CRF 20"
+                                                  << "24 kbps" << -1 << 1;
         // Empty texts (nothing chosen): the video box stays, audio counts 6.
         QTest::newRow("nothing chosen") << Builtin3gp << ""
                                         << "" << -1 << 2;
