@@ -25,6 +25,10 @@ double CpusPerConversion(const QString &videoCodec)
         if (videoCodec.contains(part, Qt::CaseInsensitive))
             return 1.0;
     }
+    // "copy" copies an H.264 picture, but encodes any other into H.264:
+    // counted as the encoder it may turn out to be.
+    if (videoCodec.compare(QLatin1String("copy"), Qt::CaseInsensitive) == 0)
+        return 1.0;
     return 0.5;
 }
 

@@ -33,6 +33,7 @@ private slots:
         QTest::newRow("VP9") << 4 << "libvpx-vp9" << 4;
         QTest::newRow("AV1") << 4 << "libsvtav1" << 4;
         QTest::newRow("letter case") << 4 << "LibX264" << 4;
+        QTest::newRow("copied picture, maybe encoded to H.264") << 4 << "copy" << 4;
         // A machine that says nothing still converts.
         QTest::newRow("no CPU said") << 0 << "libx264" << 1;
     }
