@@ -17,7 +17,8 @@ int AutoConversionCount(int usableCpus, double cpusPerConversion = 1.0);
 // encoder's start and end, the probe and the hand-over to the next file
 // leave its CPU idle a good part of the time: half a CPU, two conversions
 // per CPU. An encoder of the H.264 generation and later keeps its CPU
-// busy: one per CPU, and more only contend for it.
+// busy: one per CPU, and more only contend for it; so does "copy", which
+// encodes into H.264 whatever picture MP4 cannot hold.
 double CpusPerConversion(const QString &videoCodec);
 
 // The CPUs this process may run on (its affinity mask, not the machine's
