@@ -17,7 +17,8 @@ const QStringList &valuedOptions() {
         QStringLiteral("-s"),          QStringLiteral("-padtop"),   QStringLiteral("-padbottom"),
         QStringLiteral("-padleft"),    QStringLiteral("-padright"), QStringLiteral("-aspect"),
         QStringLiteral("-croptop"),    QStringLiteral("-cropleft"), QStringLiteral("-cropright"),
-        QStringLiteral("-cropbottom"), QStringLiteral("-vol"),      QStringLiteral("-f")};
+        QStringLiteral("-cropbottom"), QStringLiteral("-vol"),      QStringLiteral("-f"),
+        QStringLiteral("-maxsize")};
     return options;
 }
 

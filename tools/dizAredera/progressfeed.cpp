@@ -54,7 +54,7 @@ QString ProgressFeed::closeBlock() {
     m_frames = numberOr(m_block.value("frame"), m_frames);
     const QString bitrate = QString::fromLatin1(m_block.value("bitrate"));
     m_block.clear();
-    return ProgressLine(m_outUs, bitrate);
+    return ProgressLine(m_offsetUs + qint64(double(m_outUs) * m_scale), bitrate);
 }
 
 QString ProgressLine(qint64 outputMicroseconds, const QString &bitrate) {

@@ -19,6 +19,15 @@ public:
     // The progress lines of the blocks this chunk completes.
     QStringList feed(const QByteArray &chunk);
 
+    // Lines of one run among several that make one conversion: each shows
+    // `offsetUs` plus `scale` times this run's own time, so that the
+    // program sees one progress across all of them.
+    void reportWithin(qint64 offsetUs, double scale)
+    {
+        m_offsetUs = offsetUs;
+        m_scale = scale;
+    }
+
     bool ended() const { return m_ended; }  // "progress=end" seen
     qint64 outputMicroseconds() const { return m_outUs; }
     qint64 frames() const { return m_frames; }
@@ -31,6 +40,8 @@ private:
     qint64 m_outUs = 0;
     qint64 m_frames = 0;
     bool m_ended = false;
+    qint64 m_offsetUs = 0;
+    double m_scale = 1;
 };
 
 // "time=" + seconds with exactly two decimals + " bitrate=" + rate. The
