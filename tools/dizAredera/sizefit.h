@@ -34,20 +34,47 @@ struct FitSubject {
 // and headers), as the MP4 family writes them.
 double ContainerBytes(double seconds);
 
-// The first rate to try: the one that fills a little less than the limit,
-// so that the encoder's own misses stay below it. No value when even the
-// lowest rate would not fit.
-std::optional<double> FirstFittedRate(const FitSubject &subject, qint64 limitBytes);
-
 // The size the output would take at the lowest rate, rounded up to two
 // significant digits: the smallest that can be promised.
 qint64 SmallestPossibleBytes(const FitSubject &subject);
 
-// The rate to try after `rate` gave `measuredBytes`, over `limitBytes`:
-// the fitted stream's share scaled down by what it overshot. No value
-// when `rate` was the lowest already.
-std::optional<double> NextFittedRate(const FitSubject &subject, double rate, qint64 measuredBytes,
-                                     qint64 limitBytes);
+// The search for the rate whose output fills most of the limit without
+// passing it. Encoders miss the rate they are given, by more at low rates
+// and with pictures that hardly move, so each try's measured size steers
+// the next: scaled from the one try while only that is known, between the
+// closest fitting and the closest oversized rate once both are.
+class RateSearch {
+public:
+    RateSearch(const FitSubject &subject, qint64 limitBytes);
+
+    // The first rate to try; no value when even the lowest rate would not
+    // fit by the estimate.
+    std::optional<double> first() const;
+    // Notes what a try at `rate` gave.
+    void record(double rate, qint64 bytes);
+    // True when the last try fits and fills at least 90 % of the limit.
+    bool lastFitsWell() const;
+    bool lastFits() const { return m_lastBytes >= 0 && m_lastBytes <= m_limit; }
+    // The rate to try next, with `triesLeft` tries (this one included);
+    // no value when no try can do better than what is known.
+    std::optional<double> next(int triesLeft) const;
+    // The highest rate that fitted, if any did.
+    std::optional<double> bestFit() const { return m_fitRate; }
+    // The smallest output seen, for the reason of a limit not met.
+    qint64 smallestBytes() const { return m_smallest; }
+
+private:
+    FitSubject m_subject;
+    qint64 m_limit;
+    double m_lastRate = 0;
+    qint64 m_lastBytes = -1;
+    std::optional<double> m_fitRate;  // the highest rate that fitted
+    qint64 m_fitBytes = 0;
+    std::optional<double> m_overRate;  // the lowest rate that did not
+    qint64 m_overBytes = 0;
+    bool m_saturated = false;  // a higher rate brought (almost) no more bytes
+    qint64 m_smallest = 0;
+};
 
 // True when the encoder can be run twice, the first run to learn where the
 // picture needs its bits.

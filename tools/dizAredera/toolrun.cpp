@@ -314,11 +314,12 @@ bool convertWithinLimit(const LegacyCommand &command, const EncodeSettings &sett
                         std::optional<QSize> sourcePicture, const FitSubject &subject,
                         qint64 limitBytes, ProgressFeed *progress)
 {
-    constexpr int kMostTries = 4;
+    constexpr int kMostTries = 5;
     // The share of the row's progress a try takes: most of what is left,
     // the last one all of it.
     constexpr double kTryShare = 0.9;
-    const std::optional<double> firstRate = FirstFittedRate(subject, limitBytes);
+    RateSearch search(subject, limitBytes);
+    const std::optional<double> firstRate = search.first();
     if (!firstRate) {
         PrintLine(LimitUnreachableText(limitBytes, SmallestPossibleBytes(subject)));
         return false;
@@ -341,7 +342,7 @@ bool convertWithinLimit(const LegacyCommand &command, const EncodeSettings &sett
     double doneShare = 0;
     // The output of the coarsest try is the smallest the encoder makes.
     bool coarsestTried = false;
-    qint64 measured = 0;
+    qint64 smallest = 0;
     for (int tryNumber = 1; tryNumber <= kMostTries; ++tryNumber) {
         const double share = tryNumber == kMostTries ? 1 - doneShare : (1 - doneShare) * kTryShare;
         QList<FittedRun> runs;
@@ -382,23 +383,35 @@ bool convertWithinLimit(const LegacyCommand &command, const EncodeSettings &sett
             }
         }
         doneShare += share;
-        if (!rateRefused) {
-            measured = QFileInfo(command.output).size();
+        const int triesLeft = kMostTries - tryNumber;
+        if (rateRefused) {
+            coarsestNext = true;
+            continue;
+        }
+        const qint64 measured = QFileInfo(command.output).size();
+        if (coarsestTried) {
             if (measured <= limitBytes)
                 return true;
-        }
-        if (coarsestTried)
+            smallest = measured;
             break;
-        const std::optional<double> next =
-            rateRefused ? std::nullopt : NextFittedRate(subject, rate, measured, limitBytes);
-        // The last try of an MPEG-style encoder is its smallest output.
-        coarsestNext = !next || (coarsest && tryNumber == kMostTries - 1);
+        }
+        search.record(rate, measured);
+        if (search.lastFitsWell())
+            return true;
+        const std::optional<double> next = search.next(triesLeft);
+        if (!next && search.lastFits())
+            return true;
+        // With nothing fitted, the last try of an MPEG-style encoder is its
+        // smallest output.
+        coarsestNext = !next || (coarsest && triesLeft == 1 && !search.bestFit());
         if (coarsestNext && !coarsest)
             break;
         rate = next.value_or(rate);
     }
-    PrintLine(LimitUnreachableText(limitBytes, RoundedUpSize(std::max(
-                                                   measured, SmallestPossibleBytes(subject)))));
+    if (smallest == 0)
+        smallest = search.smallestBytes();
+    PrintLine(LimitUnreachableText(
+        limitBytes, RoundedUpSize(std::max(smallest, SmallestPossibleBytes(subject)))));
     return false;
 }
 
