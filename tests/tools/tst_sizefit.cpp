@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "dizAredera/progressfeed.h"
 #include "dizAredera/sizefit.h"
 
 using namespace dizaredera;
@@ -156,6 +157,33 @@ private slots:
         QCOMPARE(RateSearch(sound, 25'000'000).first(), std::optional<double>(128000));
         const std::optional<double> squeezed = RateSearch(sound, 300'000).first();
         QVERIFY(squeezed && *squeezed < 40000 && *squeezed >= 16000);
+    }
+
+    // Two runs of one 10 s conversion, the first shown as its first
+    // third: their lines make one time that never goes back, even where a
+    // run's last block names a time short of the one before or past the
+    // length.
+    void passesMakeOneProgress()
+    {
+        const qint64 length = 10'000'000;
+        ProgressFeed first;
+        first.reportWithin(0, 1.0 / 3, length);
+        QStringList lines = first.feed(
+            "out_time_us=6000000\nprogress=continue\nout_time_us=10400000\nprogress=continue\n"
+            "out_time_us=10300000\nprogress=end\n");
+        ProgressFeed second;
+        second.reportWithin(length / 3, 2.0 / 3, length);
+        lines += second.feed(
+            "out_time_us=-9000\nprogress=continue\nout_time_us=4500000\n"
+            "progress=continue\nout_time_us=10000000\nprogress=end\n");
+        QStringList times;
+        for (const QString &line : lines)
+            times << line.section(QLatin1Char(' '), 0, 0);
+        QCOMPARE(times, QStringList({"time=2.00", "time=3.33", "time=3.33", "time=3.33",
+                                     "time=6.33", "time=10.00"}));
+        // The real time of the run stays what ffmpeg said, for the checks
+        // of a short output.
+        QCOMPARE(first.outputMicroseconds(), 10'300'000);
     }
 
     void ratesAreRead_data()

@@ -54,7 +54,13 @@ QString ProgressFeed::closeBlock() {
     m_frames = numberOr(m_block.value("frame"), m_frames);
     const QString bitrate = QString::fromLatin1(m_block.value("bitrate"));
     m_block.clear();
-    return ProgressLine(m_offsetUs + qint64(double(m_outUs) * m_scale), bitrate);
+    if (!m_lengthUs)
+        return ProgressLine(m_outUs, bitrate);
+    // A run's last block may name a time a little short of the one before
+    // it, or past the length by the last picture's duration.
+    const qint64 own = std::min(m_outUs, *m_lengthUs);
+    m_reportedUs = std::max(m_reportedUs, m_offsetUs + qRound64(double(own) * m_scale));
+    return ProgressLine(m_reportedUs, bitrate);
 }
 
 QString ProgressLine(qint64 outputMicroseconds, const QString &bitrate) {

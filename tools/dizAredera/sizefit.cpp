@@ -150,17 +150,16 @@ std::optional<double> RateSearch::next(int triesLeft) const
         // scaled instead.
         const double fixedBytes = BytesAt(m_subject, 0);
         const double fittedBytes = double(m_overBytes) - fixedBytes;
-        double next = fittedBytes > 0 && aim > fixedBytes
-                          ? rate * (aim - fixedBytes) / fittedBytes
-                          : rate * aim / double(m_overBytes);
+        double next = fittedBytes > 0 && aim > fixedBytes ? rate * (aim - fixedBytes) / fittedBytes
+                                                          : rate * aim / double(m_overBytes);
         next = std::min(next, rate * kLeastCut);
         return std::max(next, m_subject.lowestBitsPerSecond);
     }
     // Everything so far fitted with room to spare: more rate, unless the
     // encoder gave no more for it (a picture that does not move) or the
     // rate is at its bound.
-    if (m_saturated || (m_subject.highestBitsPerSecond > 0 &&
-                        *m_fitRate >= m_subject.highestBitsPerSecond))
+    if (m_saturated ||
+        (m_subject.highestBitsPerSecond > 0 && *m_fitRate >= m_subject.highestBitsPerSecond))
         return std::nullopt;
     return Bounded(m_subject, *m_fitRate * std::min(kMostRaise, aim / double(m_fitBytes)));
 }
@@ -193,8 +192,9 @@ qint64 RoundedUpSize(qint64 bytes)
 
 QString LimitUnreachableText(qint64 limitBytes, qint64 smallestBytes)
 {
-    return QStringLiteral("Error: Unable to fit the output into %1: the smallest possible size "
-                          "is about %2.")
+    return QStringLiteral(
+               "Error: Unable to fit the output into %1: the smallest possible size "
+               "is about %2.")
         .arg(vidlark::SizeLimitText(limitBytes), vidlark::SizeLimitText(smallestBytes));
 }
 

@@ -23,11 +23,11 @@ std::optional<double> BitsPerSecondOf(const QString &rate);
 // The stream whose rate is chosen to fit the limit (the picture, or the
 // sound of an output without one) and what else the file holds.
 struct FitSubject {
-    bool fitsPicture = true;         // false: the output holds sound alone
-    double seconds = 0;              // of output
-    double fixedBitsPerSecond = 0;   // the streams that keep their rate
-    double lowestBitsPerSecond = 0;  // below this the fitted stream is of no use
-    double highestBitsPerSecond = 0; // 0: no bound
+    bool fitsPicture = true;          // false: the output holds sound alone
+    double seconds = 0;               // of output
+    double fixedBitsPerSecond = 0;    // the streams that keep their rate
+    double lowestBitsPerSecond = 0;   // below this the fitted stream is of no use
+    double highestBitsPerSecond = 0;  // 0: no bound
 };
 
 // The bytes a container adds to its streams for `seconds` of output (index

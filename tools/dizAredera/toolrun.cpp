@@ -367,7 +367,8 @@ bool convertWithinLimit(const LegacyCommand &command, const EncodeSettings &sett
             *progress = ProgressFeed();
             const double from = doneShare + (run.pass == 2 ? firstPassShare : 0);
             progress->reportWithin(qint64(from * wholeUs),
-                                   run.pass == 1 ? firstPassShare : share - firstPassShare);
+                                   run.pass == 1 ? firstPassShare : share - firstPassShare,
+                                   qint64(wholeUs));
             const ChildRun child = runFfmpegWithProgress(args.arguments, progress);
             // MPEG-style encoders refuse a rate below what their coarsest
             // steps reach instead of trying it.

@@ -24,8 +24,8 @@ constexpr Unit kUnits[] = {{QLatin1Char('G'), 1000LL * 1000 * 1000},
 
 std::optional<qint64> ParseSizeLimit(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^\\s*([0-9]+(?:\\.[0-9]+)?)\\s*([kKmMgG]?)[bB]?\\s*$"));
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*([0-9]+(?:\\.[0-9]+)?)\\s*([kKmMgG]?)[bB]?\\s*$"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;
