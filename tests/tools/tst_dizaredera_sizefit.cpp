@@ -110,6 +110,15 @@ private slots:
         // Colour bars that never move, with pink noise that rises and falls.
         makeSource("still.flv", "smptebars=s=320x240:r=25:d=60",
                    "anoisesrc=d=60:c=pink:a=0.3,volume='0.5+0.5*sin(2*PI*3*t)':eval=frame");
+        // Sound alone: its own rate is fitted.
+        int code = -1;
+        const QString text = runProgram(
+            QStringLiteral("ffmpeg"),
+            {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+             "anoisesrc=d=60:c=pink:a=0.3,volume='0.5+0.5*sin(2*PI*3*t)':eval=frame", "-c:a",
+             "libmp3lame", "-b:a", "128k", path("sound.flv")},
+            &code);
+        QVERIFY2(code == 0, qPrintable(text));
         // A moving test picture with a voice-like tone, loud and soft by turns.
         makeSource("talk.flv", "testsrc=s=320x240:r=25:d=40",
                    "sine=f=220:d=40,volume='0.6+0.4*sin(2*PI*4*t)':eval=frame");
@@ -148,6 +157,11 @@ private slots:
             << "still.flv" << kThreeGp << "3gp" << qint64(300'000) << 60.0 << false;
         QTest::newRow("still, MP4, 2 MB")
             << "still.flv" << kMp4 << "mp4" << qint64(2'000'000) << 60.0 << false;
+        QTest::newRow("sound alone, MP4, MMS")
+            << "sound.flv" << kMp4 << "mp4" << qint64(300'000) << 60.0 << true;
+        // Sound alone never goes above the profile's rate.
+        QTest::newRow("sound alone, MP4, 2 MB")
+            << "sound.flv" << kMp4 << "mp4" << qint64(2'000'000) << 60.0 << false;
         // Trimmed, cropped and louder.
         QTest::newRow("noise, 3GP, MMS, trim, crop, volume")
             << "noise.flv"
