@@ -112,6 +112,21 @@ private slots:
         QTest::newRow("volume fraction")
             << QStringList{"--volume", "50.5", kFile}
             << "--volume: '50.5' is not a whole percentage from 0 to 400";
+        QTest::newRow("size without a number")
+            << QStringList{"--max-size", "k", kFile}
+            << "--max-size: 'k' is not a size such as 300k, 25M or 1.5G (at least 1k)";
+        QTest::newRow("size in an unknown unit")
+            << QStringList{"--max-size=25T", kFile}
+            << "--max-size: '25T' is not a size such as 300k, 25M or 1.5G (at least 1k)";
+        QTest::newRow("size below a kilobyte")
+            << QStringList{"--max-size", "999", kFile}
+            << "--max-size: '999' is not a size such as 300k, 25M or 1.5G (at least 1k)";
+        QTest::newRow("negative size")
+            << QStringList{"--max-size", "-300k", kFile}
+            << "--max-size: '-300k' is not a size such as 300k, 25M or 1.5G (at least 1k)";
+        QTest::newRow("size with a comma")
+            << QStringList{"--max-size", "1,5G", kFile}
+            << "--max-size: '1,5G' is not a size such as 300k, 25M or 1.5G (at least 1k)";
         QTest::newRow("empty profile")
             << QStringList{"--profile", " ", kFile} << "--profile: the profile text is empty";
         QTest::newRow("empty dest")
@@ -162,6 +177,28 @@ private slots:
         QVERIFY(o.echoEncoderText);
         // A lone "-" is a file by that name, among the options as after "--".
         QCOMPARE(o.files, QStringList({"-", "a.flv", "--b.flv", "-"}));
+    }
+
+    // The sizes of the help; k, M and G are powers of 1000, as it says
+    // (every form of a size is read as in tst_sizelimit).
+    void maxSizeIsRead_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("MMS") << "300k" << qint64(300'000);
+        QTest::newRow("mail") << "25M" << qint64(25'000'000);
+        QTest::newRow("fraction") << "1.5G" << qint64(1'500'000'000);
+    }
+    void maxSizeIsRead()
+    {
+        QFETCH(QString, given);
+        QFETCH(qint64, bytes);
+        const BatchCommandLine parsed = Parse({"--max-size", given, kFile});
+        QCOMPARE(parsed.action, BatchCommandLine::Action::Run);
+        QCOMPARE(parsed.options.maxSizeBytes, bytes);
+        const BatchSettings settings = Settle({"--max-size=" + given, kFile});
+        QCOMPARE(settings.maxSizeBytes, bytes);
+        QCOMPARE(Settle({kFile}).maxSizeBytes, 0);
     }
 
     void listsAndSkippingAreRead()

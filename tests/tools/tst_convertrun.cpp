@@ -384,6 +384,45 @@ private slots:
         QVERIFY2(qAbs(outSeconds - 2.0) <= 0.1, qPrintable(QString::number(outSeconds)));
     }
 
+    // Rows with a size limit, as the window converts them: the 3GP, 3G2
+    // and MP4 starter profiles fit theirs; a minute of 3GP in 100 kB
+    // cannot, and its row fails with the smallest size possible.
+    void sizeLimitedRowsFitOrSayWhyNot()
+    {
+        VectorJobList list;
+        QVERIFY(Add(list, Source(QStringLiteral("long.flv")), k3gp));
+        QVERIFY(Add(list, Source(QStringLiteral("long.flv")), k3g2));
+        QVERIFY(AddWith(list, Source(QStringLiteral("long.flv")), StarterProfileText(),
+                        ProfileFileOf(StarterProfileText())));
+        QVERIFY(Add(list, Source(QStringLiteral("minute.flv")), k3gp));
+        const QList<qint64> limits{100'000, 150'000, 300'000, 100'000};
+        for (int row = 0; row < list.rowCount(); ++row) {
+            list.changeRecord(row, [&](TStartRecord &r) {
+                r.MaxSizeBytes = limits.at(row);
+                r.DestinationFile = ComposeDestination(QStringLiteral("fit%1.flv").arg(row),
+                                                       r.OutputExt, OutDir());
+            });
+        }
+        QStringList reasons;
+        ConvertScheduler queue(list, m_tool);
+        RunLog log;
+        Follow(queue, log);
+        QObject::connect(&queue, &ConvertScheduler::rowFinished,
+                         [&reasons](int, bool, const QString &reason, const QString &) {
+                             reasons << reason;
+                         });
+        QVERIFY(queue.start());
+        QTRY_COMPARE_WITH_TIMEOUT(log.ends, 1, 180000);
+        QCOMPARE(Statuses(list), QStringList({"100%", "100%", "100%", statusFailed()}));
+        for (int row = 0; row < 3; ++row) {
+            const qint64 bytes = QFileInfo(list.record(row).DestinationFile).size();
+            QVERIFY2(bytes > 0 && bytes <= limits.at(row), qPrintable(QString::number(bytes)));
+        }
+        QVERIFY(!QFileInfo::exists(list.record(3).DestinationFile));
+        QVERIFY2(reasons.value(3).contains(QLatin1String("the smallest possible size is about")),
+                 qPrintable(reasons.join(QLatin1Char('|'))));
+    }
+
     void batchRunnerConvertsAndReports()
     {
         const QString batch = testsupport::programDir() + QStringLiteral("/vidlark-batch");

@@ -18,7 +18,7 @@ const QStringList &valuedOptions() {
         QStringLiteral("-padleft"),    QStringLiteral("-padright"), QStringLiteral("-aspect"),
         QStringLiteral("-croptop"),    QStringLiteral("-cropleft"), QStringLiteral("-cropright"),
         QStringLiteral("-cropbottom"), QStringLiteral("-vol"),      QStringLiteral("-f"),
-        QStringLiteral("-crf")};
+        QStringLiteral("-crf"), QStringLiteral("-maxsize")};
     return options;
 }
 

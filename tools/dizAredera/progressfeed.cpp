@@ -54,7 +54,15 @@ QString ProgressFeed::closeBlock() {
     m_frames = numberOr(m_block.value("frame"), m_frames);
     const QString bitrate = QString::fromLatin1(m_block.value("bitrate"));
     m_block.clear();
-    return ProgressLine(m_outUs - m_leadUs, bitrate);
+    // A copy that starts at an earlier key frame counts from the chosen start.
+    const qint64 outUs = m_outUs - m_leadUs;
+    if (!m_lengthUs)
+        return ProgressLine(outUs, bitrate);
+    // A run's last block may name a time a little short of the one before
+    // it, or past the length by the last picture's duration.
+    const qint64 own = std::min(outUs, *m_lengthUs);
+    m_reportedUs = std::max(m_reportedUs, m_offsetUs + qRound64(double(own) * m_scale));
+    return ProgressLine(m_reportedUs, bitrate);
 }
 
 QString ProgressLine(qint64 outputMicroseconds, const QString &bitrate) {

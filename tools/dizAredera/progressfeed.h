@@ -25,6 +25,17 @@ public:
     // The progress lines of the blocks this chunk completes.
     QStringList feed(const QByteArray &chunk);
 
+    // Lines of one run among several that make one conversion: each shows
+    // `offsetUs` plus `scale` times this run's own time, up to
+    // `lengthUs` of it, so that the program sees one progress across all
+    // of them that never goes back.
+    void reportWithin(qint64 offsetUs, double scale, qint64 lengthUs)
+    {
+        m_offsetUs = offsetUs;
+        m_scale = scale;
+        m_lengthUs = lengthUs;
+    }
+
     bool ended() const { return m_ended; }  // "progress=end" seen
     qint64 outputMicroseconds() const { return m_outUs; }
     qint64 frames() const { return m_frames; }
@@ -38,6 +49,10 @@ private:
     qint64 m_outUs = 0;
     qint64 m_frames = 0;
     bool m_ended = false;
+    qint64 m_offsetUs = 0;
+    double m_scale = 1;
+    std::optional<qint64> m_lengthUs;  // unset: the run's own time as it is
+    qint64 m_reportedUs = 0;
 };
 
 // "time=" + seconds with exactly two decimals + " bitrate=" + rate. The

@@ -3,9 +3,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
 #include <functional>
@@ -20,6 +23,7 @@
 #include "outputformat.h"
 #include "probereport.h"
 #include "progressfeed.h"
+#include "sizefit.h"
 #include "stagedoutput.h"
 #include "streamcopy.h"
 
@@ -42,10 +46,16 @@ struct ChildRun {
     QByteArray errors;
 };
 
+// The first pass's notes on the picture, kept while a conversion fits a
+// size; a stop removes them with the unfinished output.
+QTemporaryDir *g_passNotes = nullptr;
+
 void endIfStopped()
 {
     if (StopSignalReceived() == 0)
         return;
+    if (g_passNotes)
+        g_passNotes->remove();
     PrintLine(QStringLiteral("Error: stopped before the end."));
     RaiseStopSignal();
 }
@@ -210,6 +220,236 @@ double startCopiedPictureAtKeyFrame(const QString &input, EncodeSettings *settin
     return earlier;
 }
 
+ChildRun runFfmpegWithProgress(const QStringList &arguments, ProgressFeed *progress)
+{
+    return runChild(QStringLiteral("ffmpeg"), arguments,
+                    [progress](const QByteArray &chunk) { PrintLines(progress->feed(chunk)); });
+}
+
+// True when `run` wrote a whole file into `command`'s output; otherwise the
+// fault has been reported.
+bool conversionWroteOutput(const ChildRun &run, const LegacyCommand &command,
+                           const ProgressFeed &progress)
+{
+    if (!ffmpegEndedWell(QStringLiteral("the conversion"), run, command))
+        return false;
+    if (QFileInfo(command.output).size() == 0) {
+        PrintLine(QStringLiteral("Error: Unable to write the output file."));
+        return false;
+    }
+    // ffmpeg also ends well when nothing at all was encoded, for example
+    // when the start lies past the end of the source.
+    if (!progress.ended() || (progress.outputMicroseconds() <= 0 && progress.frames() <= 0)) {
+        PrintLine(QStringLiteral("Error: nothing was converted; does the start lie past the end?"));
+        return false;
+    }
+    return true;
+}
+
+// The rate ffmpeg's encoder uses when the command line names none.
+double defaultSoundRate(const QString &audioEncoder)
+{
+    return audioEncoder.startsWith(QLatin1String("libopencore_amr")) ? 12200 : 128000;
+}
+
+// What fitting `settings` into a size works with; reported and no value
+// when the output's length is unknown.
+std::optional<FitSubject> fitSubjectOf(const EncodeSettings &settings,
+                                       std::optional<double> seconds,
+                                       const std::optional<MediaFacts> &facts)
+{
+    if (!seconds || !facts) {
+        PrintLine(QStringLiteral("Error: Unable to fit a size limit: the length of the source "
+                                 "is not known."));
+        return std::nullopt;
+    }
+    // A picture below this many bits a second is no longer worth seeing,
+    // nor sound worth hearing below its own.
+    constexpr double kLowestPictureRate = 16000;
+    constexpr double kLowestSoundRate = 16000;
+    const double soundRate = !facts->hasAudio() ? 0
+                             : BitsPerSecondOf(settings.audioBitRate)
+                                 .value_or(defaultSoundRate(settings.audioCodec));
+    FitSubject subject;
+    subject.seconds = *seconds;
+    const bool picture = facts->hasVideo() && !settings.withoutPicture;
+    // A copied stream keeps the size it has: no rate makes it smaller.
+    const QString &fitted = picture ? settings.videoCodec : settings.audioCodec;
+    if (fitted == QLatin1String("copy")) {
+        PrintLine(QStringLiteral("Error: Unable to fit a size limit: the %1 is copied as it is, "
+                                 "so its size cannot change; choose a profile that encodes it.")
+                      .arg(picture ? QStringLiteral("picture") : QStringLiteral("sound")));
+        return std::nullopt;
+    }
+    if (picture) {
+        subject.fixedBitsPerSecond = soundRate;
+        subject.lowestBitsPerSecond = kLowestPictureRate;
+    } else {
+        subject.fitsPicture = false;
+        // Sound alone: its own rate is fitted, never above the profile's.
+        // AMR has its one rate.
+        const bool fixedRate = settings.audioCodec.startsWith(QLatin1String("libopencore_amr"));
+        subject.lowestBitsPerSecond = fixedRate ? soundRate : std::min(soundRate, kLowestSoundRate);
+        subject.highestBitsPerSecond = soundRate;
+    }
+    return subject;
+}
+
+// How one run of a fitted conversion encodes.
+struct FittedRun {
+    double rate = 0;  // bits per second of the fitted stream
+    int pass = 0;     // 0 for the only one, 1 and 2 for the two of a two-pass encoder
+    std::optional<int> quantizer;  // set: the encoder's coarsest steps instead of a rate
+};
+
+ArgumentsResult fittedRunArguments(const LegacyCommand &command, EncodeSettings settings,
+                                   std::optional<QSize> sourcePicture, const FitSubject &subject,
+                                   const FittedRun &run, const QString &notes)
+{
+    const QString rateText = QString::number(qRound64(run.rate));
+    if (run.quantizer) {
+        settings.videoBitRate.clear();
+        settings.quality = *run.quantizer;
+    } else if (subject.fitsPicture) {
+        settings.videoBitRate = rateText;
+    } else {
+        settings.audioBitRate = rateText;
+    }
+    if (run.pass == 1) {
+        // The first pass only learns the picture. It writes the output
+        // file, which the second one replaces: through the same muxer, it
+        // sees the very pictures the second one will.
+        settings.audioCodec.clear();
+        settings.audioBitRate.clear();
+        settings.sampleRate = 0;
+        settings.channels = 0;
+        settings.volumePercent = 100;
+    }
+    ArgumentsResult result = ConversionArguments(command, settings, sourcePicture);
+    if (!result.error.isEmpty())
+        return result;
+    QStringList extra;
+    if (run.pass > 0)
+        extra << QStringLiteral("-pass") << QString::number(run.pass)
+              << QStringLiteral("-passlogfile") << notes;
+    if (run.pass == 1)
+        extra << QStringLiteral("-an");
+    for (const QString &argument : extra)
+        result.arguments.insert(result.arguments.size() - 1, argument);
+    return result;
+}
+
+// Converts into `command`'s output until the file fits `limitBytes`:
+// the rate comes from the limit, the output is measured and converted
+// again at a lower rate while it is over, a bounded number of times; an
+// encoder whose rate control gives up is tried at its coarsest steps.
+// True when the output fits; otherwise the reason has been reported.
+bool convertWithinLimit(const LegacyCommand &command, const EncodeSettings &settings,
+                        std::optional<QSize> sourcePicture, const FitSubject &subject,
+                        qint64 limitBytes, ProgressFeed *progress)
+{
+    constexpr int kMostTries = 5;
+    // The share of the row's progress a try takes: most of what is left,
+    // the last one all of it.
+    constexpr double kTryShare = 0.9;
+    RateSearch search(subject, limitBytes);
+    const std::optional<double> firstRate = search.first();
+    if (!firstRate) {
+        PrintLine(LimitUnreachableText(limitBytes, SmallestPossibleBytes(subject)));
+        return false;
+    }
+    double rate = *firstRate;
+    bool coarsestNext = false;
+    const bool twoPasses = subject.fitsPicture && HasTwoPasses(settings.videoCodec);
+    const std::optional<int> coarsest =
+        subject.fitsPicture ? CoarsestQuantizer(settings.videoCodec) : std::nullopt;
+    QTemporaryDir notes(QDir::tempPath() + QStringLiteral("/dizAredera-XXXXXX"));
+    if (twoPasses && !notes.isValid()) {
+        PrintLine(QStringLiteral("Error: Unable to write the notes of the first pass: %1.")
+                      .arg(notes.errorString()));
+        return false;
+    }
+    g_passNotes = &notes;
+    const auto forgetNotes = qScopeGuard([] { g_passNotes = nullptr; });
+    const QString notesPrefix = notes.filePath(QStringLiteral("pass"));
+    const double wholeUs = subject.seconds * 1e6;
+    double doneShare = 0;
+    // The output of the coarsest try is the smallest the encoder makes.
+    bool coarsestTried = false;
+    qint64 smallest = 0;
+    for (int tryNumber = 1; tryNumber <= kMostTries; ++tryNumber) {
+        const double share = tryNumber == kMostTries ? 1 - doneShare : (1 - doneShare) * kTryShare;
+        QList<FittedRun> runs;
+        if (coarsestNext) {
+            runs << FittedRun{0, 0, coarsest};
+            coarsestTried = true;
+        } else if (twoPasses) {
+            runs << FittedRun{rate, 1, std::nullopt} << FittedRun{rate, 2, std::nullopt};
+        } else {
+            runs << FittedRun{rate, 0, std::nullopt};
+        }
+        // A first pass is quicker than the one that writes the file.
+        const double firstPassShare = runs.size() == 2 ? share / 3 : 0;
+        bool rateRefused = false;
+        for (const FittedRun &run : runs) {
+            const ArgumentsResult args = fittedRunArguments(command, settings, sourcePicture,
+                                                            subject, run, notesPrefix);
+            if (!args.error.isEmpty()) {
+                PrintLine(QStringLiteral("Error: ") + args.error + QLatin1Char('.'));
+                return false;
+            }
+            *progress = ProgressFeed();
+            const double from = doneShare + (run.pass == 2 ? firstPassShare : 0);
+            progress->reportWithin(qint64(from * wholeUs),
+                                   run.pass == 1 ? firstPassShare : share - firstPassShare,
+                                   qint64(wholeUs));
+            const ChildRun child = runFfmpegWithProgress(args.arguments, progress);
+            // MPEG-style encoders refuse a rate below what their coarsest
+            // steps reach instead of trying it.
+            if (coarsest && child.errors.contains("bitrate too low")) {
+                rateRefused = true;
+                break;
+            }
+            if (run.pass == 1) {
+                if (!ffmpegEndedWell(QStringLiteral("the first pass"), child, command))
+                    return false;
+            } else if (!conversionWroteOutput(child, command, *progress)) {
+                return false;
+            }
+        }
+        doneShare += share;
+        const int triesLeft = kMostTries - tryNumber;
+        if (rateRefused) {
+            coarsestNext = true;
+            continue;
+        }
+        const qint64 measured = QFileInfo(command.output).size();
+        if (coarsestTried) {
+            if (measured <= limitBytes)
+                return true;
+            smallest = measured;
+            break;
+        }
+        search.record(rate, measured);
+        if (search.lastFitsWell())
+            return true;
+        const std::optional<double> next = search.next(triesLeft);
+        if (!next && search.lastFits())
+            return true;
+        // With nothing fitted, the last try of an MPEG-style encoder is its
+        // smallest output.
+        coarsestNext = !next || (coarsest && triesLeft == 1 && !search.bestFit());
+        if (coarsestNext && !coarsest)
+            break;
+        rate = next.value_or(rate);
+    }
+    if (smallest == 0)
+        smallest = search.smallestBytes();
+    PrintLine(LimitUnreachableText(
+        limitBytes, RoundedUpSize(std::max(smallest, SmallestPossibleBytes(subject)))));
+    return false;
+}
+
 int probeAndReport(const QString &input)
 {
     // The old encoder proved a source by converting a thousandth of a second
@@ -271,6 +511,11 @@ int RunConversion(const LegacyCommand &given)
     const CheckedSettings settings = checkSourceAndSettings(command);
     if (!settings.settings)
         return settings.exitCode;
+    const SizeLimitRead limit = ReadSizeLimit(command);
+    if (!limit.error.isEmpty()) {
+        PrintLine(QStringLiteral("Error: ") + limit.error + QLatin1Char('.'));
+        return 2;
+    }
     StagedOutput output(command.output);
     if (!command.overwrite && output.finalNameTaken()) {
         PrintLine(QStringLiteral("Error: Unable to write the output file: the name is taken."));
@@ -324,35 +569,33 @@ int RunConversion(const LegacyCommand &given)
         return 2;
     }
 
+    const auto playing = [&] {
+        return sourceSeconds(command.input, [&] {
+            const std::optional<MediaFacts> &known = sourceFacts();
+            return known ? known->duration : std::nullopt;
+        });
+    };
     ProgressFeed progress(qRound64(leadSeconds * 1e6));
-    const ChildRun run =
-        runChild(QStringLiteral("ffmpeg"), ffmpegArgs.arguments,
-                 [&progress](const QByteArray &chunk) { PrintLines(progress.feed(chunk)); });
-    if (!ffmpegEndedWell(QStringLiteral("the conversion"), run, toTemporary))
+    if (limit.bytes) {
+        const std::optional<FitSubject> subject =
+            fitSubjectOf(*encode, ExpectedOutputSeconds(*encode, playing()), sourceFacts());
+        if (!subject)
+            return 1;
+        if (!convertWithinLimit(toTemporary, *encode, sourcePicture, *subject, *limit.bytes,
+                                &progress))
+            return 1;
+    } else if (!conversionWroteOutput(runFfmpegWithProgress(ffmpegArgs.arguments, &progress),
+                                      toTemporary, progress)) {
         return 1;
+    }
     const qint64 written = QFileInfo(output.temporaryPath()).size();
-    if (written == 0) {
-        PrintLine(QStringLiteral("Error: Unable to write the output file."));
-        return 1;
-    }
-    // ffmpeg also ends well when nothing at all was encoded, for example
-    // when the start lies past the end of the source.
-    if (!progress.ended() || (progress.outputMicroseconds() <= 0 && progress.frames() <= 0)) {
-        PrintLine(QStringLiteral("Error: nothing was converted; does the start lie past the end?"));
-        return 1;
-    }
     // Output as long as asked for cannot have come short of the source's
     // end either: the source's length matters only when it did.
     const bool shortOfLength =
         !encode->length ||
         !ShortOutputWarning(progress.outputMicroseconds(), *encode->length).isEmpty();
     if (shortOfLength) {
-        const std::optional<double> playing =
-            sourceSeconds(command.input, [&] {
-                const std::optional<MediaFacts> &known = sourceFacts();
-                return known ? known->duration : std::nullopt;
-            });
-        if (const std::optional<double> expected = ExpectedOutputSeconds(*encode, playing)) {
+        if (const std::optional<double> expected = ExpectedOutputSeconds(*encode, playing())) {
             const QString warning = ShortOutputWarning(progress.outputMicroseconds(), *expected);
             if (!warning.isEmpty())
                 PrintLine(warning);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "record/sizelimit.h"
 #include "record/trimrules.h"
 
 namespace {
@@ -121,6 +122,16 @@ const QList<ValueOption> &ValueOptions()
                  return QStringLiteral("--volume: '%1' is not a whole percentage from 0 to 400")
                      .arg(v);
              o.volume = *volume;
+             return QString();
+         }},
+        {QStringLiteral("--max-size"),
+         [](const QString &v, BatchOptions &o) {
+             const auto bytes = vidlark::ParseSizeLimit(v);
+             if (!bytes)
+                 return QStringLiteral("--max-size: '%1' is not a size such as 300k, 25M or "
+                                       "1.5G (at least 1k)")
+                     .arg(v);
+             o.maxSizeBytes = *bytes;
              return QString();
          }},
     };
@@ -267,6 +278,10 @@ QString BatchHelpText(const QStringList &profiles, int usableCpus)
         "  --start HH:MM:SS         convert every file from this time on\n"
         "  --length HH:MM:SS        convert at most this much of every file\n"
         "  --volume PERCENT         audio volume, 0 to 400 (default: 100, unchanged)\n"
+        "  --max-size SIZE          make no output larger than SIZE bytes: 300k, 25M,\n"
+        "                           1.5G (k = 1000, M = 1000 k, G = 1000 M); the bit\n"
+        "                           rate is chosen to fit and a file that cannot fit\n"
+        "                           fails with the smallest size it could have\n"
         "  --files-from LIST        also convert the files named in LIST, one per line\n"
         "                           (- for standard input); may be given more than once\n"
         "  --null                   the names in LIST end with NUL, not a newline\n"

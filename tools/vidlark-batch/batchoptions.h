@@ -17,6 +17,7 @@ struct BatchOptions {
     std::optional<int> startSeconds;
     std::optional<int> lengthSeconds;
     int volume = 100;  // percent of the source's volume
+    qint64 maxSizeBytes = 0;  // 0: no size limit
     bool echoEncoderText = false;
     bool skipExisting = false;  // leave out sources whose output is there
     QStringList files;

@@ -168,6 +168,7 @@ void BatchRun::onAccepted(const QString &path, const ProbeReport &report, const 
         return;
     }
     record.Volume = m_settings.volume;
+    record.MaxSizeBytes = m_settings.maxSizeBytes;
     if (m_settings.skipExisting) {
         const QString plain =
             PlainOutputPath(FileNameOf(path), record.OutputExt, m_settings.destination);

@@ -131,6 +131,7 @@ BatchSetup ResolveBatchSetup(const BatchOptions &options, const vidlark::Startup
     settings.startSeconds = options.startSeconds;
     settings.lengthSeconds = options.lengthSeconds;
     settings.volume = options.volume;
+    settings.maxSizeBytes = options.maxSizeBytes;
     settings.echoEncoderText = options.echoEncoderText;
     settings.skipExisting = options.skipExisting;
     settings.files = options.files;

@@ -16,6 +16,7 @@ struct BatchSettings {
     std::optional<int> startSeconds;
     std::optional<int> lengthSeconds;
     int volume = 100;
+    qint64 maxSizeBytes = 0;  // 0: no size limit
     bool echoEncoderText = false;
     bool skipExisting = false;
     QStringList files;

@@ -166,6 +166,9 @@ ConvertCommandResult BuildConvertCommand(const EncoderTool &tool, const TStartRe
     }
     b.add(QStringLiteral("   -vol  ") + QString::number(r.Volume),
           {QStringLiteral("-vol"), QString::number(r.Volume)});
+    // The encoder fits the output into the limit by itself.
+    if (r.MaxSizeBytes > 0)
+        AddOption(b, QStringLiteral("-maxsize"), QString::number(r.MaxSizeBytes));
     b.add(QStringLiteral("   ") + Quoted(destination), {destination});
 
     RecordUpdate update;

@@ -43,6 +43,9 @@ struct TStartRecord {
     // up to a second past Duration (the batch's --length). Rows of the
     // list, whose Trim dialog ends at Duration, never set it.
     bool ExactLength = false;
+    // The most bytes the output may take; 0: no limit. The encoder then
+    // chooses the bit rate itself and converts again until the file fits.
+    qint64 MaxSizeBytes = 0;
 };
 
 }  // namespace vidlark

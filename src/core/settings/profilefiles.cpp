@@ -122,6 +122,7 @@ TStartRecord NewRowRecord(const ProfileChoice &choice) {
     record.OutputExt = ExtFromProfileName(choice.profileText);
     ReadProfileForAdd(choice.profileFile, choice.profileText, choice.videoQuality,
                       choice.audioQuality, record);
+    record.MaxSizeBytes = choice.maxSizeBytes;
     return record;
 }
 

@@ -75,6 +75,7 @@ struct ProfileChoice {
     QString profileFile;
     int videoQuality = 1;  // High, Normal, Low
     int audioQuality = 1;
+    qint64 maxSizeBytes = 0;  // the rows' size limit; 0: none
 };
 
 // The record of a new row under `choice`, before its file is probed: the

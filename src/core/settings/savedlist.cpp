@@ -97,6 +97,15 @@ QList<NumberField> numberFields()
     };
 }
 
+// Lists written before rows had a size limit lack the field: their rows
+// have none. It is written only when set, so such lists stay as they were.
+QString MaxSizeField()
+{
+    return QStringLiteral("MaxSizeBytes");
+}
+// Larger numbers no longer come back exactly from a JSON number.
+constexpr double kLargestKeptSize = 9e15;
+
 // Empty (no time set) or hh:mm:ss, the hours written in full past 99.
 bool IsKeptTimeText(const QString &text)
 {
@@ -121,6 +130,8 @@ QJsonObject recordObject(const TStartRecord &record)
         object.insert(field.name, field.get(record));
     for (const NumberField &field : numberFields())
         object.insert(field.name, record.*field.member);
+    if (record.MaxSizeBytes > 0)
+        object.insert(MaxSizeField(), double(record.MaxSizeBytes));
     return object;
 }
 
@@ -157,6 +168,15 @@ TStartRecord recordOf(const QJsonObject &object, QString *error)
             return record;
         }
         record.*field.member = qint32(value);
+    }
+    const QJsonValue maxSize = object.value(MaxSizeField());
+    if (!maxSize.isUndefined()) {
+        const double value = maxSize.toDouble(std::nan(""));
+        if (!(value >= 0 && value <= kLargestKeptSize) || std::floor(value) != value) {
+            *error = QStringLiteral("%1 is not a whole number of bytes").arg(MaxSizeField());
+            return record;
+        }
+        record.MaxSizeBytes = qint64(value);
     }
     return record;
 }

@@ -77,7 +77,7 @@ void TForm1::createAreas()
     m_previewArea = new PreviewArea({videoNamelabel, playpanel, pretimeLabel, moveEdit, TrackBar1,
                                      previewBtn, pauseBtn, stopBtn, snapshotBtn, shotDirButton},
                                     rows, m_context, controller, this);
-    m_profileArea = new ProfileArea({profileBox, settingBtn, VQualityBtn, AQualityBtn}, rows,
+    m_profileArea = new ProfileArea({profileBox, settingBtn, VQualityBtn, AQualityBtn, sizeLimitBox}, rows,
                                     m_context, controller, controller, this);
     m_listArea = new ListArea(
         {addButton, listPanel, listview, listEdit, mUpBtn, mDownBtn, delBtn, clearBtn}, rows,

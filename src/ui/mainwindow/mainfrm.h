@@ -121,6 +121,8 @@ public:
     QComboBox *VQualityBtn = nullptr;
     QLabel *Label2 = nullptr;
     QComboBox *AQualityBtn = nullptr;
+    QLabel *sizeLimitLabel = nullptr;
+    QComboBox *sizeLimitBox = nullptr;
     QLabel *Label13 = nullptr;
     QLineEdit *pathdir = nullptr;
     SkinButton *browseBtn = nullptr;

@@ -219,11 +219,26 @@ void TForm1::createControls()
     Label13 = label(panel, "Label13", QStringLiteral("Destination:"), 18, 486);
     pathdir = named(new QLineEdit(m_context.values.DefaultDestination, panel), "pathdir",
                     QStringLiteral("Destination"));
-    pathdir->setGeometry(96, 482, 388, 24);
+    pathdir->setGeometry(96, 482, 206, 24);
     browseBtn = button(panel, "browseBtn", Glyph::Browse, QStringLiteral("Browse"), QString(),
-                       QRect(490, 482, 76, 24));
+                       QRect(306, 482, 76, 24));
     OpenBtn = button(panel, "OpenBtn", Glyph::Open, QStringLiteral("Open"), QString(),
-                     QRect(570, 482, 76, 24));
+                     QRect(386, 482, 76, 24));
+    // Under the qualities: the most bytes an output may take. Its items
+    // are the usual limits (a phone message, messengers, mail); any other
+    // size can be typed.
+    sizeLimitLabel = label(panel, "sizeLimitLabel", QStringLiteral("Size limit:"), 470, 486);
+    sizeLimitBox = dropDown(panel, "sizeLimitBox", QStringLiteral("Size limit"),
+                            {QStringLiteral("No size limit"), QStringLiteral("300 kB"),
+                             QStringLiteral("2 MB"), QStringLiteral("10 MB"),
+                             QStringLiteral("16 MB"), QStringLiteral("25 MB"),
+                             QStringLiteral("100 MB")},
+                            0, QRect(538, 482, 108, 24));
+    sizeLimitBox->setEditable(true);
+    sizeLimitBox->setInsertPolicy(QComboBox::NoInsert);
+    sizeLimitBox->setToolTip(QStringLiteral(
+        "The most an output may take, such as 300 kB or 25 MB (k = 1000 bytes): the bit rate "
+        "is chosen to fit"));
 
     // After-done choice, progress and log.
     Label14 = label(panel, "Label14", QStringLiteral("After  Done :"), 18, 522);
@@ -295,9 +310,11 @@ void TForm1::createControls()
     Label1->setBuddy(VQualityBtn);
     Label2->setBuddy(AQualityBtn);
     Label13->setBuddy(pathdir);
+    sizeLimitLabel->setBuddy(sizeLimitBox);
     Label14->setBuddy(afterDoneBox);
 
-    QList<QWidget *> dark{appLabel, Label10, Label1, Label2, Label13, Label14, videoNamelabel,
+    QList<QWidget *> dark{appLabel, Label10, Label1, Label2, Label13, sizeLimitLabel, Label14,
+                          videoNamelabel,
                           pretimeLabel, runLabel};
     for (QWidget *w : dark)
         w->setStyleSheet(QStringLiteral("color: #f2fbfa;"));

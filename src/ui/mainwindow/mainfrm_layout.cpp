@@ -68,7 +68,7 @@ void TForm1::recordFirstPlaces()
             Label14, afterDoneBox},
            0, 1, 0, 0);
     follow({pathdir, ProgressBar1, progressEdit, runLabel}, 0, 1, 1, 0);
-    follow({browseBtn, OpenBtn, logBtn, stopQueueBtn, jobsBox, startButton, sizeGrip}, 1, 1, 0, 0);
+    follow({browseBtn, OpenBtn, sizeLimitLabel, sizeLimitBox, logBtn, stopQueueBtn, jobsBox, startButton, sizeGrip}, 1, 1, 0, 0);
 }
 
 void TForm1::placeControls()

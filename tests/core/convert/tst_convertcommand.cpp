@@ -206,6 +206,25 @@ private slots:
                  QStringList({"-cropbottom", "10", "-vol", "250"}));
     }
 
+    // A size limit goes to the encoder as its byte count, just before the
+    // output; a row without one keeps its command as it was.
+    void sizeLimitReachesTheEncoder()
+    {
+        TStartRecord r = H263Record();
+        const ToolCommand plain = CommandOf(r);
+        QVERIFY(!plain.text.contains(QLatin1String("-maxsize")));
+        r.MaxSizeBytes = 300'000;
+        const ToolCommand limited = CommandOf(r);
+        QVERIFY2(limited.text.endsWith(
+                     QStringLiteral("   -vol  100  -maxsize  300000   \"/out/clip.3gp\"")),
+                 qPrintable(limited.text));
+        QCOMPARE(limited.arguments.mid(limited.arguments.size() - 3),
+                 QStringList({"-maxsize", "300000", "/out/clip.3gp"}));
+        QCOMPARE(limited.arguments.mid(0, limited.arguments.size() - 3),
+                 plain.arguments.mid(0, plain.arguments.size() - 1));
+        CheckArgumentsMatchText(limited);
+    }
+
     // Each row sets the video codec and one more field of the h263 row and
     // names a piece that must then appear and one that must not.
     void pieces_data()

@@ -46,6 +46,7 @@ QList<SavedRow> editedRows()
     SavedRow trimmed{recordOf(QStringLiteral("/in/a.flv")), {RowState::Ready}, false, {}};
     trimmed.record.StartTime = QStringLiteral("00:00:10");
     trimmed.record.ClipLength = QStringLiteral("00:00:20");
+    trimmed.record.MaxSizeBytes = 25'000'000;
     SavedRow cropped{
         recordOf(QStringLiteral("/in/\u00e9t\u00e9 \"b\"\n\\x.flv")), {RowState::Failed}, false, {}};
     cropped.record.ZoomMode = Zoom16x9;
@@ -113,6 +114,8 @@ private slots:
         QCOMPARE(read.list.rows.at(1).record.SourceFile, rows.at(1).record.SourceFile);
         QCOMPARE(read.list.rows.at(1).record.Volume, 250);
         QCOMPARE(read.list.rows.at(1).record.CropBottom.str(), QStringLiteral("8"));
+        QCOMPARE(read.list.rows.at(0).record.MaxSizeBytes, 25'000'000);
+        QCOMPARE(read.list.rows.at(1).record.MaxSizeBytes, 0);
         QCOMPARE(StatusText(read.list.rows.at(2).status), statusDone());
         QCOMPARE(read.list.rows.at(2).status.state, RowState::Done);
         QCOMPARE(read.list.rows.at(1).status.state, RowState::Failed);
@@ -121,6 +124,24 @@ private slots:
         QList<SavedRow> edited = rows;
         edited[2].record.Volume = 99;
         QVERIFY(!SameRows(edited, rows));
+        QList<SavedRow> limited = rows;
+        limited[1].record.MaxSizeBytes = 300'000;
+        QVERIFY(!SameRows(limited, rows));
+    }
+
+    // A list written before rows had a size limit has no such field: it
+    // reads, its rows have none, and a row without one is written as before.
+    void listWithoutSizeLimitsReads()
+    {
+        const QList<SavedRow> rows = editedRows().mid(1, 1);
+        const QByteArray bytes = SavedListBytes({QDateTime::currentDateTimeUtc(), rows});
+        QVERIFY(!bytes.contains("MaxSizeBytes"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("filelist.json"));
+        writeBytes(path, bytes);
+        const SavedListRead read = ReadSavedList(path);
+        QCOMPARE(read.status, SavedListRead::Read);
+        QCOMPARE(read.list.rows.at(0).record.MaxSizeBytes, 0);
     }
 
     // A destination the row's field had to cut comes back cut and known to
@@ -284,6 +305,10 @@ private slots:
         QTest::newRow("a text that is a number") << listWithField("Duration", "60");
         QTest::newRow("volume past 400") << listWithField("Volume", "401");
         QTest::newRow("negative volume") << listWithField("Volume", "-1");
+        QTest::newRow("a negative size limit") << listWithField("MaxSizeBytes", "-1");
+        QTest::newRow("a size limit with a fraction")
+            << listWithField("MaxSizeBytes", "300000.5");
+        QTest::newRow("a size limit as text") << listWithField("MaxSizeBytes", "\"300k\"");
         QTest::newRow("no such zoom mode") << listWithField("ZoomMode", "4");
         QTest::newRow("a width with a fraction") << listWithField("SourceWidth", "320.5");
         QTest::newRow("a width past 32 bits") << listWithField("SourceWidth", "4294967296");

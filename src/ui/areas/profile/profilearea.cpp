@@ -11,6 +11,7 @@
 #include "model/windowchoices.h"
 #include "record/listcolumns.h"
 #include "record/rowpaths.h"
+#include "record/sizelimit.h"
 #include "services/appcontext.h"
 #include "services/prompter.h"
 #include "services/windowplacement.h"
@@ -39,6 +40,10 @@ ProfileArea::ProfileArea(const ProfileControls &controls, ListJobs &jobs,
     connect(controls.VQualityBtn, &QComboBox::activated, this, &ProfileArea::VQualityBtnSelect);
     connect(controls.AQualityBtn, &QComboBox::activated, this, &ProfileArea::AQualityBtnSelect);
     connect(controls.settingBtn, &SkinButton::clicked, this, &ProfileArea::settingBtnClick);
+    connect(controls.sizeLimitBox, &QComboBox::activated, this, &ProfileArea::sizeLimitSelect);
+    connect(controls.sizeLimitBox->lineEdit(), &QLineEdit::editingFinished, this,
+            &ProfileArea::sizeLimitTyped);
+    m_sizeLimitText = controls.sizeLimitBox->currentText();
 }
 
 void ProfileArea::listUserProfiles() {
@@ -60,7 +65,8 @@ QString ProfileArea::shownProfileFile() const {
 
 ProfileChoice ProfileArea::choice() const {
     return {m_controls.profileBox->currentText(), shownProfileFile(),
-            m_controls.VQualityBtn->currentIndex(), m_controls.AQualityBtn->currentIndex()};
+            m_controls.VQualityBtn->currentIndex(), m_controls.AQualityBtn->currentIndex(),
+            m_sizeLimit};
 }
 
 QList<JobItem *> ProfileArea::choiceRows(const QString &choice) {
@@ -121,6 +127,46 @@ void ProfileArea::AQualityBtnSelect() {
     m_jobs.changeEach(rows, [&](const JobItem &, TStartRecord &record) { record.AudioBitRate = bitRate; });
 }
 
+void ProfileArea::sizeLimitSelect() {
+    const QString text = m_controls.sizeLimitBox->currentText().trimmed();
+    const bool none = text.isEmpty() || text == m_controls.sizeLimitBox->itemText(0);
+    const std::optional<qint64> bytes = none ? std::optional<qint64>(0) : ParseSizeLimit(text);
+    if (!bytes) {
+        showSizeLimit(m_sizeLimit);
+        emit choiceForNoRow(QStringLiteral("\"%1\" is no size: give one such as 300 kB, 25 MB "
+                                           "or 1.5 GB (k = 1000 bytes), at least 1 kB.")
+                                .arg(text));
+        return;
+    }
+    showSizeLimit(*bytes);
+    const QList<JobItem *> rows = choiceRows(
+        *bytes == 0 ? QStringLiteral("no size limit")
+                    : QStringLiteral("the size limit of %1").arg(SizeLimitText(*bytes)));
+    if (rows.isEmpty())
+        return;
+    m_jobs.changeEach(rows, [&](const JobItem &, TStartRecord &record) {
+        record.MaxSizeBytes = *bytes;
+    });
+}
+
+void ProfileArea::sizeLimitTyped() {
+    if (m_controls.sizeLimitBox->currentText() != m_sizeLimitText)
+        sizeLimitSelect();
+}
+
+void ProfileArea::showSizeLimit(qint64 bytes) {
+    m_sizeLimit = bytes;
+    QComboBox *box = m_controls.sizeLimitBox;
+    const QSignalBlocker block(box);
+    const QString text = bytes == 0 ? box->itemText(0) : SizeLimitText(bytes);
+    const int index = box->findText(text);
+    if (index >= 0)
+        box->setCurrentIndex(index);
+    else
+        box->setEditText(text);
+    m_sizeLimitText = box->currentText();
+}
+
 void ProfileArea::showQualities(const QString &videoBitRate, const QString &audioBitRate,
                                 const QString &profileFile, const QString &profileText) {
     const QualityChoice choice =
@@ -141,6 +187,7 @@ void ProfileArea::showRowProfile(const TStartRecord &record) {
     chooseProfile(index);
     showQualities(record.VideoBitRate, record.AudioBitRate,
                   ProfileFileOf(index, m_context.values), record.ProfileName);
+    showSizeLimit(record.MaxSizeBytes);
 }
 
 void ProfileArea::chooseProfile(int index) {

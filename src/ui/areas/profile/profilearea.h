@@ -28,6 +28,7 @@ struct ProfileControls {
     SkinButton *settingBtn = nullptr;
     QComboBox *VQualityBtn = nullptr;
     QComboBox *AQualityBtn = nullptr;
+    QComboBox *sizeLimitBox = nullptr;  // editable; its first item is "no limit"
 };
 
 // The profile and quality boxes and the advanced settings dialog.
@@ -58,6 +59,12 @@ public slots:
     void profileBoxSelect();
     void VQualityBtnSelect();
     void AQualityBtnSelect();
+    // The size limit chosen from the box's items or typed: for the
+    // selected rows, or the new ones. A text that is no size is refused and
+    // the box shows the limit it had; a box left as it was shown is no
+    // choice.
+    void sizeLimitSelect();
+    void sizeLimitTyped();
     void settingBtnClick();
 
 private:
@@ -77,6 +84,8 @@ private:
     // Replaces the profile box's items and chooses `index`, likewise.
     void replaceProfiles(const QStringList &profiles, int index);
     void applySettings(const SettingOutcome &outcome);
+    // Shows `bytes` in the size limit box, 0 as its "no limit" item.
+    void showSizeLimit(qint64 bytes);
 
     ProfileControls m_controls;
     ListJobs &m_jobs;
@@ -86,4 +95,6 @@ private:
     QWidget *m_window;
     TsaveasFrm *m_saveas = nullptr;
     TSettingFrm *m_setting = nullptr;
+    qint64 m_sizeLimit = 0;  // the limit the box shows
+    QString m_sizeLimitText;  // and its text
 };
