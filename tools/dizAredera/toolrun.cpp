@@ -307,6 +307,9 @@ ArgumentsResult fittedRunArguments(const LegacyCommand &command, EncodeSettings 
                                    const FittedRun &run, const QString &notes)
 {
     const QString rateText = QString::number(qRound64(run.rate));
+    // A size is met by a rate: a constant quality would spend what the
+    // picture asks for instead.
+    settings.constantQuality.reset();
     if (run.quantizer) {
         settings.videoBitRate.clear();
         settings.quality = *run.quantizer;
