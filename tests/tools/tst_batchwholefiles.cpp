@@ -186,13 +186,13 @@ private slots:
         const QString clip =
             path(QStringLiteral("size%1x%2.flv").arg(source.width()).arg(source.height()));
         if (!QFile::exists(clip)) {
-            ClipSpec spec;
-            spec.seconds = 1.2;
-            spec.size = source;
+            ClipSpec clipSpec;
+            clipSpec.seconds = 1.2;
+            clipSpec.size = source;
             // H.264 takes no odd side; Sorenson Spark takes a single pixel.
-            spec.videoCodec =
+            clipSpec.videoCodec =
                 source.width() % 2 ? QStringLiteral("flv1") : QStringLiteral("libx264");
-            QVERIFY(makeClip(clip, spec));
+            QVERIFY(makeClip(clip, clipSpec));
         }
         const QString out = path(QStringLiteral("size-%1").arg(QTest::currentDataTag()));
         const BatchResult result = runBatch({"--profile", profile, "--dest", out, clip});

@@ -203,9 +203,9 @@ private slots:
     {
         QTemporaryDir media;
         const QString clip = media.filePath(QStringLiteral("holiday 'sea' \u00e9t\u00e9.flv"));
-        testsupport::ClipSpec spec;
-        spec.seconds = 10;
-        QVERIFY(testsupport::makeClip(clip, spec));
+        testsupport::ClipSpec clipSpec;
+        clipSpec.seconds = 10;
+        QVERIFY(testsupport::makeClip(clip, clipSpec));
         FormFixture f;
         TForm1 &form = f.make();
         JobItem *row = addRow(form, QStringLiteral("clip.flv"), QStringLiteral("00:00:10"));

@@ -40,9 +40,9 @@ private slots:
     {
         QVERIFY(m_media.isValid());
         const QString clip = m_media.filePath(QStringLiteral("clip.flv"));
-        testsupport::ClipSpec spec;
-        spec.seconds = 1;
-        QVERIFY(testsupport::makeClip(clip, spec));
+        testsupport::ClipSpec clipSpec;
+        clipSpec.seconds = 1;
+        QVERIFY(testsupport::makeClip(clip, clipSpec));
         m_tree = m_media.filePath(QStringLiteral("Holiday 2024"));
         const QStringList levels{QString(), QStringLiteral("day two/"),
                                  QStringLiteral("day two/evening 'late'/")};

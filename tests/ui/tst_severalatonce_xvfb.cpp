@@ -64,10 +64,10 @@ private:
     {
         const QString path = m_media.filePath(name);
         if (!QFileInfo::exists(path)) {
-            testsupport::ClipSpec spec;
-            spec.seconds = seconds;
-            spec.size = size;
-            if (!testsupport::makeClip(path, spec))
+            testsupport::ClipSpec clipSpec;
+            clipSpec.seconds = seconds;
+            clipSpec.size = size;
+            if (!testsupport::makeClip(path, clipSpec))
                 return QString();
         }
         return path;

@@ -12,7 +12,7 @@ namespace vidlark {
 int AutoConversionCount(int usableCpus, double cpusPerConversion = 1.0);
 
 // The CPUs one conversion keeps busy, from its profile's video encoder
-// (measured in bench/batchjobs.sh). A light encoder (H.263, MPEG-4 Part 2
+// (measured in bench/batchjobs.sh). A light encoder (H.263, MPEG-4 Visual
 // and the like, on a phone's picture) is through a file so fast that its
 // encoder's start and end, the probe and the hand-over to the next file
 // leave its CPU idle a good part of the time: half a CPU, two conversions
