@@ -14,6 +14,9 @@
 # measures what users run).
 #
 #   bench/tools.sh [build-dir]        (default: build)
+#
+# Both sides of each pair run pinned with taskset to the same CPUs (CPUS,
+# default 0-3: the 3G2 pair's three threads need room).
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -24,7 +27,9 @@ make_work_folder
 clip="$work/clip.flv"
 make_flv_clip "$clip" 30
 token="$(access_token)"
-q() { printf '%q ' "$@"; }
+cpus="${CPUS:-0-3}"
+# A command line quoted for bash, pinned to the pair's CPUs.
+q() { printf '%q ' taskset -c "$cpus" "$@"; }
 
 # The rows' command lines at Normal quality, zoom "Keep Original": the 4:3
 # picture padded into 176x144, as the program writes them.
@@ -52,6 +57,7 @@ ffprobe_probe=(ffprobe -hide_banner -v error -show_entries
 "${tool_3g2[@]}" | tail -n 1 | grep -q global
 "${tool_probe[@]}" | grep -q '^Duration: 00:00:30'
 
+echo "$(nproc --all) CPUs on the machine, each side pinned to $cpus ($(taskset -c "$cpus" nproc) CPUs)"
 echo "== 3GP conversion: dizAredera / ffmpeg"
 run_in_turn 5 dizAredera "$(q "${tool_3gp[@]}")" ffmpeg "$(q "${ffmpeg_3gp[@]}")"
 echo "== 3G2 conversion: dizAredera / ffmpeg -threads 3"
